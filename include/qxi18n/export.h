@@ -1,0 +1,23 @@
+/* Symbol visibility of the qxi18n interface.
+ *
+ * The library is built with hidden visibility by default; QX_EXPORT marks the
+ * declarations that form its interface. QX_EXTERN_C_BEGIN/END enclose the
+ * functions that are bound under plain (undecorated) names. */
+#ifndef QXI18N_EXPORT_H
+#define QXI18N_EXPORT_H
+
+#if defined(__GNUC__) || defined(__clang__)
+#define QX_EXPORT __attribute__((visibility("default")))
+#else
+#define QX_EXPORT
+#endif
+
+#ifdef __cplusplus
+#define QX_EXTERN_C_BEGIN extern "C" {
+#define QX_EXTERN_C_END }
+#else
+#define QX_EXTERN_C_BEGIN
+#define QX_EXTERN_C_END
+#endif
+
+#endif

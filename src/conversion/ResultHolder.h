@@ -1,0 +1,106 @@
+// How the conversion code fills a result holder. Every route ends in one of
+// three shapes: a buffer reserved for a known length, a one-pass conversion
+// bounded by the input, or a conversion that learns its length in the inline
+// array and repeats into a heap buffer of exactly that size.
+//
+// On every route a heap buffer that cannot be allocated leaves the holder
+// empty (terminated, length 0) and the caller's set returns null.
+#pragma once
+
+#include <qxi18n/conversion.h>
+
+#include <climits>
+#include <cstddef>
+#include <cstring>
+
+struct QxResultHolderAccess {
+    // The buffer for a result of `length` elements and its terminator: the
+    // inline array when length <= inlineLimit, else a new heap buffer of
+    // length + 1 elements. Records the length. Null when allocation fails.
+    template <class T, int N>
+    static T* reserve(CQxResultHolder<T, N>& holder, size_t length, size_t inlineLimit)
+    {
+        holder.clear();
+        if (length <= inlineLimit) {
+            holder.m_length = static_cast<int>(length);
+            return holder.m_inline;
+        }
+        if (length >= static_cast<size_t>(INT_MAX)) {
+            return nullptr;
+        }
+        T* heap = static_cast<T*>(allocDynamicBuffer(length + 1, sizeof(T)));
+        if (heap == nullptr) {
+            return nullptr;
+        }
+        heap[0] = 0;
+        holder.m_heap = heap;
+        holder.m_onHeap = true;
+        holder.m_length = static_cast<int>(length);
+        return heap;
+    }
+
+    // Gives up on the current result: the holder is empty and null is returned.
+    template <class T, int N>
+    static T* fail(CQxResultHolder<T, N>& holder)
+    {
+        holder.clear();
+        return nullptr;
+    }
+
+    // One-pass conversion of a result known to have at most `bound` elements.
+    // `convert(T* dest, int capacity)` writes the terminated result and returns
+    // its length, or a negative value on failure. A short result from a large
+    // bound is moved into the inline array, so the heap holds exactly the
+    // results longer than inlineLimit.
+    template <class T, int N, class Convert>
+    static T* convertBounded(CQxResultHolder<T, N>& holder, size_t bound, size_t inlineLimit, Convert&& convert)
+    {
+        if (bound < static_cast<size_t>(N)) {
+            T* result = reserve(holder, 0, inlineLimit);
+            return finish(holder, result, convert(result, N));
+        }
+        T* heap = reserve(holder, bound, 0);
+        if (heap == nullptr) {
+            return nullptr;
+        }
+        const int length = convert(heap, static_cast<int>(bound) + 1);
+        if (length >= 0 && static_cast<size_t>(length) <= inlineLimit) {
+            memcpy(holder.m_inline, heap, (static_cast<size_t>(length) + 1) * sizeof(T));
+            freeDynamicBuffer(heap);
+            holder.m_heap = nullptr;
+            holder.m_onHeap = false;
+            holder.m_length = length;
+            return holder.m_inline;
+        }
+        return finish(holder, heap, length);
+    }
+
+    // Two-pass conversion: into the inline array, and when the full length
+    // (which `convert` returns even when the result did not fit) exceeds
+    // inlineLimit, once more into a heap buffer of exactly length + 1.
+    template <class T, int N, class Convert>
+    static T* convertTwice(CQxResultHolder<T, N>& holder, size_t inlineLimit, Convert&& convert)
+    {
+        T* result = reserve(holder, 0, inlineLimit);
+        const int length = convert(result, N);
+        if (length < 0 || static_cast<size_t>(length) <= inlineLimit) {
+            return finish(holder, result, length);
+        }
+        result = reserve(holder, static_cast<size_t>(length), inlineLimit);
+        if (result == nullptr) {
+            return nullptr;
+        }
+        return finish(holder, result, convert(result, length + 1));
+    }
+
+private:
+    template <class T, int N>
+    static T* finish(CQxResultHolder<T, N>& holder, T* result, int length)
+    {
+        if (length < 0) {
+            return fail(holder);
+        }
+        holder.m_length = length;
+        return result;
+    }
+};

@@ -1,0 +1,124 @@
+// Conversions between UTF-8, UTF-16 and UTF-32 straight into the holders'
+// buffers with ICU's C conversion functions and UTF macros. They give the
+// results, lengths and U+FFFD substitutions of ICU's UnicodeString conversions
+// without building the intermediate string.
+#include "conversion/ResultHolder.h"
+
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+using Access = QxResultHolderAccess;
+
+constexpr int kInline = 4096;
+// UTF-16 and UTF-32 results need room for their terminator inline; a UTF-8
+// result of exactly kInline bytes is terminated by the holder's flag byte.
+constexpr size_t kUnitLimit = kInline - 1;
+constexpr size_t kByteLimit = kInline;
+constexpr UChar32 kReplacement = 0xFFFD;
+
+UChar32 scalarOrReplacement(int value)
+{
+    return value < 0 || value > 0x10FFFF || U_IS_SURROGATE(value) ? kReplacement : value;
+}
+
+}  // namespace
+
+unsigned short* CQxUTF8ToUTF16::set(const char* utf8, int)
+{
+    clear();
+    if (utf8 == nullptr) {
+        return nullptr;
+    }
+    const size_t bytes = strlen(utf8);
+    if (bytes >= static_cast<size_t>(INT_MAX)) {
+        return Access::fail(*this);
+    }
+    // Every UTF-8 byte yields at most one UTF-16 unit.
+    return Access::convertBounded(*this, bytes, kUnitLimit, [utf8, bytes](unsigned short* dest, int capacity) {
+        int32_t length = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        u_strFromUTF8WithSub(reinterpret_cast<UChar*>(dest), capacity, &length, utf8, static_cast<int32_t>(bytes),
+                             kReplacement, nullptr, &status);
+        return U_FAILURE(status) ? -1 : length;
+    });
+}
+
+int* CQxUTF8ToChar32::set(const char* utf8)
+{
+    clear();
+    if (utf8 == nullptr) {
+        return nullptr;
+    }
+    const size_t bytes = strlen(utf8);
+    if (bytes >= static_cast<size_t>(INT_MAX)) {
+        return Access::fail(*this);
+    }
+    // Every UTF-8 byte yields at most one code point; each maximal ill-formed
+    // subpart becomes one U+FFFD, as in u_strFromUTF8WithSub.
+    return Access::convertBounded(*this, bytes, kUnitLimit, [utf8, bytes](int* dest, int) {
+        const int32_t length = static_cast<int32_t>(bytes);
+        int32_t offset = 0;
+        int count = 0;
+        while (offset < length) {
+            UChar32 c;
+            U8_NEXT_OR_FFFD(utf8, offset, length, c);
+            dest[count++] = c;
+        }
+        dest[count] = 0;
+        return count;
+    });
+}
+
+const char* CQxUTF16ToUTF8::set(const unsigned short* utf16, int)
+{
+    clear();
+    if (utf16 == nullptr) {
+        return nullptr;
+    }
+    const UChar* source = reinterpret_cast<const UChar*>(utf16);
+    return Access::convertTwice(*this, kByteLimit, [source](char* dest, int capacity) {
+        int32_t length = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        u_strToUTF8WithSub(dest, capacity, &length, source, -1, kReplacement, nullptr, &status);
+        return U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR ? -1 : length;
+    });
+}
+
+const char* CQxChar32ToUTF8::set(const int* utf32, unsigned long count)
+{
+    clear();
+    if (utf32 == nullptr) {
+        return nullptr;
+    }
+    // The count is taken as a 32-bit int; 0 or a negative value means that the
+    // input ends at its first zero.
+    int32_t units = static_cast<int32_t>(count);
+    if (units <= 0) {
+        units = 0;
+        while (utf32[units] != 0) {
+            ++units;
+        }
+    }
+    size_t length = 0;
+    for (int32_t i = 0; i < units; ++i) {
+        length += U8_LENGTH(scalarOrReplacement(utf32[i]));
+    }
+    char* result = Access::reserve(*this, length, kByteLimit);
+    if (result == nullptr) {
+        return Access::fail(*this);
+    }
+    size_t offset = 0;
+    for (int32_t i = 0; i < units; ++i) {
+        U8_APPEND_UNSAFE(result, offset, scalarOrReplacement(utf32[i]));
+    }
+    if (length < kByteLimit || result != m_inline) {
+        result[length] = '\0';
+    }
+    return result;
+}

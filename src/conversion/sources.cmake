@@ -1,0 +1,4 @@
+set(QX_SOURCES
+  DynamicBuffer.cpp
+  UtfConversion.cpp
+  ConverterCache.cpp)

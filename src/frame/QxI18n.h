@@ -1,0 +1,43 @@
+// Process-wide state of the library, created by the static initialiser in
+// QxI18n.cpp: the thread-local keys of the per-thread caches and the helpers
+// that derive the locale defaults.
+#pragma once
+
+#include <qxi18n/frame.h>
+
+#include <string>
+
+U_NAMESPACE_BEGIN
+class Collator;
+U_NAMESPACE_END
+
+// Keys of the per-thread caches, in creation order.
+extern CpaTls gTlsConverterData;
+extern CpaTls gTlsUCaseData;
+extern CpaTls gTlsNumFormatData;
+extern CpaTls gTlsLocaleData;
+extern CpaTls gTlsDateFormatData;
+extern CpaTls gbTlsCollator;
+extern CpaTls gbTlsQXMatcher;
+
+// The calling thread's collator for ICU's default locale (US English when that
+// locale is C or en_US_POSIX, in any case), or null when ICU cannot create one.
+// Callers read gbTlsCollator first and call this only when the slot is empty.
+icu::Collator* GetCollator();
+
+// The administrative locale derived from QX_ADMIN_LOCALE.
+std::string QxGetDefaultAdminLocaleInternal();
+
+namespace qx {
+
+// Default encoding for a character-type locale string: "ASCII" for C, POSIX
+// (any case), null, empty or a name without an encoding part; otherwise the
+// text after the first '.', cut before a following '@'.
+std::string encodingFromLocaleString(const char* locale);
+
+// Administrative locale for a QX_ADMIN_LOCALE value (null reads as empty):
+// "en_US" below two characters; cut to five when the third is '_'; the first
+// two characters lower-cased.
+std::string adminLocaleFromValue(const char* value);
+
+}  // namespace qx

@@ -1,0 +1,111 @@
+// The per-thread caches: a map from a name to a cached value, or one object,
+// under a thread-local key. Only the owning thread reads or writes its slot, so
+// nothing here takes a lock; a hit computes one hash and allocates nothing.
+#pragma once
+
+#include <qxi18n/frame.h>
+
+#include <boost/unordered_map.hpp>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace qx {
+
+using NameKey = CharPtrWithHash<true, '\0'>;
+
+template <class Value>
+using NameMap = boost::unordered_map<NameKey, Value, NameKey::hash, NameKey::equal>;
+
+// A map cache whose values are released by `Release` (a no-op for values that
+// clean up in their destructor). Keys point to private strdup copies.
+template <class Value, void (*Release)(Value&)>
+class ThreadMapCache {
+public:
+    using Map = NameMap<Value>;
+
+    // The calling thread's map, created empty on first use.
+    static Map& map(const CpaTls& tls)
+    {
+        Map* map = static_cast<Map*>(tls.get());
+        if (map == nullptr) {
+            map = new Map();
+            tls.set(map);
+        }
+        return *map;
+    }
+
+    // The value cached for `name` on this thread, or the one `make(Value&)`
+    // creates. A creation that returns false caches nothing and gives null, so a
+    // later request tries again.
+    template <class Make>
+    static Value* findOrCreate(const CpaTls& tls, const char* name, Make&& make)
+    {
+        Map& entries = map(tls);
+        const NameKey key(name);
+        auto found = entries.find(key);
+        if (found != entries.end()) {
+            return &found->second;
+        }
+        Value value{};
+        if (!make(value)) {
+            return nullptr;
+        }
+        char* copy = strdup(name);
+        if (copy == nullptr) {
+            Release(value);
+            return nullptr;
+        }
+        try {
+            return &entries.emplace(NameKey(copy, key.hashValue()), std::move(value)).first->second;
+        } catch (...) {
+            Release(value);
+            free(copy);
+            throw;
+        }
+    }
+
+    // Thread-exit clean-up: releases every value, frees the key copies and the map.
+    static void destroy(void* slot)
+    {
+        Map* entries = static_cast<Map*>(slot);
+        if (entries == nullptr) {
+            return;
+        }
+        for (auto& entry : *entries) {
+            Release(entry.second);
+            free(const_cast<char*>(entry.first.name()));
+        }
+        delete entries;
+    }
+};
+
+// A single-object cache: the slot's object, or the one `make()` returns (null on
+// failure, which stores nothing).
+template <class Object, class Make>
+Object* threadObject(const CpaTls& tls, Make&& make)
+{
+    if (Object* object = static_cast<Object*>(tls.get())) {
+        return object;
+    }
+    Object* object = make();
+    if (object != nullptr) {
+        tls.set(object);
+    }
+    return object;
+}
+
+template <class Value>
+void releaseNothing(Value&)
+{
+}
+
+template <class Pointer>
+void deleteValue(Pointer& value)
+{
+    delete value;
+}
+
+}  // namespace qx

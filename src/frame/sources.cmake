@@ -1,0 +1,5 @@
+set(QX_SOURCES
+  QxI18n.cpp
+  LocaleCache.cpp
+  CollatorCache.cpp
+  CaseMapCache.cpp)

@@ -1,0 +1,3 @@
+set(QX_SOURCES
+  NumberFormatCache.cpp
+  DateFormatCache.cpp)

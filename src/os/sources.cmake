@@ -1,0 +1,2 @@
+set(QX_SOURCES
+  Environment.cpp)

@@ -1,0 +1,3 @@
+set(QX_SOURCES
+  QXMatcher.cpp
+  MatcherCache.cpp)
