@@ -3,8 +3,9 @@
 // bounded by the input, or a conversion that learns its length in the inline
 // array and repeats into a heap buffer of exactly that size.
 //
-// On every route a heap buffer that cannot be allocated leaves the holder
-// empty (terminated, length 0) and the caller's set returns null.
+// Each route starts from an empty holder (set clears it first). On every route
+// a heap buffer that cannot be allocated leaves the holder empty (terminated,
+// length 0) and the caller's set returns null.
 #pragma once
 
 #include <qxi18n/conversion.h>
@@ -20,7 +21,6 @@ struct QxResultHolderAccess {
     template <class T, int N>
     static T* reserve(CQxResultHolder<T, N>& holder, size_t length, size_t inlineLimit)
     {
-        holder.clear();
         if (length <= inlineLimit) {
             holder.m_length = static_cast<int>(length);
             return holder.m_inline;
@@ -56,8 +56,7 @@ struct QxResultHolderAccess {
     static T* convertBounded(CQxResultHolder<T, N>& holder, size_t bound, size_t inlineLimit, Convert&& convert)
     {
         if (bound < static_cast<size_t>(N)) {
-            T* result = reserve(holder, 0, inlineLimit);
-            return finish(holder, result, convert(result, N));
+            return finish(holder, holder.m_inline, convert(holder.m_inline, N));
         }
         T* heap = reserve(holder, bound, 0);
         if (heap == nullptr) {
@@ -81,12 +80,12 @@ struct QxResultHolderAccess {
     template <class T, int N, class Convert>
     static T* convertTwice(CQxResultHolder<T, N>& holder, size_t inlineLimit, Convert&& convert)
     {
-        T* result = reserve(holder, 0, inlineLimit);
-        const int length = convert(result, N);
+        const int length = convert(holder.m_inline, N);
         if (length < 0 || static_cast<size_t>(length) <= inlineLimit) {
-            return finish(holder, result, length);
+            return finish(holder, holder.m_inline, length);
         }
-        result = reserve(holder, static_cast<size_t>(length), inlineLimit);
+        holder.m_inline[0] = 0;
+        T* result = reserve(holder, static_cast<size_t>(length), inlineLimit);
         if (result == nullptr) {
             return nullptr;
         }

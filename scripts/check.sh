@@ -1,0 +1,38 @@
+#!/bin/sh
+# Installs what the build needs, then builds qxi18n from clean build
+# directories and runs the whole test suite in each requested stage:
+#   normal   the plain build, with benchmarks and the valgrind leak check
+#   address  AddressSanitizer + UndefinedBehaviorSanitizer (+ LeakSanitizer)
+#   thread   ThreadSanitizer
+# usage: scripts/check.sh [normal|address|thread]...   (default: all three)
+# Any failing test or sanitizer report fails the run.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/install-deps.sh"
+jobs=$(nproc)
+stages=${*:-normal address thread}
+supp=$top/scripts/sanitizers
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp:print_suppressions=0"
+
+summary=""
+for stage in $stages; do
+  case $stage in
+    normal) options="-DQX_SANITIZE=" ;;
+    address|thread) options="-DQX_SANITIZE=$stage -DQX_BUILD_BENCHMARKS=OFF" ;;
+    *) echo "unknown stage '$stage'" >&2; exit 2 ;;
+  esac
+  build=$top/build-$stage
+  start=$(date +%s)
+  echo "=== $stage: configure, build and test in $build"
+  rm -rf "$build"
+  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo $options
+  cmake --build "$build" --parallel "$jobs"
+  ctest --test-dir "$build" --parallel "$jobs" --output-on-failure --timeout 900
+  took=$(( $(date +%s) - start ))
+  echo "=== $stage: passed in ${took}s"
+  summary="$summary $stage=${took}s"
+done
+echo "=== all stages passed:$summary"

@@ -1,0 +1,28 @@
+# Compiles each public header alone (twice, to check its include guard) in C++11
+# and C++17 with warnings as errors.
+file(GLOB headers RELATIVE ${HEADER_DIR} ${HEADER_DIR}/qxi18n/*.h)
+file(MAKE_DIRECTORY ${WORK_DIR})
+set(include_flags -I${HEADER_DIR})
+foreach(dir IN LISTS EXTRA_INCLUDES)
+  list(APPEND include_flags -I${dir})
+endforeach()
+set(failed 0)
+foreach(header IN LISTS headers)
+  string(MAKE_C_IDENTIFIER ${header} id)
+  set(source ${WORK_DIR}/${id}.cpp)
+  file(WRITE ${source} "#include <${header}>\n#include <${header}>\nint main() { return 0; }\n")
+  foreach(standard 11 17)
+    execute_process(
+      COMMAND ${CXX} -std=c++${standard} -Wall -Wextra -Werror -pedantic -fsyntax-only ${include_flags} ${source}
+      RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(NOT result EQUAL 0)
+      message(SEND_ERROR "${header} does not compile alone in C++${standard}:\n${output}")
+      set(failed 1)
+    endif()
+  endforeach()
+endforeach()
+list(LENGTH headers count)
+if(failed)
+  message(FATAL_ERROR "some public headers do not compile on their own")
+endif()
+message(STATUS "${count} public headers compile on their own in C++11 and C++17")

@@ -1,0 +1,248 @@
+// The per-thread cache mechanism: keys and hashes, lookup-and-insert, failed
+// creations, key ownership, per-thread identity and thread-exit clean-up.
+#include "frame/QxI18n.h"
+#include "frame/ThreadCache.h"
+
+#include <gtest/gtest.h>
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+// Counts allocations through operator new, to show that a cache hit makes
+// none. Sanitizer runtimes replace operator new themselves, so the count is
+// kept only in plain builds.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define QX_COUNT_ALLOCATIONS 1
+namespace {
+std::atomic<long> gAllocations{0};
+}
+void* operator new(size_t size)
+{
+    ++gAllocations;
+    if (void* p = malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    free(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    free(p);
+}
+#endif
+
+namespace {
+
+using Key = CharPtrWithHash<true, '\0'>;
+using LocaleMap = qx::NameMap<icu::Locale>;
+
+template <class F>
+void onNewThread(F&& f)
+{
+    std::thread thread(std::forward<F>(f));
+    thread.join();
+}
+
+LocaleMap* threadLocaleMap()
+{
+    return static_cast<LocaleMap*>(gTlsLocaleData.get());
+}
+
+TEST(CharPtrWithHash, HashIsTimes65599PlusByte)
+{
+    const std::pair<const char*, uint64_t> cases[] = {
+        {nullptr, 0},
+        {"", 0},
+        {"C", 67},
+        {"en", 6625609},
+        {"abc", 417419622498ULL},
+        {"\xFF", 255},  // bytes are unsigned
+    };
+    for (const auto& [name, hash] : cases) {
+        EXPECT_EQ(Key(name).hashValue(), hash) << (name != nullptr ? name : "(null)");
+    }
+    // Arithmetic is modulo 2^64: a long name wraps instead of saturating.
+    const std::string longName(64, 'z');
+    uint64_t h = 0;
+    for (unsigned char c : longName) {
+        h = h * 65599u + c;
+    }
+    EXPECT_EQ(Key(longName.c_str()).hashValue(), h);
+}
+
+TEST(CharPtrWithHash, KeysCompareByteForByte)
+{
+    Key::equal eq;
+    EXPECT_TRUE(eq(Key("de_DE"), Key("de_DE")));
+    EXPECT_FALSE(eq(Key("de_DE"), Key("de_de")));
+    EXPECT_FALSE(eq(Key("ab"), Key("abc")));
+    const char* name = "fr_FR";
+    EXPECT_EQ(Key(name).name(), name);  // the pointer is kept, not copied
+}
+
+TEST(LocaleCache, NullOrEmptyNameIsDefaultLocaleWithoutMap)
+{
+    onNewThread([] {
+        EXPECT_EQ(GetICULocale(nullptr), icu::Locale::getDefault());
+        EXPECT_EQ(GetICULocale(""), icu::Locale::getDefault());
+        EXPECT_EQ(threadLocaleMap(), nullptr);
+    });
+}
+
+TEST(LocaleCache, SameNameServedFromCache)
+{
+    onNewThread([] {
+        const icu::Locale first = GetICULocale("de_DE");
+        const icu::Locale second = GetICULocale("de_DE");
+        EXPECT_EQ(first, second);
+        EXPECT_STREQ(second.getName(), "de_DE");
+        ASSERT_NE(threadLocaleMap(), nullptr);
+        EXPECT_EQ(threadLocaleMap()->size(), 1u);
+    });
+}
+
+TEST(LocaleCache, NamesDifferingInCaseAreTwoEntries)
+{
+    onNewThread([] {
+        EXPECT_STREQ(GetICULocale("de_DE").getName(), "de_DE");
+        EXPECT_STREQ(GetICULocale("de_de").getName(), "de_DE");
+        EXPECT_EQ(threadLocaleMap()->size(), 2u);
+    });
+}
+
+TEST(LocaleCache, UninterpretableNameIsCachedAsIcuGivesIt)
+{
+    onNewThread([] {
+        const std::string garbage(300, '@');
+        const icu::Locale expected = icu::Locale::createCanonical(garbage.c_str());
+        EXPECT_EQ(GetICULocale(garbage.c_str()).isBogus(), expected.isBogus());
+        EXPECT_EQ(threadLocaleMap()->size(), 1u);
+    });
+}
+
+TEST(LocaleCache, KeyIsPrivateCopyOfName)
+{
+    onNewThread([] {
+        char name[] = "fr_FR";
+        GetICULocale(name);
+        strcpy(name, "xx");
+        EXPECT_STREQ(GetICULocale("fr_FR").getName(), "fr_FR");
+        ASSERT_EQ(threadLocaleMap()->size(), 1u);
+        EXPECT_NE(threadLocaleMap()->begin()->first.name(), name);
+        EXPECT_STREQ(threadLocaleMap()->begin()->first.name(), "fr_FR");
+    });
+}
+
+// A cache of its own, to watch creations and clean-ups.
+std::atomic<int> gCleanUps{0};
+void releaseInt(int*& value)
+{
+    delete value;
+}
+using IntCache = qx::ThreadMapCache<int*, releaseInt>;
+void countingCleanUp(void* map)
+{
+    ++gCleanUps;
+    IntCache::destroy(map);
+}
+CpaTls gTestKey(countingCleanUp);
+
+TEST(ThreadMapCache, FailedCreationIsNotCachedAndRetried)
+{
+    onNewThread([] {
+        int attempts = 0;
+        auto failing = [&attempts](int*&) {
+            ++attempts;
+            return false;
+        };
+        EXPECT_EQ(IntCache::findOrCreate(gTestKey, "bad", failing), nullptr);
+        ASSERT_NE(gTestKey.get(), nullptr);  // the map exists, without the entry
+        EXPECT_EQ(IntCache::map(gTestKey).size(), 0u);
+        EXPECT_EQ(IntCache::findOrCreate(gTestKey, "bad", failing), nullptr);
+        EXPECT_EQ(attempts, 2);
+
+        int* const* made = IntCache::findOrCreate(gTestKey, "bad", [](int*& value) {
+            value = new int(7);
+            return true;
+        });
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(**made, 7);
+        EXPECT_EQ(IntCache::map(gTestKey).size(), 1u);
+    });
+}
+
+TEST(ThreadMapCache, HitAllocatesNothing)
+{
+#ifndef QX_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "allocations are counted in plain builds only";
+#else
+    onNewThread([] {
+        auto make = [](int*& value) {
+            value = new int(1);
+            return true;
+        };
+        int* const* first = IntCache::findOrCreate(gTestKey, "name", make);
+        const long before = gAllocations.load();
+        int* const* again = IntCache::findOrCreate(gTestKey, "name", make);
+        EXPECT_EQ(gAllocations.load(), before);
+        EXPECT_EQ(first, again);
+    });
+#endif
+}
+
+TEST(ThreadMapCache, CleanUpRunsOnlyForThreadsThatUsedTheCache)
+{
+    gCleanUps = 0;
+    onNewThread([] {});
+    EXPECT_EQ(gCleanUps.load(), 0);
+    onNewThread([] {
+        IntCache::findOrCreate(gTestKey, "x", [](int*& value) {
+            value = new int(0);
+            return true;
+        });
+    });
+    EXPECT_EQ(gCleanUps.load(), 1);
+}
+
+TEST(SingleObjectCaches, SameObjectOnOneThreadDifferentOnTwo)
+{
+    UCaseMap* caseMap = GetCaseMap();
+    icu::Collator* collator = GetCollator();
+    ASSERT_NE(caseMap, nullptr);
+    ASSERT_NE(collator, nullptr);
+    EXPECT_EQ(GetCaseMap(), caseMap);
+    EXPECT_EQ(GetCollator(), collator);
+    EXPECT_EQ(gbTlsCollator.get(), collator);
+    onNewThread([caseMap, collator] {
+        UCaseMap* other = GetCaseMap();
+        ASSERT_NE(other, nullptr);
+        EXPECT_NE(other, caseMap);
+        EXPECT_EQ(GetCaseMap(), other);
+        icu::Collator* otherCollator = GetCollator();
+        ASSERT_NE(otherCollator, nullptr);
+        EXPECT_NE(otherCollator, collator);
+    });
+}
+
+TEST(SingleObjectCaches, AdminLocaleChangesNeitherCollatorNorCaseMapNorDefault)
+{
+    onNewThread([] {
+        icu::Collator* collator = GetCollator();
+        UCaseMap* caseMap = GetCaseMap();
+        const icu::Locale before = GetICULocale("");
+        QxSetAdminLocale("ja_JP");
+        EXPECT_EQ(GetCollator(), collator);
+        EXPECT_EQ(GetCaseMap(), caseMap);
+        EXPECT_EQ(GetICULocale(""), before);
+    });
+}
+
+}  // namespace
