@@ -1,0 +1,1 @@
+set(QX_SOURCES)

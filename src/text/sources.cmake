@@ -1,0 +1,2 @@
+set(QX_SOURCES
+  UTF8CharIterator.cpp)
