@@ -1,27 +1,35 @@
 #include "conversion/Utf16Scratch.h"
 
+#include <qxi18n/conversion.h>
+
 #include <unicode/ustring.h>
 
 #include <cstdint>
-#include <new>
 
 namespace qx {
+
+Utf16Scratch::~Utf16Scratch()
+{
+    freeDynamicBuffer(m_heap);
+}
 
 UChar* Utf16Scratch::reserve(size_t units)
 {
     if (units <= static_cast<size_t>(m_capacity)) {
         return data();
     }
+    freeDynamicBuffer(m_heap);
+    m_heap = nullptr;
+    m_capacity = kStackUnits;
     if (units > static_cast<size_t>(INT32_MAX)) {
         return nullptr;
     }
-    m_heap.reset(new (std::nothrow) UChar[units]);
-    if (!m_heap) {
-        m_capacity = kStackUnits;
+    m_heap = static_cast<UChar*>(allocDynamicBuffer(units, sizeof(UChar)));
+    if (m_heap == nullptr) {
         return nullptr;
     }
     m_capacity = static_cast<int32_t>(units);
-    return m_heap.get();
+    return m_heap;
 }
 
 int utf16ToUtf8(const UChar* source, int32_t units, char* dest, int capacity)

@@ -7,7 +7,6 @@
 #include <unicode/umachine.h>
 
 #include <cstddef>
-#include <memory>
 
 namespace qx {
 
@@ -19,16 +18,19 @@ public:
     Utf16Scratch(const Utf16Scratch&) = delete;
     Utf16Scratch& operator=(const Utf16Scratch&) = delete;
 
-    UChar* data() { return m_heap ? m_heap.get() : m_stack; }
+    ~Utf16Scratch();
+
+    UChar* data() { return m_heap != nullptr ? m_heap : m_stack; }
     int32_t capacity() const { return m_capacity; }
 
     // Room for `units` code units (the previous contents are dropped); null when
-    // a heap array cannot be allocated or `units` exceeds INT32_MAX.
+    // a heap array (from allocDynamicBuffer) cannot be allocated or `units`
+    // exceeds INT32_MAX.
     UChar* reserve(size_t units);
 
 private:
     UChar m_stack[kStackUnits];
-    std::unique_ptr<UChar[]> m_heap;
+    UChar* m_heap = nullptr;
     int32_t m_capacity = kStackUnits;
 };
 
