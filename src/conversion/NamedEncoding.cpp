@@ -35,7 +35,12 @@ const char* CQxToUTF8::set(const char* text)
     if (bytes >= static_cast<size_t>(INT_MAX)) {
         return Access::fail(*this);
     }
+    // Most encodings give at most one UTF-16 unit per byte: a pivot of that
+    // size usually spares the measuring pass.
     qx::Utf16Scratch pivot;
+    if (pivot.reserve(bytes) == nullptr) {
+        return Access::fail(*this);
+    }
     UErrorCode status = U_ZERO_ERROR;
     int32_t units = ucnv_toUChars(m_converter, pivot.data(), pivot.capacity(), text, static_cast<int32_t>(bytes), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
