@@ -49,6 +49,20 @@ TEST(GetConverter, SameNameOnOneThreadGivesOneConverter)
     EXPECT_EQ(Inspect<CQxFromUTF8>("ISO-8859-1").converter(), first);
 }
 
+TEST(GetConverter, AWarningFromIcuStillCaches)
+{
+    // ICU opens Shift_JIS with U_AMBIGUOUS_ALIAS_WARNING.
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_close(ucnv_open("Shift_JIS", &status));
+    ASSERT_EQ(status, U_AMBIGUOUS_ALIAS_WARNING);
+    onFreshThread([] {
+        UConverter* converter = GetConverter("Shift_JIS");
+        ASSERT_NE(converter, nullptr);
+        EXPECT_EQ(GetConverter("Shift_JIS"), converter);
+        EXPECT_EQ(threadConverters()->size(), 1u);
+    });
+}
+
 TEST(GetConverter, NamesAreByteExact)
 {
     onFreshThread([] {
