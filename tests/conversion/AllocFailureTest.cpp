@@ -90,4 +90,74 @@ TEST(AllocationFailure, CopyOfHeapResultIsEmpty)
     EXPECT_STREQ(copy.c_str(), "");
 }
 
+TEST(AllocationFailure, NamedEncodingHolders)
+{
+    // 2000 GB18030 characters fit the stack's UTF-16 pivot but give 6000 UTF-8 bytes.
+    std::string gb18030;
+    for (int i = 0; i < 2000; ++i) {
+        gb18030 += "\xD6\xD0";
+    }
+    const std::string longText(5000, 'a');
+    const std::string halfExact(2048, 'a');         // 4096 bytes in UTF-16BE
+    const std::string latin1Exact(2048, '\xE9');    // 4096 bytes in UTF-8
+    FailingAllocation failing;
+
+    CQxToUTF8 to("GB18030");
+    EXPECT_EQ(to.set(gb18030.c_str()), nullptr);
+    EXPECT_EQ(to.size(), 0);
+    EXPECT_STREQ(to.c_str(), "");
+    CQxToUTF8 toLatin1("latin1");
+    EXPECT_EQ(toLatin1.set(longText.c_str()), nullptr);  // the UTF-16 pivot is on the heap
+    EXPECT_EQ(toLatin1.size(), 0);
+    EXPECT_STREQ(toLatin1.c_str(), "");
+    // A 4096-byte UTF-8 result stays inline and needs no heap.
+    EXPECT_NE(toLatin1.set(latin1Exact.c_str()), nullptr);
+    EXPECT_EQ(toLatin1.size(), 4096);
+
+    CQxFromUTF8 from("UTF-16BE");
+    EXPECT_EQ(from.set(halfExact.c_str()), nullptr);
+    EXPECT_EQ(from.size(), 0);
+    EXPECT_STREQ(from.c_str(), "");
+    CQxFromUTF8 fromLatin1("latin1");
+    EXPECT_EQ(fromLatin1.set(longText.c_str()), nullptr);
+    EXPECT_EQ(fromLatin1.size(), 0);
+    EXPECT_STREQ(fromLatin1.c_str(), "");
+    EXPECT_STREQ(fromLatin1.set("\xC3\xA9"), "\xE9");
+
+    CQxUTF8ToNative native(longText.c_str());
+    EXPECT_EQ(native.size(), 0);
+    EXPECT_STREQ(native.c_str(), "");
+    CQxNativeToUTF8 fromNative(longText.c_str());
+    EXPECT_EQ(fromNative.size(), 0);
+    EXPECT_STREQ(fromNative.c_str(), "");
+}
+
+TEST(AllocationFailure, CaseHolders)
+{
+    // A 4096-byte result needs the heap for its terminator.
+    for (size_t length : {4096, 5000}) {
+        const std::string text(length, 'a');
+        FailingAllocation failing;
+        CQxUTF8ToUpper upper;
+        EXPECT_EQ(upper.set(text.c_str()), nullptr);
+        EXPECT_EQ(upper.size(), 0);
+        EXPECT_STREQ(upper.c_str(), "");
+        CQxUTF8ToLower lower;
+        EXPECT_EQ(lower.set(text.c_str()), nullptr);
+        EXPECT_EQ(lower.size(), 0);
+        EXPECT_STREQ(lower.c_str(), "");
+        EXPECT_STREQ(upper.set(text.substr(0, 3).c_str()), "AAA");
+    }
+}
+
+TEST(AllocationFailure, EscapeHoldersNeverNeedTheHeap)
+{
+    FailingAllocation failing;
+    CQxUnicodeEscape escape;
+    EXPECT_STREQ(escape.set(0x1F600), "\\U0001F600");
+    CQxUnicodeUnescape unescape;
+    unsigned long consumed = 0;
+    EXPECT_STREQ(unescape.set("\\U0001F600", consumed), "\xF0\x9F\x98\x80");
+}
+
 }  // namespace

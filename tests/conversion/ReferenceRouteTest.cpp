@@ -1,14 +1,19 @@
 // The holders convert straight into their buffers with ICU's C functions. This
-// test runs the same inputs through ICU's UnicodeString conversions, the
+// test runs the same inputs through ICU's UnicodeString conversions (for named
+// encodings its codepage constructor and extract through a converter), the
 // obviously-right route, and requires identical results, lengths and choice of
 // inline array or heap buffer: on the boundary lengths and on random input.
+#include "HolderInspection.h"
+
 #include <qxi18n/conversion.h>
 
 #include <gtest/gtest.h>
 
 #include <unicode/bytestream.h>
+#include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,14 +25,6 @@ struct Expected {
     std::vector<T> result;  // without the terminator
     bool onHeap = false;
 };
-
-template <class Holder>
-bool isInline(const Holder& holder)
-{
-    const char* begin = reinterpret_cast<const char*>(&holder);
-    const char* result = reinterpret_cast<const char*>(holder.c_str());
-    return result >= begin && result < begin + sizeof(Holder);
-}
 
 template <class T, class Holder>
 void expectSame(const Expected<T>& expected, const Holder& holder, const std::string& what)
@@ -182,6 +179,96 @@ TEST(ReferenceRoute, RandomInput)
         points.push_back(0);
         checkUtf32Input(points, length);  // embedded zeros are converted
         checkUtf32Input(points, 0);       // up to the first zero
+    }
+}
+
+// A converter of the reference's own, opened for each use.
+struct OwnConverter {
+    explicit OwnConverter(const char* name)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        converter = ucnv_open(name, &status);
+    }
+    ~OwnConverter() { ucnv_close(converter); }
+    UConverter* converter = nullptr;
+};
+
+// UnicodeString(text, -1, converter), then toUTF8 as for CQxUTF16ToUTF8.
+Expected<char> referenceNamedToUtf8(const std::string& input, const char* encoding)
+{
+    OwnConverter own(encoding);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString text(input.c_str(), -1, own.converter, status);
+    return referenceToUtf8(text);
+}
+
+// fromUTF8, then extract through the converter into 4096 bytes; again into the
+// heap on U_STRING_NOT_TERMINATED_WARNING or U_BUFFER_OVERFLOW_ERROR.
+Expected<char> referenceUtf8ToNamed(const std::string& input, const char* encoding)
+{
+    OwnConverter own(encoding);
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(input.c_str());
+    Expected<char> expected;
+    std::vector<char> buffer(4096);
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = text.extract(buffer.data(), 4096, own.converter, status);
+    if (status == U_STRING_NOT_TERMINATED_WARNING || status == U_BUFFER_OVERFLOW_ERROR) {
+        buffer.resize(length + 1);
+        status = U_ZERO_ERROR;
+        length = text.extract(buffer.data(), length + 1, own.converter, status);
+        expected.onHeap = true;
+    }
+    expected.result.assign(buffer.begin(), buffer.begin() + length);
+    return expected;
+}
+
+// Byte-oriented encodings (no zero bytes in their text), stateful ones among them.
+const char* const kByteEncodings[] = {"latin1", "windows-1252", "US-ASCII", "Shift_JIS", "EUC-JP", "GB18030",
+                                      "ISO-2022-JP", "ibm-037", "UTF-8", "UTF-7", "SCSU", "Big5-HKSCS"};
+
+void checkNamed(const std::string& utf8, const std::string& encoded, const char* encoding)
+{
+    const std::string what = std::string(encoding) + ", " + std::to_string(utf8.size()) + "/" + std::to_string(encoded.size()) + " bytes";
+    expectSame(referenceUtf8ToNamed(utf8, encoding), CQxFromUTF8(utf8.c_str(), encoding), "FromUTF8 " + what);
+    expectSame(referenceNamedToUtf8(encoded, encoding), CQxToUTF8(encoded.c_str(), encoding), "ToUTF8 " + what);
+}
+
+TEST(ReferenceRoute, NamedEncodingBoundaryLengths)
+{
+    for (const char* encoding : kByteEncodings) {
+        for (const char* unit : {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "\xFF"}) {
+            for (size_t bytes : {0, 1, 1365, 1366, 2047, 2048, 2049, 4095, 4096, 4097, 8193}) {
+                const std::string utf8 = utf8Boundary(bytes, unit);
+                const CQxFromUTF8 encoded(utf8.c_str(), encoding);
+                // Text in the encoding of about the same lengths, read back.
+                checkNamed(utf8, std::string(encoded.c_str(), strnlen(encoded.c_str(), encoded.size())), encoding);
+            }
+        }
+    }
+    // Results with zero bytes come only from UTF-8 input.
+    for (const char* encoding : {"UTF-16BE", "UTF-16LE", "UTF-32"}) {
+        for (size_t bytes : {0, 1, 1023, 1024, 2047, 2048, 2049, 4095, 4096}) {
+            const std::string utf8 = utf8Boundary(bytes, "a");
+            expectSame(referenceUtf8ToNamed(utf8, encoding), CQxFromUTF8(utf8.c_str(), encoding), encoding);
+        }
+    }
+}
+
+TEST(ReferenceRoute, NamedEncodingRandomInput)
+{
+    std::mt19937 random(4096);
+    const char* const pieces[] = {"a", "Z", "\n", "\x7F", "\xC3\xA9", "\xE2\x82\xAC", "\xE6\x97\xA5", "\xEF\xBD\xB1",
+                                  "\xF0\x9F\x98\x80", "\xED\xA0\x80", "\xFF", "\xC3", "\x80", "\x1B$B", "+A", "\x8E"};
+    for (int round = 0; round < 400; ++round) {
+        const char* encoding = kByteEncodings[random() % (sizeof kByteEncodings / sizeof kByteEncodings[0])];
+        const size_t count = round % 8 == 0 ? 1000 + random() % 3000 : random() % 24;
+        std::string utf8;
+        std::string bytes;
+        for (size_t i = 0; i < count; ++i) {
+            utf8 += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+            bytes += static_cast<char>(1 + random() % 255);
+        }
+        checkNamed(utf8, bytes, encoding);
     }
 }
 

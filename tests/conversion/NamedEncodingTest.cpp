@@ -1,0 +1,344 @@
+// The per-thread converter cache and the named and native encoding holders.
+#include "HolderInspection.h"
+#include "frame/QxI18n.h"
+#include "frame/ThreadCache.h"
+#include "support/ChildProcess.h"
+
+#include <qxi18n/conversion.h>
+#include <qxi18n/frame.h>
+
+#include <gtest/gtest.h>
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+using ConverterMap = qx::NameMap<UConverter*>;
+
+// The calling thread's converter map, or null before its first request.
+const ConverterMap* threadConverters()
+{
+    return static_cast<const ConverterMap*>(gTlsConverterData.get());
+}
+
+template <class Body>
+void onFreshThread(Body body)
+{
+    std::thread thread(body);
+    thread.join();
+}
+
+// The converter a holder borrowed.
+template <class Base>
+struct Inspect : Base {
+    using Base::Base;
+    UConverter* converter() const { return this->m_converter; }
+};
+
+TEST(GetConverter, SameNameOnOneThreadGivesOneConverter)
+{
+    UConverter* first = GetConverter("ISO-8859-1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GetConverter("ISO-8859-1"), first);
+    EXPECT_EQ(Inspect<CQxToUTF8>("ISO-8859-1").converter(), first);
+    EXPECT_EQ(Inspect<CQxFromUTF8>("ISO-8859-1").converter(), first);
+}
+
+TEST(GetConverter, AWarningFromIcuStillCaches)
+{
+    // ICU opens Shift_JIS with U_AMBIGUOUS_ALIAS_WARNING.
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_close(ucnv_open("Shift_JIS", &status));
+    ASSERT_EQ(status, U_AMBIGUOUS_ALIAS_WARNING);
+    onFreshThread([] {
+        UConverter* converter = GetConverter("Shift_JIS");
+        ASSERT_NE(converter, nullptr);
+        EXPECT_EQ(GetConverter("Shift_JIS"), converter);
+        EXPECT_EQ(threadConverters()->size(), 1u);
+    });
+}
+
+TEST(GetConverter, NamesAreByteExact)
+{
+    onFreshThread([] {
+        UConverter* upper = GetConverter("UTF-8");
+        UConverter* lower = GetConverter("utf8");
+        ASSERT_NE(upper, nullptr);
+        ASSERT_NE(lower, nullptr);
+        EXPECT_NE(upper, lower);
+        EXPECT_EQ(threadConverters()->size(), 2u);
+    });
+}
+
+TEST(GetConverter, NullOrEmptyNameGivesNullAndCreatesNoMap)
+{
+    onFreshThread([] {
+        EXPECT_EQ(GetConverter(nullptr), nullptr);
+        EXPECT_EQ(GetConverter(""), nullptr);
+        EXPECT_EQ(threadConverters(), nullptr);
+    });
+}
+
+TEST(GetConverter, NameIcuCannotOpenIsNotCached)
+{
+    onFreshThread([] {
+        EXPECT_EQ(GetConverter("no-such-encoding"), nullptr);
+        ASSERT_NE(threadConverters(), nullptr);
+        EXPECT_EQ(threadConverters()->size(), 0u);
+        EXPECT_EQ(GetConverter("no-such-encoding"), nullptr);
+        EXPECT_EQ(threadConverters()->size(), 0u);
+        EXPECT_NE(GetConverter("latin1"), nullptr);
+        EXPECT_EQ(threadConverters()->size(), 1u);
+    });
+}
+
+TEST(GetConverter, ThreadsNeverShareAConverter)
+{
+    UConverter* mine = GetConverter("Shift_JIS");
+    UConverter* theirs = nullptr;
+    onFreshThread([&theirs] { theirs = GetConverter("Shift_JIS"); });
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_NE(mine, theirs);
+}
+
+TEST(GetConverter, KeyOutlivesTheCallersName)
+{
+    onFreshThread([] {
+        std::string name = "windows-1252";
+        UConverter* converter = GetConverter(name.c_str());
+        name.assign(name.size(), 'x');
+        EXPECT_EQ(GetConverter("windows-1252"), converter);
+        EXPECT_EQ(threadConverters()->count(qx::NameKey("windows-1252")), 1u);
+    });
+}
+
+TEST(GetConverter, KeepsIcuDefaultCallbacks)
+{
+    UConverter* converter = GetConverter("latin1");
+    ASSERT_NE(converter, nullptr);
+    UConverterFromUCallback fromU = nullptr;
+    const void* fromContext = nullptr;
+    ucnv_getFromUCallBack(converter, &fromU, &fromContext);
+    EXPECT_EQ(fromU, UCNV_FROM_U_CALLBACK_SUBSTITUTE);
+    UConverterToUCallback toU = nullptr;
+    const void* toContext = nullptr;
+    ucnv_getToUCallBack(converter, &toU, &toContext);
+    EXPECT_EQ(toU, UCNV_TO_U_CALLBACK_SUBSTITUTE);
+}
+
+struct Mapping {
+    const char* encoding;
+    const char* utf8;
+    std::string encoded;
+};
+
+TEST(NamedEncoding, ConvertsBothWays)
+{
+    const Mapping cases[] = {
+        {"latin1", "\xC3\xA9", "\xE9"},
+        {"ISO-8859-1", "caf\xC3\xA9 \xC3\xBF", "caf\xE9 \xFF"},
+        {"windows-1252", "\xE2\x82\xAC\xE2\x80\x9Cx\xE2\x80\x9D", "\x80\x93x\x94"},
+        {"ISO-8859-15", "\xE2\x82\xAC \xC5\x93", "\xA4 \xBD"},
+        {"Shift_JIS", "\xE6\x97\xA5\xE6\x9C\xAC", "\x93\xFA\x96\x7B"},
+        {"EUC-JP", "\xE6\x97\xA5\xE6\x9C\xAC", "\xC6\xFC\xCB\xDC"},
+        {"GB18030", "\xE4\xB8\xAD\xF0\x9F\x98\x80", "\xD6\xD0\x94\x39\xFC\x36"},
+        {"ISO-2022-JP", "a\xE6\x97\xA5", "a\x1B$BF|\x1B(B"},
+        {"ibm-037", "AZ09", "\xC1\xE9\xF0\xF9"},
+        {"UTF-8", "\xE2\x82\xAC", "\xE2\x82\xAC"},
+    };
+    for (const Mapping& c : cases) {
+        const CQxFromUTF8 from(c.utf8, c.encoding);
+        EXPECT_EQ(bytesOf(from), c.encoded) << c.encoding;
+        const CQxToUTF8 to(c.encoded.c_str(), c.encoding);
+        EXPECT_STREQ(to.c_str(), c.utf8) << c.encoding;
+        EXPECT_EQ(to.size(), static_cast<int>(strlen(c.utf8))) << c.encoding;
+    }
+}
+
+TEST(NamedEncoding, ResultsWithZeroBytesAreReadThroughTheLength)
+{
+    const Mapping cases[] = {
+        {"UTF-16BE", "A", std::string("\0A", 2)},
+        {"UTF-16LE", "A\xE2\x82\xAC", std::string("A\0\xAC\x20", 4)},
+        {"UTF-32BE", "\xF0\x9F\x98\x80", std::string("\0\x01\xF6\x00", 4)},
+    };
+    for (const Mapping& c : cases) {
+        CQxFromUTF8 from(c.encoding);
+        ASSERT_NE(from.set(c.utf8), nullptr) << c.encoding;
+        EXPECT_EQ(bytesOf(from), c.encoded) << c.encoding;
+        EXPECT_EQ(from.c_str()[from.size()], '\0') << c.encoding;
+    }
+}
+
+TEST(NamedEncoding, InputInAnEncodingEndsAtItsFirstZeroByte)
+{
+    const char utf16be[] = {0, 'A', 0, 'B', 0, 0};
+    CQxToUTF8 to("UTF-16BE");
+    EXPECT_NE(to.set(utf16be), nullptr);
+    EXPECT_EQ(to.size(), 0);
+    const char latin1[] = {'A', 0, 'B', 0};
+    EXPECT_STREQ(CQxToUTF8(latin1, "latin1").c_str(), "A");
+}
+
+TEST(NamedEncoding, SubstitutesWhatTheEncodingLacks)
+{
+    // Characters latin1 lacks become its substitution byte 1A; ill-formed UTF-8
+    // becomes U+FFFD first, which it lacks as well.
+    EXPECT_EQ(bytesOf(CQxFromUTF8("a\xE2\x82\xAC" "b\xFF", "latin1")), "a\x1A" "b\x1A");
+    // A byte Shift_JIS does not define becomes a substitution character.
+    const CQxToUTF8 to("\x82\xA0\xA0", "Shift_JIS");
+    EXPECT_GT(to.size(), 0);
+    EXPECT_EQ(CQxFromUTF8(to.c_str(), "UTF-32BE").size() % 4, 0);
+}
+
+TEST(NamedEncoding, NullTextOrNoConverterGivesNullAndAnEmptyResult)
+{
+    for (const char* encoding : {static_cast<const char*>(nullptr), "", "no-such-encoding"}) {
+        CQxToUTF8 to(encoding);
+        EXPECT_EQ(to.set("abc"), nullptr);
+        EXPECT_EQ(to.size(), 0);
+        EXPECT_STREQ(to.c_str(), "");
+        CQxFromUTF8 from("abc", encoding);
+        EXPECT_EQ(from.size(), 0);
+        EXPECT_STREQ(from.c_str(), "");
+    }
+    CQxToUTF8 to("latin1");
+    ASSERT_NE(to.set("x"), nullptr);
+    EXPECT_EQ(to.set(nullptr), nullptr);
+    EXPECT_EQ(to.size(), 0);
+    EXPECT_STREQ(to.c_str(), "");
+    CQxFromUTF8 from("x", "latin1");
+    EXPECT_EQ(from.set(nullptr), nullptr);
+    EXPECT_EQ(from.size(), 0);
+    EXPECT_STREQ(from.c_str(), "");
+}
+
+TEST(NamedEncoding, EmptyTextGivesAnEmptyResult)
+{
+    for (const char* encoding : {"latin1", "UTF-16BE", "ISO-2022-JP"}) {
+        CQxToUTF8 to(encoding);
+        const char* toResult = to.set("");
+        ASSERT_NE(toResult, nullptr);
+        EXPECT_STREQ(toResult, "");
+        EXPECT_EQ(to.size(), 0);
+        CQxFromUTF8 from(encoding);
+        const char* fromResult = from.set("");
+        ASSERT_NE(fromResult, nullptr);
+        EXPECT_STREQ(fromResult, "");
+        EXPECT_EQ(from.size(), 0);
+    }
+}
+
+struct Boundary {
+    const char* encoding;
+    std::string utf8;
+    int length;  // of the result in the encoding
+    bool inlineResult;
+};
+
+TEST(NamedEncoding, FromUtf8KeepsResultsBelow4096BytesInline)
+{
+    const Boundary cases[] = {
+        {"latin1", std::string(4095, 'a'), 4095, true},
+        {"latin1", std::string(4096, 'a'), 4096, false},
+        {"latin1", std::string(4097, 'a'), 4097, false},
+        {"UTF-16BE", std::string(2047, 'a'), 4094, true},
+        {"UTF-16BE", std::string(2048, 'a'), 4096, false},
+        {"UTF-16BE", std::string(3000, 'a'), 6000, false},
+    };
+    for (const Boundary& c : cases) {
+        CQxFromUTF8 from(c.encoding);
+        const char* result = from.set(c.utf8.c_str());
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result, from.c_str());
+        EXPECT_EQ(from.size(), c.length) << c.encoding << " " << c.utf8.size();
+        EXPECT_EQ(isInline(from), c.inlineResult) << c.encoding << " " << c.utf8.size();
+        EXPECT_EQ(from.c_str()[c.length], '\0');
+    }
+    EXPECT_EQ(std::string(CQxFromUTF8(std::string(4096, 'q').c_str(), "latin1").c_str()), std::string(4096, 'q'));
+}
+
+TEST(NamedEncoding, ToUtf8KeepsResultsUpTo4096BytesInline)
+{
+    for (size_t latin1Bytes : {2047, 2048, 2049}) {
+        const std::string text(latin1Bytes, '\xE9');
+        const CQxToUTF8 to(text.c_str(), "latin1");
+        EXPECT_EQ(to.size(), static_cast<int>(2 * latin1Bytes));
+        EXPECT_EQ(isInline(to), 2 * latin1Bytes <= 4096) << latin1Bytes;
+        // A 4096-byte result reads as a NUL-terminated string of 4096 bytes.
+        EXPECT_EQ(strlen(to.c_str()), 2 * latin1Bytes);
+        EXPECT_EQ(static_cast<unsigned char>(to.c_str()[0]), 0xC3);
+    }
+}
+
+TEST(NamedEncoding, ReusedObjectReturnsToTheInlineArray)
+{
+    CQxFromUTF8 from("latin1");
+    from.set(std::string(5000, 'z').c_str());
+    ASSERT_FALSE(isInline(from));
+    EXPECT_STREQ(from.set("x"), "x");
+    EXPECT_TRUE(isInline(from));
+    EXPECT_EQ(from.size(), 1);
+
+    CQxToUTF8 to("latin1");
+    to.set(std::string(5000, '\xE9').c_str());
+    ASSERT_FALSE(isInline(to));
+    EXPECT_STREQ(to.set("y"), "y");
+    EXPECT_TRUE(isInline(to));
+}
+
+TEST(NamedEncoding, StateOfAStatefulConverterDoesNotCarryOver)
+{
+    // ISO-2022-JP switches to JIS X 0208 and back; each set starts afresh.
+    CQxFromUTF8 from("ISO-2022-JP");
+    const std::string first = from.set("\xE6\x97\xA5");
+    EXPECT_EQ(first, "\x1B$BF|\x1B(B");
+    EXPECT_EQ(std::string(from.set("\xE6\x97\xA5")), first);
+    CQxToUTF8 to("ISO-2022-JP");
+    EXPECT_STREQ(to.set("\x1B$BF|"), "\xE6\x97\xA5");  // the shift back to ASCII is missing
+    EXPECT_STREQ(to.set("F|"), "F|");                  // read as ASCII again
+}
+
+TEST(NativeEncoding, UsesTheDefaultEncoding)
+{
+    const char* text = "A\xC3\xA9";
+    EXPECT_EQ(bytesOf(CQxUTF8ToNative(text)), bytesOf(CQxFromUTF8(text, QxGetDefaultEncoding())));
+    CQxUTF8ToNative native;
+    EXPECT_EQ(native.size(), 0);
+    EXPECT_NE(native.set(text), nullptr);
+    EXPECT_EQ(Inspect<CQxUTF8ToNative>().converter(), GetConverter(QxGetDefaultEncoding()));
+    EXPECT_EQ(Inspect<CQxNativeToUTF8>().converter(), GetConverter(QxGetDefaultEncoding()));
+    const std::string encoded = bytesOf(native);
+    EXPECT_STREQ(CQxNativeToUTF8(encoded.c_str()).c_str(), CQxToUTF8(encoded.c_str(), QxGetDefaultEncoding()).c_str());
+}
+
+TEST(NativeEncoding, FollowsTheLocaleOfTheProcess)
+{
+    struct Case {
+        const char* locale;
+        const char* encoding;
+        const char* native;      // of A, e acute, euro sign
+        const char* fromNative;  // of the bytes 41 E9
+    };
+    const Case cases[] = {
+        // ASCII lacks both: its substitution byte is 1A; an illegal byte reads as U+FFFD.
+        {"C", "ASCII", "41 1A 1A", "41 EF BF BD"},
+        {"C.UTF-8", "UTF-8", "41 C3 A9 E2 82 AC", "41 EF BF BD"},
+    };
+    for (const Case& c : cases) {
+        const ChildResult child = runChild(testProgram("qx_conversion_probe"), {}, {{"LC_ALL", c.locale}});
+        ASSERT_EQ(child.status, 0) << c.locale;
+        const auto fields = parseFields(child.out);
+        EXPECT_EQ(fields.at("encoding"), c.encoding) << c.locale;
+        EXPECT_EQ(fields.at("native"), c.native) << c.locale;
+        EXPECT_EQ(fields.at("from native"), c.fromNative) << c.locale;
+    }
+}
+
+}  // namespace
