@@ -3,6 +3,7 @@
 // results, lengths and U+FFFD substitutions of ICU's UnicodeString conversions
 // without building the intermediate string.
 #include "conversion/ResultHolder.h"
+#include "conversion/Utf16Scratch.h"
 
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
@@ -82,12 +83,8 @@ const char* CQxUTF16ToUTF8::set(const unsigned short* utf16, int)
         return nullptr;
     }
     const UChar* source = reinterpret_cast<const UChar*>(utf16);
-    return Access::convertTwice(*this, kByteLimit, [source](char* dest, int capacity) {
-        int32_t length = 0;
-        UErrorCode status = U_ZERO_ERROR;
-        u_strToUTF8WithSub(dest, capacity, &length, source, -1, kReplacement, nullptr, &status);
-        return U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR ? -1 : length;
-    });
+    return Access::convertTwice(*this, kByteLimit,
+                                [source](char* dest, int capacity) { return qx::utf16ToUtf8(source, -1, dest, capacity); });
 }
 
 const char* CQxChar32ToUTF8::set(const int* utf32, unsigned long count)

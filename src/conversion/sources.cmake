@@ -1,4 +1,9 @@
 set(QX_SOURCES
   DynamicBuffer.cpp
   UtfConversion.cpp
-  ConverterCache.cpp)
+  Utf16Scratch.cpp
+  ConverterCache.cpp
+  NamedEncoding.cpp
+  NativeEncoding.cpp
+  CaseConversion.cpp
+  UnicodeEscape.cpp)

@@ -1,0 +1,53 @@
+// Upper and lower case of UTF-8 text through the thread's case map (full case
+// mapping, the language rules of ICU's default locale).
+#include "conversion/ResultHolder.h"
+
+#include <qxi18n/frame.h>
+
+#include <unicode/ucasemap.h>
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+using Access = QxResultHolderAccess;
+using CaseFunction = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
+
+// ICU writes a 4096-byte result without a terminator (U_STRING_NOT_TERMINATED_WARNING);
+// such a result is mapped again into a heap buffer with room for one.
+constexpr size_t kInlineLimit = 4095;
+
+const char* mapCase(CQxResultHolder<char>& holder, const char* utf8, CaseFunction function)
+{
+    if (utf8 == nullptr) {
+        return nullptr;
+    }
+    const UCaseMap* caseMap = GetCaseMap();
+    if (caseMap == nullptr) {
+        return nullptr;
+    }
+    const size_t bytes = strlen(utf8);
+    if (bytes >= static_cast<size_t>(INT_MAX)) {
+        return Access::fail(holder);
+    }
+    return Access::convertTwice(holder, kInlineLimit, [caseMap, utf8, bytes, function](char* dest, int capacity) {
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length = function(caseMap, dest, capacity, utf8, static_cast<int32_t>(bytes), &status);
+        return U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR ? -1 : length;
+    });
+}
+
+}  // namespace
+
+const char* CQxUTF8ToUpper::set(const char* utf8)
+{
+    clear();
+    return mapCase(*this, utf8, ucasemap_utf8ToUpper);
+}
+
+const char* CQxUTF8ToLower::set(const char* utf8)
+{
+    clear();
+    return mapCase(*this, utf8, ucasemap_utf8ToLower);
+}

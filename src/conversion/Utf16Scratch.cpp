@@ -1,0 +1,35 @@
+#include "conversion/Utf16Scratch.h"
+
+#include <unicode/ustring.h>
+
+#include <cstdint>
+#include <new>
+
+namespace qx {
+
+UChar* Utf16Scratch::reserve(size_t units)
+{
+    if (units <= static_cast<size_t>(m_capacity)) {
+        return data();
+    }
+    if (units > static_cast<size_t>(INT32_MAX)) {
+        return nullptr;
+    }
+    m_heap.reset(new (std::nothrow) UChar[units]);
+    if (!m_heap) {
+        m_capacity = kStackUnits;
+        return nullptr;
+    }
+    m_capacity = static_cast<int32_t>(units);
+    return m_heap.get();
+}
+
+int utf16ToUtf8(const UChar* source, int32_t units, char* dest, int capacity)
+{
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strToUTF8WithSub(dest, capacity, &length, source, units, 0xFFFD, nullptr, &status);
+    return U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR ? -1 : length;
+}
+
+}  // namespace qx

@@ -1,0 +1,40 @@
+// The UTF-16 text between a named encoding and UTF-8. Conversions through a
+// converter pivot through UTF-16; this holds that pivot in a stack array for
+// ordinary lengths and in a heap array beyond, and converts it to UTF-8 with the
+// substitutions of ICU's UnicodeString::toUTF8.
+#pragma once
+
+#include <unicode/umachine.h>
+
+#include <cstddef>
+#include <memory>
+
+namespace qx {
+
+class Utf16Scratch {
+public:
+    static constexpr size_t kStackUnits = 2048;
+
+    Utf16Scratch() = default;
+    Utf16Scratch(const Utf16Scratch&) = delete;
+    Utf16Scratch& operator=(const Utf16Scratch&) = delete;
+
+    UChar* data() { return m_heap ? m_heap.get() : m_stack; }
+    int32_t capacity() const { return m_capacity; }
+
+    // Room for `units` code units (the previous contents are dropped); null when
+    // a heap array cannot be allocated or `units` exceeds INT32_MAX.
+    UChar* reserve(size_t units);
+
+private:
+    UChar m_stack[kStackUnits];
+    std::unique_ptr<UChar[]> m_heap;
+    int32_t m_capacity = kStackUnits;
+};
+
+// Writes the UTF-8 form of `units` UTF-16 code units into `dest` (terminated
+// when room is left; an unpaired surrogate becomes U+FFFD) and returns its full
+// length even when it did not fit, or -1 on an ICU error.
+int utf16ToUtf8(const UChar* source, int32_t units, char* dest, int capacity);
+
+}  // namespace qx
