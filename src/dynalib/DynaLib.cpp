@@ -1,5 +1,6 @@
 // CpaDynaLib: candidate file names, search-path walk and lazy loading. Nothing
 // here calls dlclose: a loaded library stays mapped for the process's life.
+#include <qxi18n/conversion.h>
 #include <qxi18n/dynalib.h>
 #include <qxi18n/os.h>
 
@@ -199,7 +200,14 @@ bool CpaDynaLib::iLoad(const char* name, bool useSearchPath)
     if (tryLoad(name, useSearchPath)) {
         return true;
     }
-    return false;
+    // The lower-case form gets the same attempts once; a failed conversion
+    // gives no second name rather than an empty one.
+    CQxUTF8ToLower lower;
+    const char* lowerName = lower.set(name);
+    if (lowerName == nullptr || *lowerName == '\0' || strcmp(lowerName, name) == 0) {
+        return false;
+    }
+    return tryLoad(lowerName, useSearchPath);
 }
 
 bool CpaDynaLib::Load(const char* name)
