@@ -1,4 +1,5 @@
-/* qxi18n operating-system layer: environment, host and process helpers. */
+/* qxi18n operating-system layer: environment, host and process helpers;
+ * files and directories; address resolution; shared-library loading helpers. */
 #ifndef QXI18N_OS_H
 #define QXI18N_OS_H
 
@@ -49,5 +50,131 @@ public:
 };
 
 #endif /* __cplusplus */
+
+/* ---- Files and directories ------------------------------------------------ */
+
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#ifdef __cplusplus
+#include <fstream>
+
+/* The callback of QxTraverseDirectory. The traversal neither copies nor
+ * deletes the visitor. */
+class QX_EXPORT CQxDirectoryVisitor {
+public:
+    /* Called once per entry with its bare name (not a path) and whether stat
+     * on the entry's path says directory (links followed). Returns true to go
+     * on with the next entry, false to stop. */
+    virtual bool Visit(const char* name, bool isDirectory) = 0;
+    virtual ~CQxDirectoryVisitor();
+};
+#endif /* __cplusplus */
+
+QX_EXTERN_C_BEGIN
+
+/* fopen(path, mode): its result. */
+QX_EXPORT FILE* QxFopen(const char* path, const char* mode);
+
+/* Sets errno to 0, then open(path, flags, mode), or open(path, flags) when mode
+ * is 0: the descriptor or -1, with errno as open leaves it. */
+QX_EXPORT int QxOpen(const char* path, int flags, mode_t mode);
+
+/* mkdir(path, mode): its result. */
+QX_EXPORT int QxMakeDir(const char* path, int mode);
+
+/* stat(path, record), following symbolic links: its result. */
+QX_EXPORT int QxStat(const char* path, struct stat* record);
+
+/* access, unlink, remove, rename and chdir: their results; -1 without calling
+ * libc (errno untouched) when a path is null or empty. */
+QX_EXPORT int QxAccess(const char* path, int mode);
+QX_EXPORT int QxUnlink(const char* path);
+QX_EXPORT int QxRemove(const char* path);
+QX_EXPORT int QxRename(const char* oldPath, const char* newPath);
+QX_EXPORT int QxChdir(const char* path);
+
+QX_EXTERN_C_END
+
+#ifdef __cplusplus
+QX_EXTERN_C_BEGIN
+
+/* Opens the stream's file buffer on `path` with `mode` plus in (ifstream),
+ * plus out (ofstream) or unchanged (fstream). Success clears every state bit;
+ * failure adds failbit to the stream's state and leaves it closed. */
+QX_EXPORT void QxIfstreamOpen(std::ifstream& stream, const char* path, std::ios_base::openmode mode);
+QX_EXPORT void QxOfstreamOpen(std::ofstream& stream, const char* path, std::ios_base::openmode mode);
+QX_EXPORT void QxFstreamOpen(std::fstream& stream, const char* path, std::ios_base::openmode mode);
+
+/* Lists the directory `path`: calls visitor.Visit for every entry in the order
+ * readdir gives them, "." and ".." included, subdirectories not entered, until
+ * Visit returns false. Returns opendir's errno when the directory cannot be
+ * opened (the visitor is then never called), else 0. */
+QX_EXPORT int QxTraverseDirectory(const char* path, CQxDirectoryVisitor& visitor);
+
+QX_EXTERN_C_END
+#endif /* __cplusplus */
+
+/* ---- Address resolution ----------------------------------------------------- */
+
+#include <netdb.h>
+#include <stddef.h>
+#include <sys/socket.h>
+
+/* One resolved address. The list, its canonical-name copies and the system list
+ * that the addresses point into belong together and are released at once by
+ * QxFreeAddrInfo. */
+struct qxaddrinfo {
+    int ai_flags;
+    int ai_family;
+    int ai_socktype;
+    int ai_protocol;
+    size_t ai_addrlen;
+    char* ai_canonname;      /* own copy, or null when the system entry has none */
+    struct sockaddr* ai_addr; /* inside nativeList; valid until QxFreeAddrInfo */
+    struct qxaddrinfo* ai_next;
+    struct addrinfo* nativeList; /* meaningful in the first record only */
+};
+
+QX_EXTERN_C_BEGIN
+
+/* Resolves `node` and `service` (either may be null, as for getaddrinfo). Of
+ * `hints` (may be null: flags 0, any family) only flags, family, socket type
+ * and protocol are used. Returns 0 and the list in *result, to be released with
+ * QxFreeAddrInfo; otherwise getaddrinfo's error code (EAI_MEMORY when the
+ * records cannot be allocated) and *result is not written. */
+QX_EXPORT int QxGetAddrInfo(const char* node, const char* service, const struct qxaddrinfo* hints,
+                            struct qxaddrinfo** result);
+
+/* Releases a list from QxGetAddrInfo; a null list is ignored. */
+QX_EXPORT void QxFreeAddrInfo(struct qxaddrinfo* list);
+
+/* getnameinfo with the same arguments: its result. */
+QX_EXPORT int QxGetNameInfo(const struct sockaddr* address, socklen_t addressLength, char* host,
+                            socklen_t hostSize, char* service, socklen_t serviceSize, int flags);
+
+QX_EXTERN_C_END
+
+/* ---- Shared-library loading helpers ----------------------------------------- */
+
+/* A name without any "." is decorated to "lib" NAME ".so"; a name with a "."
+ * is used unchanged. Handles are never closed; failures give null, with no
+ * error text. */
+QX_EXTERN_C_BEGIN
+
+/* dlopen(decorated name, RTLD_LAZY): the handle or null. */
+QX_EXPORT void* QxLoadLibrary(const char* name);
+
+/* The handle of the decorated name if that library is already in the process,
+ * else null; never loads. */
+QX_EXPORT void* QxGetModuleHandle(const char* name);
+
+QX_EXTERN_C_END
+
+#ifdef __cplusplus
+/* What QxLoadLibrary does, under a decorated symbol name. */
+QX_EXPORT void* QxLoadLibrary_internal(const char* name);
+#endif
 
 #endif

@@ -3,6 +3,7 @@
 #define QXI18N_QXI18N_H
 
 #include <qxi18n/conversion.h>
+#include <qxi18n/dynalib.h>
 #include <qxi18n/frame.h>
 #include <qxi18n/localeformat.h>
 #include <qxi18n/os.h>

@@ -1,1 +1,2 @@
-set(QX_SOURCES)
+set(QX_SOURCES
+  DynaLib.cpp)

@@ -1,2 +1,6 @@
 set(QX_SOURCES
-  Environment.cpp)
+  AddressInfo.cpp
+  Directory.cpp
+  Environment.cpp
+  Files.cpp
+  LibraryLoading.cpp)

@@ -1,0 +1,90 @@
+// Directory traversal over a temporary tree: every entry is reported with the
+// stat-based directory flag, links followed.
+#include "DirectoryTree.h"
+
+#include <qxi18n/os.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(QxTraverseDirectory, ClassifiesEveryEntryWithLinksFollowed)
+{
+    DirectoryTree tree;
+    tree.populate();
+    for (const std::string& spelling : {tree.path(), tree.path() + "/", tree.path() + "//"}) {
+        const Listing listing = list(spelling.c_str());
+        EXPECT_EQ(listing.status, 0) << spelling;
+        EXPECT_EQ(listing.entries, DirectoryTree::expected()) << spelling;
+        EXPECT_EQ(listing.calls, DirectoryTree::expected().size()) << spelling << ": each entry once";
+    }
+}
+
+TEST(QxTraverseDirectory, EmptyDirectoryReportsDotAndDotDot)
+{
+    DirectoryTree tree;
+    const Listing listing = list(tree.path().c_str());
+    EXPECT_EQ(listing.status, 0);
+    EXPECT_EQ(listing.calls, 2u);
+    EXPECT_EQ(listing.entries, (std::map<std::string, bool>{{".", true}, {"..", true}}));
+}
+
+TEST(QxTraverseDirectory, VisitorReturningFalseStopsAfterOneEntry)
+{
+    DirectoryTree tree;
+    tree.populate();
+    const Listing listing = list(tree.path().c_str(), 1);
+    EXPECT_EQ(listing.status, 0);
+    EXPECT_EQ(listing.calls, 1u);
+}
+
+TEST(QxTraverseDirectory, UnopenableDirectoryReturnsErrnoWithoutVisiting)
+{
+    DirectoryTree tree;
+    tree.populate();
+    struct Case {
+        std::string path;
+        int error;
+    };
+    for (const Case& c : {Case{tree.path() + "/missing", ENOENT}, Case{tree.path() + "/file", ENOTDIR},
+                          Case{tree.path() + "/dangling", ENOENT}}) {
+        const Listing listing = list(c.path.c_str());
+        EXPECT_EQ(listing.status, c.error) << c.path;
+        EXPECT_EQ(listing.calls, 0u) << c.path;
+    }
+}
+
+TEST(QxTraverseDirectory, LinkToDirectoryIsListedAsTheDirectory)
+{
+    DirectoryTree tree;
+    tree.populate();
+    const Listing listing = list((tree.path() + "/to_dir").c_str());
+    EXPECT_EQ(listing.status, 0);
+    EXPECT_EQ(listing.entries, (std::map<std::string, bool>{{".", true}, {"..", true}, {"inner", false}}));
+}
+
+// A directory path close to the system's limit: the entry paths are longer than
+// any small fixed buffer, and every entry is still classified.
+TEST(QxTraverseDirectory, LongDirectoryPath)
+{
+    DirectoryTree tree;
+    std::string deep = tree.path();
+    const std::string component(200, 'n');
+    while (deep.size() + component.size() + 1 < 3900) {
+        deep += "/" + component;
+        ASSERT_EQ(mkdir(deep.c_str(), 0700), 0) << strerror(errno);
+    }
+    const std::string sub = deep + "/" + std::string(150, 's');
+    ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+    const Listing listing = list(deep.c_str());
+    EXPECT_EQ(listing.status, 0);
+    EXPECT_EQ(listing.entries,
+              (std::map<std::string, bool>{{".", true}, {"..", true}, {std::string(150, 's'), true}}));
+}
+
+}  // namespace
