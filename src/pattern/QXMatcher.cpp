@@ -1,28 +1,134 @@
 #include "pattern/QXMatcher.h"
 
+#include <new>
+
+QXMatcher::QXMatcher()
+{
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutex_init(&userLock, &attr);
+    pthread_mutexattr_destroy(&attr);
+}
+
+QXMatcher::~QXMatcher()
+{
+    if (matchData != nullptr) {
+        pcre2_match_data_free(matchData);
+    }
+    if (code != nullptr) {
+        pcre2_code_free(code);
+    }
+    pthread_mutex_destroy(&userLock);
+}
+
+QXMatcher* qxCompilePattern(const char* pattern)
+{
+    QXMatcher* record = new QXMatcher();
+    try {
+        record->pattern = pattern;
+    } catch (...) {
+        delete record;
+        throw;
+    }
+    int error = 0;
+    PCRE2_SIZE errorOffset = 0;
+    record->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(record->pattern.c_str()), PCRE2_ZERO_TERMINATED,
+                                 PCRE2_UTF | PCRE2_UCP, &error, &errorOffset, nullptr);
+    record->lastStatus = static_cast<int>(errorOffset);
+    if (record->code == nullptr) {
+        // Compile errors are numbered from 100; below zero are UTF-8 errors in
+        // the pattern text itself.
+        record->parseError = error >= 100 ? -1 : -5;
+        return record;
+    }
+    record->matchData = pcre2_match_data_create_from_pattern(record->code, nullptr);
+    if (record->matchData == nullptr) {
+        delete record;
+        throw std::bad_alloc();
+    }
+    record->valid = true;
+    record->parseError = 0;
+    return record;
+}
 
 void qxAddReference(QXMatcher* record)
 {
-    pthread_mutex_lock(&record->referenceLock);
-    ++record->referenceCount;
-    pthread_mutex_unlock(&record->referenceLock);
+    record->referenceCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 void qxReleaseReference(QXMatcher* record)
 {
-    pthread_mutex_lock(&record->referenceLock);
-    const int remaining = --record->referenceCount;
-    pthread_mutex_unlock(&record->referenceLock);
-    if (remaining != 0) {
-        return;
+    // Release order publishes this holder's last use of the record to the
+    // holder that destroys it; acquire on the last release receives it.
+    if (record->referenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        delete record;
     }
-    if (record->matchData != nullptr) {
-        pcre2_match_data_free(record->matchData);
+}
+
+bool qxJitCompileRecord(QXMatcher* record)
+{
+    if (record->code == nullptr) {
+        return false;
     }
-    if (record->code != nullptr) {
-        pcre2_code_free(record->code);
+    if (record->jitTier == QxJitTier::FirstMatch || record->jitTier == QxJitTier::Pending) {
+        // Any failure (no JIT in this PCRE2, executable memory refused, out of
+        // memory) leaves the interpreter, which gives the same results.
+        const int rc = pcre2_jit_compile(record->code, PCRE2_JIT_COMPLETE);
+        record->jitTier = rc == 0 ? QxJitTier::Compiled : QxJitTier::Unavailable;
     }
-    pthread_mutex_destroy(&record->referenceLock);
-    pthread_mutex_destroy(&record->userLock);
-    delete record;
+    return record->jitTier == QxJitTier::Compiled;
+}
+
+namespace {
+
+// Errors with which the JIT gives up where the interpreter may still decide
+// the match: its own stack limit, and the limits that JIT and interpreter
+// count differently.
+bool isJitResourceLimit(int rc)
+{
+    return rc == PCRE2_ERROR_JIT_STACKLIMIT || rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT ||
+           rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_NOMEMORY;
+}
+
+}  // namespace
+
+int qxMatchRecord(QXMatcher* record, const char* subject, size_t length, QxMatchRoute route)
+{
+    if (record->code == nullptr || record->matchData == nullptr) {
+        return -1;
+    }
+    record->subject.assign(subject, length);
+    const PCRE2_SPTR text = reinterpret_cast<PCRE2_SPTR>(record->subject.data());
+    const PCRE2_SIZE size = record->subject.size();
+
+    bool useJit = false;
+    if (route == QxMatchRoute::Tiered) {
+        switch (record->jitTier) {
+        case QxJitTier::FirstMatch:
+            record->jitTier = QxJitTier::Pending;
+            break;
+        case QxJitTier::Pending:
+            useJit = qxJitCompileRecord(record);
+            break;
+        case QxJitTier::Compiled:
+            useJit = true;
+            break;
+        case QxJitTier::Unavailable:
+            break;
+        }
+    }
+    int rc = PCRE2_ERROR_NOMATCH;
+    if (useJit) {
+        rc = pcre2_match(record->code, text, size, 0, 0, record->matchData, nullptr);
+    }
+    if (!useJit || isJitResourceLimit(rc)) {
+        rc = pcre2_match(record->code, text, size, 0, PCRE2_NO_JIT, record->matchData, nullptr);
+    }
+    record->lastStatus = rc;
+    if (rc < 0) {
+        return -1;
+    }
+    record->matched = true;
+    return static_cast<int>(pcre2_get_ovector_pointer(record->matchData)[0]);
 }

@@ -1,5 +1,6 @@
 // The compiled-pattern record: one compiled regular expression and the state
-// of its last match, shared by reference count among its holders.
+// of its last match, shared by reference count among its holders (cache
+// entries, CQxRegExp objects and their copies on any thread, one-shot calls).
 #pragma once
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -7,23 +8,64 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <string>
 
+// How a record's matches run. Every record starts in the interpreter; its
+// second match JIT-compiles it, since a JIT compile costs as much as several
+// interpreted matches and pays back only for patterns that are used again.
+enum class QxJitTier : unsigned char {
+    FirstMatch,   // no match has run yet
+    Pending,      // one match ran; the next one JIT-compiles
+    Compiled,     // matches run in the JIT, limit errors are redone interpreted
+    Unavailable,  // JIT compiling failed: every match is interpreted
+};
+
 struct QXMatcher {
-    pthread_mutex_t referenceLock;
+    QXMatcher();
+    ~QXMatcher();
+    QXMatcher(const QXMatcher&) = delete;
+    QXMatcher& operator=(const QXMatcher&) = delete;
+
+    // Recursive; taken only by CQxRegExp::lock() and release().
     pthread_mutex_t userLock;
     pcre2_code* code = nullptr;
+    // One offset pair per capture group plus the whole match.
     pcre2_match_data* matchData = nullptr;
     std::string subject;
     std::string pattern;
-    int referenceCount = 1;
+    // Holders on any thread add and drop references; the count is atomic, so
+    // no holder waits on another.
+    std::atomic<int> referenceCount{1};
     int parseError = 0;
+    // PCRE2's error offset after compiling, then each match's return code.
     int lastStatus = 0;
     bool valid = false;
+    // A match has succeeded, so the offsets hold values (until a later failure
+    // makes lastStatus negative).
+    bool matched = false;
+    QxJitTier jitTier = QxJitTier::FirstMatch;
 };
+
+// Compiles `pattern` (not null) with PCRE2_UTF | PCRE2_UCP into a new record
+// with one reference, valid or not. Throws std::bad_alloc when memory runs out.
+QXMatcher* qxCompilePattern(const char* pattern);
 
 // Adds one holder's reference.
 void qxAddReference(QXMatcher* record);
 
 // Drops one holder's reference; the last one destroys the record.
 void qxReleaseReference(QXMatcher* record);
+
+// Which engine a match may use: the record's tier, or the interpreter only.
+enum class QxMatchRoute { Tiered, InterpreterOnly };
+
+// The matching step: copies `subject` (length bytes) into the record, searches
+// it and stores PCRE2's return code in lastStatus. Returns the match start, or
+// -1 when nothing matched (a record without code leaves its state alone).
+int qxMatchRecord(QXMatcher* record, const char* subject, size_t length,
+                  QxMatchRoute route = QxMatchRoute::Tiered);
+
+// JIT-compiles the record now, unless its tier is already decided; true when
+// its matches then run in the JIT.
+bool qxJitCompileRecord(QXMatcher* record);

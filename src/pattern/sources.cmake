@@ -1,3 +1,6 @@
 set(QX_SOURCES
   QXMatcher.cpp
-  MatcherCache.cpp)
+  MatcherCache.cpp
+  OneShotMatch.cpp
+  RegExp.cpp
+  Wildcard2RegExp.cpp)

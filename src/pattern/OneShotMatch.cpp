@@ -1,0 +1,59 @@
+// Matching and checking a pattern without keeping an object: each call holds
+// the thread's cached record for the length of the call only.
+#include <qxi18n/pattern.h>
+
+#include "pattern/MatcherCache.h"
+
+#include <cstring>
+
+namespace {
+
+// Whether `pattern` matches `subject`; -1 when no record could be obtained.
+int matchOnce(const char* pattern, const char* subject)
+{
+    if (pattern == nullptr || subject == nullptr) {
+        return -1;
+    }
+    QXMatcher* record = GetQXMatcher(pattern);
+    const bool found = qxMatchRecord(record, subject, strlen(subject)) >= 0;
+    qxReleaseReference(record);
+    return found ? 1 : 0;
+}
+
+}  // namespace
+
+int Match(const char* pattern, const char* subject)
+{
+    const int found = matchOnce(pattern, subject);
+    return found < 0 ? 0 : (found == 1 ? 1 : 5);
+}
+
+bool CQxRegExp::IsMatch(const char* pattern, const char* subject)
+{
+    return matchOnce(pattern, subject) == 1;
+}
+
+bool CQxRegExp::IsPatternValid(const char* pattern, PATTERN_ERROR& error, int* offset)
+{
+    if (pattern == nullptr) {
+        error = PATTERN_INVALID;
+        if (offset != nullptr) {
+            *offset = -1;
+        }
+        return false;
+    }
+    QXMatcher* record = GetQXMatcher(pattern);
+    error = static_cast<PATTERN_ERROR>(record->parseError);
+    if (offset != nullptr) {
+        *offset = record->lastStatus;
+    }
+    const bool valid = record->valid;
+    qxReleaseReference(record);
+    return valid;
+}
+
+bool IsPatternValid(const char* pattern)
+{
+    CQxRegExp::PATTERN_ERROR error = CQxRegExp::PATTERN_OK;
+    return CQxRegExp::IsPatternValid(pattern, error, nullptr);
+}

@@ -1,0 +1,232 @@
+// The compiled-pattern record: the compile step, reference counting, the
+// matching step, and the tiered JIT, whose results must equal the
+// interpreter's for every pattern and subject.
+#include "pattern/QXMatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct RecordDeleter {
+    void operator()(QXMatcher* record) const { qxReleaseReference(record); }
+};
+using Record = std::unique_ptr<QXMatcher, RecordDeleter>;
+
+Record compile(const char* pattern)
+{
+    return Record(qxCompilePattern(pattern));
+}
+
+int match(QXMatcher* record, const std::string& subject, QxMatchRoute route = QxMatchRoute::Tiered)
+{
+    return qxMatchRecord(record, subject.data(), subject.size(), route);
+}
+
+TEST(CompileStep, ValidPatternIsReadyToMatch)
+{
+    Record record = compile("a(b)c");
+    EXPECT_TRUE(record->valid);
+    EXPECT_EQ(record->parseError, 0);
+    EXPECT_EQ(record->lastStatus, 0);
+    EXPECT_EQ(record->pattern, "a(b)c");
+    EXPECT_EQ(record->referenceCount.load(), 1);
+    ASSERT_NE(record->matchData, nullptr);
+    EXPECT_EQ(pcre2_get_ovector_count(record->matchData), 2u);
+}
+
+TEST(CompileStep, CompileErrorKeepsPcreOffset)
+{
+    Record record = compile("a(");
+    EXPECT_FALSE(record->valid);
+    EXPECT_EQ(record->parseError, -1);
+    EXPECT_EQ(record->lastStatus, 2);
+    EXPECT_EQ(record->code, nullptr);
+    EXPECT_EQ(record->matchData, nullptr);
+    EXPECT_EQ(record->referenceCount.load(), 1);
+    EXPECT_EQ(match(record.get(), "a"), -1);
+    EXPECT_EQ(record->lastStatus, 2) << "a failed compile is never matched";
+}
+
+TEST(CompileStep, PatternThatIsNotUtf8)
+{
+    Record record = compile("\xC3\x28");
+    EXPECT_FALSE(record->valid);
+    EXPECT_EQ(record->parseError, -5);
+}
+
+TEST(References, LastReleaseDestroys)
+{
+    QXMatcher* record = qxCompilePattern("x");
+    qxAddReference(record);
+    qxAddReference(record);
+    EXPECT_EQ(record->referenceCount.load(), 3);
+    qxReleaseReference(record);
+    qxReleaseReference(record);
+    EXPECT_EQ(record->referenceCount.load(), 1);
+    EXPECT_EQ(match(record, "yxy"), 1);
+    qxReleaseReference(record);  // the sanitizer builds catch a leak or a use after this
+}
+
+struct MatchCase {
+    const char* pattern;
+    const char* subject;
+    int start;  // -1: no match
+    int status;
+};
+
+TEST(MatchingStep, SearchesUnanchoredAndRecordsStatus)
+{
+    const MatchCase cases[] = {
+        {"b", "abc", 1, 1},
+        {"^\\w+$", "h\xC3\xA9llo", 0, 1},
+        {"A", "a", -1, PCRE2_ERROR_NOMATCH},
+        {"a(b)?(c)", "xac", 1, 3},
+        {"x", "a\xFF", -1, PCRE2_ERROR_UTF8_ERR21},
+        {"", "", 0, 1},
+    };
+    for (const MatchCase& c : cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " / " + c.subject);
+        Record record = compile(c.pattern);
+        EXPECT_EQ(match(record.get(), c.subject), c.start);
+        EXPECT_EQ(record->lastStatus, c.status);
+        EXPECT_EQ(record->subject, c.subject);
+    }
+}
+
+// --- JIT and interpreter -------------------------------------------------
+
+bool jitBuiltIn()
+{
+    uint32_t jit = 0;
+    pcre2_config(PCRE2_CONFIG_JIT, &jit);
+    return jit == 1;
+}
+
+struct Outcome {
+    int rc;
+    std::vector<PCRE2_SIZE> offsets;
+};
+
+Outcome outcome(QXMatcher* record, const std::string& subject, QxMatchRoute route)
+{
+    match(record, subject, route);
+    Outcome result{record->lastStatus, {}};
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(record->matchData);
+    if (result.rc >= 0) {
+        result.offsets.assign(ovector, ovector + 2 * pcre2_get_ovector_count(record->matchData));
+    }
+    return result;
+}
+
+std::string repeat(const std::string& unit, int times)
+{
+    std::string s;
+    for (int i = 0; i < times; ++i) {
+        s += unit;
+    }
+    return s;
+}
+
+TEST(JitTier, JitAndInterpreterAgreeOnEveryOffset)
+{
+    const std::vector<const char*> patterns = {
+        "abc", "a+", "a*?b", "^\\w+$", "\\bw\\w*", "\\d{2,4}", "[[:alpha:]]+", "\\p{Greek}+",
+        "(a)|(b)", "(a)?(b)(c)?", "(?<y>\\d{4})-(?<m>\\d\\d)", "(\\w)\\1", "(?<=\\$)\\d+",
+        "(?i)stra\\x{DF}e", "x(?=y)", "^$", "", ".", "\\X", "colou?r", "(a|ab)(c|bcd)(d*)",
+        "(?:(a)|b)*$", "[^a-z]+", "\\s+\\S", "\xC3\xA9+", "(?m)^b", "a{3}", "(foo|foobar)+",
+        "\\Aab|cd\\z", "((a+)+)$", "(?s).+", "\\N{U+00E9}",
+    };
+    const std::vector<std::string> subjects = {
+        "", "abc", "aaab", "h\xC3\xA9llo w\xC3\xB6rld", "ab ab", "2024-06-30", "\xCE\xB1\xCE\xB2\xCE\xB3 abc",
+        "caat", "STRASSE stra\xC3\x9F" "e", "xyz", "a\nb\n", "$42 and $7", "foobarfoo", "\xF0\x9F\x98\x80\xCC\x81",
+        "a\xFF" "b", "\xC3", "bcd ac", "colour color", repeat("ab", 40), repeat("a", 12) + "!",
+        "e\xCC\x81" "\xC3\xA9\xC3\xA9",
+    };
+    if (!jitBuiltIn()) {
+        GTEST_SKIP() << "this PCRE2 has no JIT; every match is interpreted";
+    }
+    for (const char* pattern : patterns) {
+        Record record = compile(pattern);
+        ASSERT_TRUE(record->valid) << pattern;
+        ASSERT_TRUE(qxJitCompileRecord(record.get())) << pattern;
+        for (const std::string& subject : subjects) {
+            SCOPED_TRACE(std::string(pattern) + " / " + subject);
+            const Outcome interpreted = outcome(record.get(), subject, QxMatchRoute::InterpreterOnly);
+            const Outcome jitted = outcome(record.get(), subject, QxMatchRoute::Tiered);
+            EXPECT_EQ(jitted.rc, interpreted.rc);
+            EXPECT_EQ(jitted.offsets, interpreted.offsets);
+        }
+    }
+}
+
+TEST(JitTier, SecondMatchCompilesTheJit)
+{
+    Record record = compile("a+");
+    EXPECT_EQ(record->jitTier, QxJitTier::FirstMatch);
+    EXPECT_EQ(match(record.get(), "baa"), 1);
+    EXPECT_EQ(record->jitTier, QxJitTier::Pending);
+    EXPECT_EQ(match(record.get(), "bba"), 2);
+    EXPECT_EQ(record->jitTier, jitBuiltIn() ? QxJitTier::Compiled : QxJitTier::Unavailable);
+    EXPECT_EQ(match(record.get(), "xa"), 1);
+}
+
+TEST(JitTier, InterpreterOnlyRouteLeavesTheTierAlone)
+{
+    Record record = compile("a+");
+    match(record.get(), "a", QxMatchRoute::InterpreterOnly);
+    match(record.get(), "a", QxMatchRoute::InterpreterOnly);
+    EXPECT_EQ(record->jitTier, QxJitTier::FirstMatch);
+}
+
+TEST(JitTier, MatchLimitOfTheInterpreterIsNoMatchOnBothRoutes)
+{
+    // The engines count PCRE2's match limit differently: where the interpreter
+    // gives up, the JIT may finish the search. Either way the caller sees no
+    // match, and a limit error the JIT reports is the interpreter's.
+    Record record = compile("((a+)+)$");
+    const std::string subject = repeat("a", 22) + "!";
+    EXPECT_EQ(match(record.get(), subject, QxMatchRoute::InterpreterOnly), -1);
+    EXPECT_EQ(record->lastStatus, PCRE2_ERROR_MATCHLIMIT);
+    qxJitCompileRecord(record.get());
+    EXPECT_EQ(match(record.get(), subject), -1);
+    EXPECT_LT(record->lastStatus, 0);
+}
+
+TEST(JitTier, StackLimitIsRedoneInTheInterpreter)
+{
+    // Each repetition of a capturing alternative takes JIT stack; 100,000 of
+    // them exceed the JIT's default stack, not the interpreter's heap frames.
+    Record record = compile("^(?:(a)|b)*$");
+    ASSERT_TRUE(record->valid);
+    const std::string subject = repeat("ba", 50000);
+    if (jitBuiltIn()) {
+        ASSERT_TRUE(qxJitCompileRecord(record.get()));
+        pcre2_match_data* data = pcre2_match_data_create_from_pattern(record->code, nullptr);
+        const int bare = pcre2_match(record->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0,
+                                     0, data, nullptr);
+        pcre2_match_data_free(data);
+        EXPECT_EQ(bare, PCRE2_ERROR_JIT_STACKLIMIT) << "the subject no longer exhausts the JIT stack";
+    }
+    EXPECT_EQ(match(record.get(), subject), 0);
+    EXPECT_EQ(record->lastStatus, 2);
+    EXPECT_EQ(pcre2_get_ovector_pointer(record->matchData)[1], subject.size());
+}
+
+TEST(JitTier, UnavailableJitMatchesInTheInterpreter)
+{
+    // What a refused JIT compile leaves behind: the record stays usable.
+    Record record = compile("(\\w+)@(\\w+)");
+    record->jitTier = QxJitTier::Unavailable;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(match(record.get(), "mail: joe@host"), 6);
+        EXPECT_EQ(record->lastStatus, 3);
+    }
+    EXPECT_FALSE(qxJitCompileRecord(record.get()));
+    EXPECT_EQ(record->jitTier, QxJitTier::Unavailable);
+}
+
+}  // namespace

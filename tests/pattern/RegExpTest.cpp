@@ -1,0 +1,279 @@
+// CQxRegExp and the one-shot functions: finding, lengths and groups, compile
+// errors, the shared last-match state, copies and assignment, pattern
+// characters, and null pointers.
+#include <qxi18n/pattern.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+// The group text GetReplaceString gives, or "<null>".
+std::string group(CQxRegExp& re, const char* reference)
+{
+    std::unique_ptr<char[]> text(re.GetReplaceString(reference));
+    return text ? std::string(text.get()) : std::string("<null>");
+}
+
+TEST(RegExp, FindLengthAndGroups)
+{
+    CQxRegExp re("a(b+)c");
+    ASSERT_TRUE(re.IsValid());
+    EXPECT_EQ(re.ParseError(), CQxRegExp::PATTERN_OK);
+    EXPECT_EQ(re.RegFind("xxabbbc"), 2);
+    EXPECT_EQ(re.GetFindLen(), 5);
+    EXPECT_EQ(group(re, "\\1"), "bbb");
+    EXPECT_EQ(group(re, "\\0"), "abbbc");
+    EXPECT_EQ(group(re, "\\1 and more"), "bbb") << "only two code points are read";
+    for (const char* reference : {"$1", "\\a", "", "\\", "1", "\xC3\xA9\\1"}) {
+        EXPECT_EQ(group(re, reference), "<null>") << reference;
+    }
+}
+
+TEST(RegExp, GroupReferencesStayInsideTheMatchData)
+{
+    CQxRegExp re("(a)|(b)");
+    EXPECT_EQ(group(re, "\\0"), "<null>") << "before any match";
+    EXPECT_EQ(re.GetFindLen(), -1) << "before any match";
+    EXPECT_EQ(re.RegFind("xa"), 1);
+    EXPECT_EQ(group(re, "\\1"), "a");
+    EXPECT_EQ(group(re, "\\2"), "") << "a group that took no part";
+    EXPECT_EQ(group(re, "\\3"), "<null>") << "a group the pattern does not have";
+    EXPECT_EQ(group(re, "\\9"), "<null>");
+    EXPECT_EQ(re.RegFind("b"), 0);
+    EXPECT_EQ(group(re, "\\1"), "");
+    EXPECT_EQ(group(re, "\\2"), "b");
+    EXPECT_EQ(re.RegFind("zzz"), -1);
+    EXPECT_EQ(re.GetFindLen(), -1);
+    EXPECT_EQ(group(re, "\\0"), "<null>") << "after a failed match";
+}
+
+TEST(RegExp, GroupsCountBytesOfMultiByteText)
+{
+    CQxRegExp re("(\\w+) (\\w+)");
+    EXPECT_EQ(re.RegFind("\xC2\xBF h\xC3\xA9llo w\xC3\xB6rld"), 3);
+    EXPECT_EQ(re.GetFindLen(), 13);
+    EXPECT_EQ(group(re, "\\2"), "w\xC3\xB6rld");
+}
+
+struct MatchCase {
+    const char* pattern;
+    const char* subject;
+    int expected;  // Match result: 1 or 5
+};
+
+TEST(RegExp, MatchesAsPcreWithUtfAndUnicodeProperties)
+{
+    const MatchCase cases[] = {
+        {"^\\w+$", "h\xC3\xA9llo", 1},  {"A", "a", 5},          {"a+", "caat", 1},   {"^a", "ba", 5},
+        {"^.$", "\xC3\xA9", 1},         {"^\\d+$", "\xD9\xA3", 1}, {"\\bb", "a b", 1}, {"a.c", "a\nc", 5},
+        {"x", "a\xFF", 5},              {"", "", 1},            {"c$", "abc\n", 1},  {"^b", "a\nb", 5},
+    };
+    for (const MatchCase& c : cases) {
+        CQxRegExp re(c.pattern);
+        EXPECT_EQ(re.Match(c.subject), c.expected) << c.pattern << " / " << c.subject;
+        EXPECT_EQ(re.IsMatch(c.subject), c.expected == 1);
+        EXPECT_EQ(Match(c.pattern, c.subject), c.expected);
+        EXPECT_EQ(CQxRegExp::IsMatch(c.pattern, c.subject), c.expected == 1);
+    }
+}
+
+TEST(RegExp, RepeatedMatchesGiveTheSameAnswers)
+{
+    // Later matches of a record run in the JIT; their answers are the first's.
+    CQxRegExp re("(\\p{L}+)(\\d*)");
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(re.RegFind("-- \xC3\xA9t\xC3\xA9" "42 --"), 3);
+        EXPECT_EQ(re.GetFindLen(), 7);
+        EXPECT_EQ(group(re, "\\2"), "42");
+        EXPECT_EQ(re.ParseErrorLocation(), 3);
+    }
+}
+
+TEST(RegExp, PatternThatDoesNotCompile)
+{
+    CQxRegExp re("a(");
+    EXPECT_FALSE(re.IsValid());
+    EXPECT_EQ(re.ParseError(), CQxRegExp::PATTERN_SYNTAX);
+    EXPECT_EQ(re.ParseErrorLocation(), 2);
+    EXPECT_EQ(re.RegFind("a"), -1);
+    EXPECT_EQ(re.Match("a"), 5);
+    EXPECT_FALSE(re.IsMatch("a"));
+    EXPECT_EQ(re.GetFindLen(), -1);
+    EXPECT_EQ(group(re, "\\0"), "<null>");
+    EXPECT_EQ(re.ParseErrorLocation(), 2) << "no match ran";
+
+    CQxRegExp notUtf8("\xC3\x28");
+    EXPECT_EQ(notUtf8.ParseError(), CQxRegExp::PATTERN_INVALID);
+    EXPECT_EQ(CQxRegExp("a{2,1}").ParseError(), -1);
+}
+
+TEST(RegExp, SubjectThatIsNotUtf8)
+{
+    CQxRegExp re("a");
+    EXPECT_EQ(re.Match("a\xC3("), 5);
+    EXPECT_LT(re.ParseErrorLocation(), -1) << "PCRE2's UTF-8 error code";
+    EXPECT_EQ(re.GetFindLen(), -1);
+    EXPECT_EQ(group(re, "\\0"), "<null>");
+}
+
+TEST(RegExp, EmptyObject)
+{
+    CQxRegExp re;
+    EXPECT_FALSE(re.IsValid());
+    EXPECT_EQ(re.ParseError(), -5);
+    EXPECT_EQ(re.ParseErrorLocation(), -1);
+    EXPECT_EQ(re.RegFind("a"), -1);
+    EXPECT_EQ(re.GetFindLen(), -1);
+    EXPECT_EQ(re.Match("a"), 0);
+    EXPECT_FALSE(re.IsMatch("a"));
+    EXPECT_EQ(group(re, "\\0"), "<null>");
+    EXPECT_FALSE(re.IsPattern());
+    re.lock();
+    re.release();
+}
+
+TEST(RegExp, NullPointersGiveTheResultsOfAnEmptyObject)
+{
+    CQxRegExp fromNull(nullptr);
+    EXPECT_FALSE(fromNull.IsValid());
+    EXPECT_EQ(fromNull.ParseError(), -5);
+    EXPECT_EQ(fromNull.Match("a"), 0);
+
+    CQxRegExp re("a");
+    EXPECT_EQ(re.RegFind(nullptr), -1);
+    EXPECT_EQ(re.Match(nullptr), 0);
+    EXPECT_FALSE(re.IsMatch(nullptr));
+    EXPECT_EQ(re.GetReplaceString(nullptr), nullptr);
+    re.RegComp(nullptr);
+    EXPECT_FALSE(re.IsValid());
+
+    EXPECT_EQ(Match(nullptr, "a"), 0);
+    EXPECT_EQ(Match("a", nullptr), 0);
+    EXPECT_FALSE(CQxRegExp::IsMatch(nullptr, "a"));
+    EXPECT_FALSE(CQxRegExp::IsMatch("a", nullptr));
+    EXPECT_FALSE(IsPatternValid(nullptr));
+    CQxRegExp::PATTERN_ERROR error = CQxRegExp::PATTERN_OK;
+    int offset = 0;
+    EXPECT_FALSE(CQxRegExp::IsPatternValid(nullptr, error, &offset));
+    EXPECT_EQ(error, -5);
+    EXPECT_EQ(offset, -1);
+}
+
+TEST(RegExp, ObjectsOfOnePatternShareTheLastMatch)
+{
+    CQxRegExp first("o+");
+    CQxRegExp second("o+");
+    EXPECT_EQ(first.RegFind("foo"), 1);
+    EXPECT_EQ(second.Match("xooooy"), 1);
+    EXPECT_EQ(first.GetFindLen(), 4);
+    EXPECT_EQ(group(first, "\\0"), "oooo");
+
+    EXPECT_EQ(Match("o+", "oo"), 1);
+    EXPECT_EQ(first.GetFindLen(), 2) << "a one-shot match replaces the shared state";
+}
+
+TEST(RegExp, CopiesShareTheRecordAndOutliveTheOriginal)
+{
+    std::unique_ptr<CQxRegExp> original(new CQxRegExp("(x+)"));
+    original->RegFind("axxb");
+    CQxRegExp copy(*original);
+    original.reset();
+    EXPECT_EQ(copy.GetFindLen(), 2);
+    EXPECT_EQ(group(copy, "\\1"), "xx");
+
+    CQxRegExp assigned("other");
+    assigned = copy;
+    EXPECT_EQ(group(assigned, "\\1"), "xx");
+    assigned = assigned;
+    CQxRegExp& self = assigned;
+    assigned = self;
+    EXPECT_EQ(assigned.RegFind("xxx"), 0);
+    EXPECT_EQ(copy.GetFindLen(), 3);
+
+    CQxRegExp empty;
+    assigned = empty;
+    EXPECT_FALSE(assigned.IsValid());
+    EXPECT_TRUE(copy.IsValid());
+}
+
+TEST(RegExp, UncachedRecordLivesWithItsHolders)
+{
+    CQxRegExp invalid("b(");
+    {
+        CQxRegExp copy(invalid);
+        CQxRegExp assigned;
+        assigned = copy;
+        EXPECT_EQ(assigned.ParseError(), -1);
+    }
+    EXPECT_EQ(invalid.ParseErrorLocation(), 2);
+}
+
+TEST(RegExp, RegCompReplacesThePattern)
+{
+    CQxRegExp re("a");
+    EXPECT_EQ(&re.RegComp("b+"), &re);
+    EXPECT_EQ(re.RegFind("abb"), 1);
+    re.RegComp("(");
+    EXPECT_FALSE(re.IsValid());
+    re.RegComp("c");
+    EXPECT_TRUE(re.IsValid());
+}
+
+TEST(RegExp, OneShotMatchSetsTheStateObjectsRead)
+{
+    std::thread([] {
+        EXPECT_EQ(Match("b+", "abbbc"), 1);
+        CQxRegExp re("b+");
+        EXPECT_EQ(re.GetFindLen(), 3);
+        EXPECT_EQ(group(re, "\\0"), "bbb");
+    }).join();
+}
+
+TEST(RegExp, PatternValidity)
+{
+    EXPECT_FALSE(IsPatternValid("a("));
+    EXPECT_TRUE(IsPatternValid("a(b)"));
+    CQxRegExp::PATTERN_ERROR error = CQxRegExp::PATTERN_OK;
+    int offset = -7;
+    EXPECT_FALSE(CQxRegExp::IsPatternValid("a(", error, &offset));
+    EXPECT_EQ(error, CQxRegExp::PATTERN_SYNTAX);
+    EXPECT_EQ(offset, 2);
+    EXPECT_TRUE(CQxRegExp::IsPatternValid("a+", error, nullptr));
+    EXPECT_EQ(error, CQxRegExp::PATTERN_OK);
+    EXPECT_FALSE(CQxRegExp::IsPatternValid("\xC3\x28", error, &offset));
+    EXPECT_EQ(error, CQxRegExp::PATTERN_INVALID);
+}
+
+TEST(RegExp, PatternCharacters)
+{
+    const struct {
+        const char* text;
+        bool pattern;
+    } cases[] = {
+        {"abc", false}, {"a.c", false}, {"a+", false},  {"(^$)|", false}, {"", false},      {"a*", true},
+        {"x?", true},   {"[a]", true},  {"a\\.b", true}, {"\xC3\xA9*", true}, {"\xFF?", true}, {"\xE2\x88\x97", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CQxRegExp::IsPattern(c.text), c.pattern) << c.text;
+        EXPECT_EQ(CQxRegExp(c.text).IsPattern(), c.pattern) << c.text;
+    }
+    EXPECT_FALSE(CQxRegExp::IsPattern(nullptr));
+    EXPECT_FALSE(CQxRegExp().IsPattern());
+}
+
+TEST(RegExp, UserLockIsRecursiveAndShared)
+{
+    CQxRegExp re("lock");
+    CQxRegExp copy(re);
+    re.lock();
+    copy.lock();
+    EXPECT_EQ(re.RegFind("a lock"), 2);
+    copy.release();
+    re.release();
+}
+
+}  // namespace
