@@ -1,0 +1,33 @@
+// CQxFormatTime and CQxFormatDateTime: an instant in seconds since the epoch,
+// through the thread's cached time or date-time formatter.
+#include "localeformat/FormattedResult.h"
+
+#include <unicode/datefmt.h>
+
+namespace {
+
+void formatInstant(CQxFormattedResult& result, QxDateFormat::Type type, long seconds, const char* locale,
+                   bool shortStyle)
+{
+    const icu::DateFormat* format = GetDateFormatter(type, shortStyle, locale);
+    if (format == nullptr) {
+        return;
+    }
+    // An instant outside ICU's calendar range formats as nothing (ICU appends
+    // no text when it cannot set its calendar), which leaves the holder empty.
+    qx::FormatText text;
+    format->format(static_cast<UDate>(seconds) * 1000.0, text.text());
+    QxFormattedResultAccess::store(result, text.text());
+}
+
+}  // namespace
+
+CQxFormatTime::CQxFormatTime(long seconds, const char* locale, bool shortStyle)
+{
+    formatInstant(*this, QxDateFormat::Time, seconds, locale, shortStyle);
+}
+
+CQxFormatDateTime::CQxFormatDateTime(long seconds, const char* locale, bool shortStyle)
+{
+    formatInstant(*this, QxDateFormat::DateTime, seconds, locale, shortStyle);
+}

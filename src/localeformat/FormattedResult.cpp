@@ -1,0 +1,24 @@
+// Conversion of a formatted text into the 256-byte array of a result holder.
+#include "localeformat/FormattedResult.h"
+
+#include <unicode/bytestream.h>
+#include <unicode/utf8.h>
+
+void QxFormattedResultAccess::store(CQxFormattedResult& result, const icu::UnicodeString& text)
+{
+    constexpr int32_t kCapacity = static_cast<int32_t>(sizeof result.m_text);
+    icu::CheckedArrayByteSink sink(result.m_text, kCapacity);
+    text.toUTF8(sink);
+    const int32_t length = sink.NumberOfBytesAppended();
+    int32_t kept = length;
+    if (kept >= kCapacity) {
+        // The sink filled the whole array, so the byte at kept is valid: a
+        // trail byte there means the last character would be split.
+        kept = kCapacity - 1;
+        while (kept > 0 && U8_IS_TRAIL(result.m_text[kept])) {
+            --kept;
+        }
+    }
+    result.m_text[kept] = '\0';
+    result.m_length = length;
+}
