@@ -33,8 +33,8 @@ CQxFormatDate::CQxFormatDate(tm* time, const char* locale, bool shortStyle)
     if (format == nullptr) {
         return;
     }
-    qx::FormatText text;
+    icu::UnicodeString text;
     icu::FieldPosition position(0);
-    format->format(*calendar, text.text(), position);
-    QxFormattedResultAccess::store(*this, text.text());
+    format->format(*calendar, text, position);
+    QxFormattedResultAccess::store(*this, text);
 }

@@ -13,11 +13,9 @@ void formatInstant(CQxFormattedResult& result, QxDateFormat::Type type, long sec
     if (format == nullptr) {
         return;
     }
-    // An instant outside ICU's calendar range formats as nothing (ICU appends
-    // no text when it cannot set its calendar), which leaves the holder empty.
-    qx::FormatText text;
-    format->format(static_cast<UDate>(seconds) * 1000.0, text.text());
-    QxFormattedResultAccess::store(result, text.text());
+    icu::UnicodeString text;
+    format->format(static_cast<UDate>(seconds) * 1000.0, text);
+    QxFormattedResultAccess::store(result, text);
 }
 
 }  // namespace

@@ -26,10 +26,10 @@ CQxFormatInterval::CQxFormatInterval(long from, long to, const char* locale)
     }
     status = U_ZERO_ERROR;
     const icu::DateInterval interval(static_cast<UDate>(from) * 1000.0, static_cast<UDate>(to) * 1000.0);
-    qx::FormatText text;
+    icu::UnicodeString text;
     icu::FieldPosition position(0);
-    format->format(&interval, text.text(), position, status);
+    format->format(&interval, text, position, status);
     if (U_SUCCESS(status)) {
-        QxFormattedResultAccess::store(*this, text.text());
+        QxFormattedResultAccess::store(*this, text);
     }
 }

@@ -15,9 +15,9 @@ void formatNumber(CQxFormattedResult& result, Value value, const char* locale)
     if (format == nullptr) {
         return;
     }
-    qx::FormatText text;
-    format->format(value, text.text());
-    QxFormattedResultAccess::store(result, text.text());
+    icu::UnicodeString text;
+    format->format(value, text);
+    QxFormattedResultAccess::store(result, text);
 }
 
 }  // namespace
