@@ -47,7 +47,8 @@ struct QxFormattedResultAccess;
  * c_str() is always a terminated string. At most 255 bytes are kept, cut at a
  * UTF-8 character boundary; size() still reports the complete length, so
  * size() > 255 tells a caller the text was cut. A failed result is the empty
- * string with size() 0. Copies copy the bytes. */
+ * string with size() 0. The caller owns the object (usually on its stack); it
+ * holds no resource, and copies copy the bytes. */
 class CQxFormattedResult {
 public:
     const char* c_str() const { return m_text; }

@@ -1,8 +1,7 @@
 // The per-thread cache of date-formatter holders, by locale name.
 #include "frame/QxI18n.h"
 #include "frame/ThreadCache.h"
-
-#include <qxi18n/localeformat.h>
+#include "localeformat/FormatterCaches.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
@@ -42,7 +41,7 @@ icu::DateFormat** fieldFor(QxDateFormat& holder, int type, bool shortStyle)
 
 }  // namespace
 
-icu::DateFormat* GetDateFormatter(QxDateFormat::Type type, bool shortStyle, const char* locale)
+icu::DateFormat* qx::threadDateFormat(QxDateFormat::Type type, bool shortStyle, const char* locale)
 {
     const char* name = locale != nullptr ? locale : "";
     // The holder goes in before any ICU call: it stays, all fields null, even
@@ -79,6 +78,11 @@ icu::DateFormat* GetDateFormatter(QxDateFormat::Type type, bool shortStyle, cons
         break;
     }
     return *field;
+}
+
+icu::DateFormat* GetDateFormatter(QxDateFormat::Type type, bool shortStyle, const char* locale)
+{
+    return qx::threadDateFormat(type, shortStyle, locale);
 }
 
 extern "C" void FreeThreadLocalDateFormatMapData(void* value)

@@ -1,6 +1,7 @@
 // CQxFormatDate: the date of a broken-down local time, through a calendar made
 // for the object and the thread's cached date formatter.
 #include "localeformat/FormattedResult.h"
+#include "localeformat/FormatterCaches.h"
 
 #include <qxi18n/frame.h>
 
@@ -29,7 +30,7 @@ CQxFormatDate::CQxFormatDate(tm* time, const char* locale, bool shortStyle)
     }
     // Lenient: fields out of range roll over (day 32 is a day of the next month).
     calendar->set(time->tm_year + 1900, time->tm_mon, time->tm_mday, time->tm_hour, time->tm_min, time->tm_sec);
-    const icu::DateFormat* format = GetDateFormatter(QxDateFormat::Date, shortStyle, locale);
+    const icu::DateFormat* format = qx::threadDateFormat(QxDateFormat::Date, shortStyle, locale);
     if (format == nullptr) {
         return;
     }

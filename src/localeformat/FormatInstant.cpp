@@ -1,6 +1,7 @@
 // CQxFormatTime and CQxFormatDateTime: an instant in seconds since the epoch,
 // through the thread's cached time or date-time formatter.
 #include "localeformat/FormattedResult.h"
+#include "localeformat/FormatterCaches.h"
 
 #include <unicode/datefmt.h>
 
@@ -9,7 +10,7 @@ namespace {
 void formatInstant(CQxFormattedResult& result, QxDateFormat::Type type, long seconds, const char* locale,
                    bool shortStyle)
 {
-    const icu::DateFormat* format = GetDateFormatter(type, shortStyle, locale);
+    const icu::DateFormat* format = qx::threadDateFormat(type, shortStyle, locale);
     if (format == nullptr) {
         return;
     }

@@ -1,6 +1,7 @@
 // CQxFormatNumber: a number in the locale's default decimal style, through the
 // thread's cached formatter.
 #include "localeformat/FormattedResult.h"
+#include "localeformat/FormatterCaches.h"
 
 #include <unicode/numfmt.h>
 
@@ -11,7 +12,7 @@ namespace {
 template <class Value>
 void formatNumber(CQxFormattedResult& result, Value value, const char* locale)
 {
-    const icu::NumberFormat* format = GetNumberFormatter(locale);
+    const icu::NumberFormat* format = qx::threadNumberFormat(locale);
     if (format == nullptr) {
         return;
     }

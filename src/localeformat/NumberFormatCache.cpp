@@ -1,8 +1,7 @@
 // The per-thread cache of number formatters, by locale name.
 #include "frame/QxI18n.h"
 #include "frame/ThreadCache.h"
-
-#include <qxi18n/localeformat.h>
+#include "localeformat/FormatterCaches.h"
 
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
@@ -11,7 +10,7 @@ namespace {
 using NumberFormatCache = qx::ThreadMapCache<icu::NumberFormat*, qx::deleteValue<icu::NumberFormat*>>;
 }
 
-icu::NumberFormat* GetNumberFormatter(const char* locale)
+icu::NumberFormat* qx::threadNumberFormat(const char* locale)
 {
     const char* name = locale != nullptr ? locale : "";
     icu::NumberFormat** cached = NumberFormatCache::findOrCreate(gTlsNumFormatData, name, [name](icu::NumberFormat*& format) {
@@ -30,6 +29,11 @@ icu::NumberFormat* GetNumberFormatter(const char* locale)
         return format != nullptr;
     });
     return cached != nullptr ? *cached : nullptr;
+}
+
+icu::NumberFormat* GetNumberFormatter(const char* locale)
+{
+    return qx::threadNumberFormat(locale);
 }
 
 extern "C" void FreeThreadLocalNumFormatMapData(void* value)
