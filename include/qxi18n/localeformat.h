@@ -4,16 +4,21 @@
 
 #include <qxi18n/export.h>
 
+#include <time.h>
+
 #include <unicode/uversion.h>
 
 U_NAMESPACE_BEGIN
 class DateFormat;
+class NumberFormat;
 U_NAMESPACE_END
 
 /* The per-thread, per-locale holder of date formatters: six owned formatters,
- * each created on its first request and kept until the thread ends. */
+ * each created on its first request and kept until the thread ends. The kind
+ * has int as its underlying type, so any int converts to it and a kind outside
+ * 0..2 is a well-defined value that GetDateFormatter refuses. */
 struct QxDateFormat {
-    enum Type { Date = 0, Time = 1, DateTime = 2 };
+    enum Type : int { Date = 0, Time = 1, DateTime = 2 };
 
     U_ICU_NAMESPACE::DateFormat* timeLong;
     U_ICU_NAMESPACE::DateFormat* timeShort;
@@ -21,6 +26,85 @@ struct QxDateFormat {
     U_ICU_NAMESPACE::DateFormat* dateShort;
     U_ICU_NAMESPACE::DateFormat* dateTimeLong;
     U_ICU_NAMESPACE::DateFormat* dateTimeShort;
+};
+
+/* The calling thread's number formatter for `locale` (byte-exact name; null or
+ * empty for ICU's default locale), created on first use. Null when ICU cannot
+ * create one or the name resolves to a bogus locale; nothing is cached then.
+ * Owned by the thread's cache: do not delete it or use it on another thread. */
+QX_EXPORT U_ICU_NAMESPACE::NumberFormat* GetNumberFormatter(const char* locale);
+
+/* The calling thread's date, time or date-time formatter for `locale`, in the
+ * short or long style, created on first use. Null for a kind outside 0..2, a
+ * bogus locale, or when ICU cannot create it. Owned by the thread's cache. */
+QX_EXPORT U_ICU_NAMESPACE::DateFormat* GetDateFormatter(QxDateFormat::Type type, bool shortStyle, const char* locale);
+
+struct QxFormattedResultAccess;
+
+/* The formatted-result holder shared by the classes below: the byte count of
+ * the complete UTF-8 result, then a 256-byte text array; never on the heap.
+ *
+ * c_str() is always a terminated string. At most 255 bytes are kept, cut at a
+ * UTF-8 character boundary; size() still reports the complete length, so
+ * size() > 255 tells a caller the text was cut. A failed result is the empty
+ * string with size() 0. The caller owns the object (usually on its stack); it
+ * holds no resource, and copies copy the bytes. */
+class CQxFormattedResult {
+public:
+    const char* c_str() const { return m_text; }
+    int size() const { return m_length; }
+
+protected:
+    CQxFormattedResult() : m_length(0) { m_text[0] = '\0'; }
+
+private:
+    friend struct QxFormattedResultAccess;
+
+    int m_length;
+    char m_text[256];
+};
+
+/* A number in the locale's default decimal style. Empty when no formatter can
+ * be had for the locale. */
+class CQxFormatNumber : public CQxFormattedResult {
+public:
+    QX_EXPORT CQxFormatNumber(int value, const char* locale);
+    QX_EXPORT CQxFormatNumber(long long value, const char* locale);
+    QX_EXPORT CQxFormatNumber(long value, const char* locale);
+    QX_EXPORT CQxFormatNumber(double value, const char* locale);
+};
+
+/* The date of a broken-down local time (tm_year + 1900, tm_mon from 0; values
+ * out of range roll over into the next field), in the long or short date style
+ * and ICU's default time zone. Empty for a null `time`, a year beyond int, or a
+ * locale that gives no calendar or formatter. */
+class CQxFormatDate : public CQxFormattedResult {
+public:
+    QX_EXPORT CQxFormatDate(tm* time, const char* locale, bool shortStyle);
+};
+
+/* The time of day of an instant (seconds since 1970-01-01 00:00 UTC) in ICU's
+ * default time zone. Empty when no formatter can be had or ICU cannot place the
+ * instant. */
+class CQxFormatTime : public CQxFormattedResult {
+public:
+    QX_EXPORT CQxFormatTime(long seconds, const char* locale, bool shortStyle);
+};
+
+/* The date and time of an instant, both parts in the long or the short style.
+ * Empty as for CQxFormatTime. */
+class CQxFormatDateTime : public CQxFormattedResult {
+public:
+    QX_EXPORT CQxFormatDateTime(long seconds, const char* locale, bool shortStyle);
+};
+
+/* The span from the instant `from` to the instant `to` (seconds since the
+ * epoch, in the caller's order) with year, month, day, hour, minute and second.
+ * A new interval formatter serves each object. Empty when ICU cannot create or
+ * use it. */
+class CQxFormatInterval : public CQxFormattedResult {
+public:
+    QX_EXPORT CQxFormatInterval(long from, long to, const char* locale);
 };
 
 #endif

@@ -1,0 +1,32 @@
+// CQxFormatTime and CQxFormatDateTime: an instant in seconds since the epoch,
+// through the thread's cached time or date-time formatter.
+#include "localeformat/FormattedResult.h"
+#include "localeformat/FormatterCaches.h"
+
+#include <unicode/datefmt.h>
+
+namespace {
+
+void formatInstant(CQxFormattedResult& result, QxDateFormat::Type type, long seconds, const char* locale,
+                   bool shortStyle)
+{
+    const icu::DateFormat* format = qx::threadDateFormat(type, shortStyle, locale);
+    if (format == nullptr) {
+        return;
+    }
+    icu::UnicodeString text;
+    format->format(static_cast<UDate>(seconds) * 1000.0, text);
+    QxFormattedResultAccess::store(result, text);
+}
+
+}  // namespace
+
+CQxFormatTime::CQxFormatTime(long seconds, const char* locale, bool shortStyle)
+{
+    formatInstant(*this, QxDateFormat::Time, seconds, locale, shortStyle);
+}
+
+CQxFormatDateTime::CQxFormatDateTime(long seconds, const char* locale, bool shortStyle)
+{
+    formatInstant(*this, QxDateFormat::DateTime, seconds, locale, shortStyle);
+}

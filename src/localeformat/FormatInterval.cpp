@@ -1,0 +1,35 @@
+// CQxFormatInterval: the span between two instants, through an interval
+// formatter made for the object.
+#include "localeformat/FormattedResult.h"
+
+#include <qxi18n/frame.h>
+
+#include <unicode/dtintrv.h>
+#include <unicode/dtitvfmt.h>
+#include <unicode/fieldpos.h>
+#include <unicode/locid.h>
+
+#include <memory>
+
+CQxFormatInterval::CQxFormatInterval(long from, long to, const char* locale)
+{
+    // ICU 72's interval factory dereferences null when given a bogus locale.
+    const icu::Locale resolved = GetICULocale(locale);
+    if (resolved.isBogus()) {
+        return;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::DateIntervalFormat> format(
+        icu::DateIntervalFormat::createInstance(icu::UnicodeString(u"yMdHms"), resolved, status));
+    if (U_FAILURE(status) || format == nullptr) {
+        return;
+    }
+    status = U_ZERO_ERROR;
+    const icu::DateInterval interval(static_cast<UDate>(from) * 1000.0, static_cast<UDate>(to) * 1000.0);
+    icu::UnicodeString text;
+    icu::FieldPosition position(0);
+    format->format(&interval, text, position, status);
+    if (U_SUCCESS(status)) {
+        QxFormattedResultAccess::store(*this, text);
+    }
+}

@@ -1,0 +1,152 @@
+// The formatted-result holder: complete length in size(), at most 255 bytes
+// kept, cut before a partial character, always terminated, nothing written
+// outside the object. Checked against a reference cut computed code point by
+// code point.
+#include "localeformat/FormattedResult.h"
+
+#include <gtest/gtest.h>
+
+#include <unicode/unistr.h>
+#include <unicode/utf16.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Holder : CQxFormattedResult {
+};
+
+// The holder with canary bytes on both sides.
+struct Guarded {
+    unsigned char before[16];
+    Holder holder;
+    unsigned char after[16];
+
+    Guarded()
+    {
+        memset(before, 0xA5, sizeof before);
+        memset(after, 0xA5, sizeof after);
+    }
+    bool intact() const
+    {
+        for (size_t i = 0; i < sizeof before; ++i) {
+            if (before[i] != 0xA5 || after[i] != 0xA5) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+// The longest prefix of `text`'s UTF-8 form of at most 255 bytes that ends on
+// a character boundary.
+std::string referenceCut(const icu::UnicodeString& text)
+{
+    std::string kept;
+    for (int32_t i = 0; i < text.length();) {
+        const UChar32 c = text.char32At(i);
+        std::string encoded;
+        icu::UnicodeString(c).toUTF8String(encoded);
+        if (kept.size() + encoded.size() > 255) {
+            break;
+        }
+        kept += encoded;
+        i += U16_LENGTH(c);
+    }
+    return kept;
+}
+
+icu::UnicodeString repeated(int count, const char16_t* unit, const char16_t* tail = u"")
+{
+    icu::UnicodeString text;
+    for (int i = 0; i < count; ++i) {
+        text += icu::UnicodeString(unit);
+    }
+    return text + icu::UnicodeString(tail);
+}
+
+struct CutCase {
+    int ascii;             // leading 'a' characters
+    const char16_t* tail;  // then this
+    int size;              // complete UTF-8 length
+    size_t kept;           // bytes kept
+};
+
+TEST(FormattedResult, CutAt255BytesOnACharacterBoundary)
+{
+    const CutCase cases[] = {
+        {0, u"", 0, 0},
+        {254, u"", 254, 254},
+        {255, u"", 255, 255},             // fills the array up to its terminator
+        {256, u"", 256, 255},
+        {400, u"", 400, 255},
+        {253, u"\u00E9", 255, 255},       // two-byte character ends at byte 255
+        {254, u"\u00E9", 256, 254},       // would straddle the cut
+        {252, u"\u20AC", 255, 255},
+        {253, u"\u20AC", 256, 253},
+        {254, u"\u20AC", 257, 254},
+        {251, u"\U0001F600", 255, 255},
+        {252, u"\U0001F600", 256, 252},
+        {254, u"\U0001F600b", 259, 254},
+    };
+    for (const CutCase& c : cases) {
+        const icu::UnicodeString text = repeated(c.ascii, u"a", c.tail);
+        Guarded guarded;
+        QxFormattedResultAccess::store(guarded.holder, text);
+        EXPECT_TRUE(guarded.intact()) << c.ascii;
+        EXPECT_EQ(guarded.holder.size(), c.size) << c.ascii;
+        EXPECT_EQ(strlen(guarded.holder.c_str()), c.kept) << c.ascii;
+        EXPECT_EQ(guarded.holder.c_str(), referenceCut(text)) << c.ascii;
+    }
+}
+
+TEST(FormattedResult, MixedWidthsAgreeWithReference)
+{
+    // Every alignment of one-, two-, three- and four-byte characters against the cut.
+    const char16_t* units[] = {u"a", u"\u00E9", u"\u0663", u"\u202F", u"\u65E5", u"\U0001F600"};
+    for (int lead = 230; lead < 260; ++lead) {
+        for (const char16_t* unit : units) {
+            const icu::UnicodeString text = repeated(lead, u"x") + repeated(10, unit);
+            std::string full;
+            text.toUTF8String(full);
+            Guarded guarded;
+            QxFormattedResultAccess::store(guarded.holder, text);
+            ASSERT_TRUE(guarded.intact());
+            EXPECT_EQ(guarded.holder.size(), static_cast<int>(full.size()));
+            EXPECT_EQ(guarded.holder.c_str(), referenceCut(text)) << lead;
+        }
+    }
+}
+
+TEST(FormattedResult, UnpairedSurrogateBecomesReplacementCharacter)
+{
+    Holder holder;
+    const UChar units[] = {u'a', 0xD800, u'b'};
+    QxFormattedResultAccess::store(holder, icu::UnicodeString(units, 3));
+    EXPECT_STREQ(holder.c_str(), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(holder.size(), 5);
+}
+
+TEST(FormattedResult, LayoutIsLengthThenText)
+{
+    Holder holder;
+    EXPECT_EQ(sizeof(Holder), sizeof(int) + 256);
+    EXPECT_EQ(reinterpret_cast<const char*>(holder.c_str()) - reinterpret_cast<const char*>(&holder),
+              static_cast<std::ptrdiff_t>(sizeof(int)));
+    EXPECT_EQ(holder.size(), 0);
+    EXPECT_STREQ(holder.c_str(), "");
+}
+
+TEST(FormattedResult, CopiesCarryTheBytes)
+{
+    Holder original;
+    QxFormattedResultAccess::store(original, repeated(300, u"\u20AC"));
+    const Holder copy = original;
+    EXPECT_EQ(copy.size(), 900);
+    EXPECT_STREQ(copy.c_str(), original.c_str());
+    EXPECT_NE(copy.c_str(), original.c_str());
+}
+
+}  // namespace
