@@ -2,6 +2,7 @@
 // creations, key ownership, per-thread identity and thread-exit clean-up.
 #include "frame/QxI18n.h"
 #include "frame/ThreadCache.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,31 +14,6 @@
 #include <new>
 #include <thread>
 
-// Counts allocations through operator new, to show that a cache hit makes
-// none. Sanitizer runtimes replace operator new themselves, so the count is
-// kept only in plain builds.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#define QX_COUNT_ALLOCATIONS 1
-namespace {
-std::atomic<long> gAllocations{0};
-}
-void* operator new(size_t size)
-{
-    ++gAllocations;
-    if (void* p = malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    free(p);
-}
-void operator delete(void* p, size_t) noexcept
-{
-    free(p);
-}
-#endif
 
 namespace {
 
@@ -190,9 +166,9 @@ TEST(ThreadMapCache, HitAllocatesNothing)
             return true;
         };
         int* const* first = IntCache::findOrCreate(gTestKey, "name", make);
-        const long before = gAllocations.load();
+        const long before = qxOperatorNewCount();
         int* const* again = IntCache::findOrCreate(gTestKey, "name", make);
-        EXPECT_EQ(gAllocations.load(), before);
+        EXPECT_EQ(qxOperatorNewCount(), before);
         EXPECT_EQ(first, again);
     });
 #endif

@@ -4,6 +4,7 @@
 // where ICU accepts them before its first allocation, ICU's memory functions;
 // sanitizer runtimes replace operator new, so plain builds only.
 #include "FixedTimeZone.h"
+#include "support/AllocationCounter.h"
 
 #include <qxi18n/localeformat.h>
 
@@ -15,10 +16,8 @@
 #include <cstdlib>
 #include <new>
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#define QX_COUNT_ALLOCATIONS 1
+#ifdef QX_COUNT_ALLOCATIONS
 namespace {
-std::atomic<long> gNews{0};
 std::atomic<long> gIcuAllocations{0};
 
 void* U_CALLCONV icuAlloc(const void*, size_t size)
@@ -45,22 +44,6 @@ bool countIcuAllocations()
 const bool gIcuCounted = countIcuAllocations();
 }  // namespace
 
-void* operator new(size_t size)
-{
-    ++gNews;
-    if (void* p = malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    free(p);
-}
-void operator delete(void* p, size_t) noexcept
-{
-    free(p);
-}
 #endif
 
 namespace {
@@ -75,11 +58,11 @@ TEST(CacheHit, GettersAllocateNothing)
     for (const char* locale : {"de_DE", "ar_EG", ""}) {
         ASSERT_NE(GetNumberFormatter(locale), nullptr);
         ASSERT_NE(GetDateFormatter(QxDateFormat::DateTime, true, locale), nullptr);
-        const long news = gNews.load();
+        const long news = qxOperatorNewCount();
         const long icu = gIcuAllocations.load();
         GetNumberFormatter(locale);
         GetDateFormatter(QxDateFormat::DateTime, true, locale);
-        EXPECT_EQ(gNews.load(), news) << locale;
+        EXPECT_EQ(qxOperatorNewCount(), news) << locale;
         EXPECT_EQ(gIcuAllocations.load(), icu) << locale;
     }
     if (!gIcuCounted) {
@@ -95,14 +78,14 @@ TEST(CacheHit, ResultClassesAddNoAllocationOfTheirOwn)
 #else
     CQxFormatNumber warmNumber(1, "fr_FR");
     CQxFormatTime warmTime(kInstant, "fr_FR", true);
-    const long news = gNews.load();
+    const long news = qxOperatorNewCount();
     for (int i = 0; i < 100; ++i) {
         CQxFormatNumber number(1234567 + i, "fr_FR");
         CQxFormatNumber decimal(0.5 + i, "fr_FR");
         CQxFormatTime time(kInstant + i, "fr_FR", true);
         EXPECT_GT(number.size() + decimal.size() + time.size(), 0);
     }
-    EXPECT_EQ(gNews.load(), news);
+    EXPECT_EQ(qxOperatorNewCount(), news);
 #endif
 }
 

@@ -3,6 +3,7 @@
 // records that outlive their entry, and no allocation on a hit.
 #include "frame/QxI18n.h"
 #include "pattern/MatcherCache.h"
+#include "support/AllocationCounter.h"
 
 #include <qxi18n/pattern.h>
 
@@ -15,31 +16,6 @@
 #include <thread>
 #include <vector>
 
-// Counts allocations through operator new, to show that a hit makes none.
-// Sanitizer runtimes replace operator new themselves, so the count is kept
-// only in plain builds.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#define QX_COUNT_ALLOCATIONS 1
-namespace {
-std::atomic<long> gAllocations{0};
-}
-void* operator new(size_t size)
-{
-    ++gAllocations;
-    if (void* p = malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    free(p);
-}
-void operator delete(void* p, size_t) noexcept
-{
-    free(p);
-}
-#endif
 
 namespace {
 
@@ -219,13 +195,13 @@ TEST(MatcherCache, HitAndOneShotMatchAllocateNothing)
         const std::string subject(100, 'x');
         ASSERT_EQ(Match("x{10}", subject.c_str()), 1);
         ASSERT_EQ(Match("x{10}", subject.c_str()), 1);  // JIT-compiles the record
-        const long before = gAllocations.load();
+        const long before = qxOperatorNewCount();
         for (int i = 0; i < 100; ++i) {
             QXMatcher* record = GetQXMatcher("x{10}");
             qxReleaseReference(record);
             EXPECT_EQ(Match("x{10}", subject.c_str()), 1);
         }
-        EXPECT_EQ(gAllocations.load(), before);
+        EXPECT_EQ(qxOperatorNewCount(), before);
     });
 }
 #endif
