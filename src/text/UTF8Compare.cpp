@@ -42,14 +42,16 @@ int compareAtPrimary(qx::PrimaryRoute route, int* status, Compare&& compare)
     UErrorCode error = U_ZERO_ERROR;
     if (route == qx::PrimaryRoute::PrimaryCollator) {
         if (icu::Collator* primary = qx::threadPrimaryCollator()) {
-            return finish(compare(*primary, error), error, status);
+            const UCollationResult result = compare(*primary, error);
+            return finish(result, error, status);
         }
     }
     icu::Collator* collator = qx::threadCollator();
     if (collator == nullptr) {
         return fail(status);
     }
-    return finish(qx::compareAtPrimaryStrength(*collator, error, compare), error, status);
+    const UCollationResult result = qx::compareAtPrimaryStrength(*collator, error, compare);
+    return finish(result, error, status);
 }
 
 // The UTF-16 copies of the prefix forms; false when one cannot be made.
