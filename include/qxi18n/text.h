@@ -15,29 +15,61 @@
 
 #ifdef __cplusplus
 
+#include <unicode/utf8.h>
+
 /* Walks a NUL-terminated UTF-8 string in place, forwards and backwards, one code
  * point at a time, decoding exactly as ICU's U8_NEXT and U8_PREV. next() and
  * previous() return the code point, -1 for an ill-formed unit, or 0 when there
  * is nothing to return (no state change). The bytes of the character just
  * passed are [GetPrevious(), GetCurrent()) after next() and [GetCurrent(),
  * GetPrevious()) after previous(). The string is borrowed: it must outlive the
- * iterator unchanged, and be shorter than 2^31 bytes. Allocates nothing. */
+ * iterator unchanged, and be shorter than 2^31 bytes. Allocates nothing.
+ *
+ * The members are defined here so that a loop over a string costs what ICU's
+ * macros cost; the library exports each of them as well. */
 class CQxUTF8CharIterator {
 public:
     QX_EXPORT explicit CQxUTF8CharIterator(const char* utf8);
     QX_EXPORT ~CQxUTF8CharIterator();
 
-    QX_EXPORT int32_t next();
-    QX_EXPORT int32_t previous();
-    QX_EXPORT bool hasNext() const;
-    QX_EXPORT bool hasPrevious() const;
+    QX_EXPORT int32_t next()
+    {
+        if (m_current >= m_length) {
+            return 0;
+        }
+        m_previous = m_current;
+        UChar32 c;
+        U8_NEXT(m_text, m_current, m_length, c);
+        return c;
+    }
 
-    QX_EXPORT const char* GetCurrent() const;     /* null for a null string */
-    QX_EXPORT size_t GetCurrentIndex() const;
-    QX_EXPORT const char* GetPrevious() const;
-    QX_EXPORT size_t GetPreviousIndex() const;
-    QX_EXPORT size_t GetNumBytesMovedForward() const;
-    QX_EXPORT size_t GetNumBytesMovedBackward() const;
+    QX_EXPORT int32_t previous()
+    {
+        if (m_current <= 0) {
+            return 0;
+        }
+        m_previous = m_current;
+        UChar32 c;
+        U8_PREV(m_text, 0, m_current, c);
+        return c;
+    }
+
+    QX_EXPORT bool hasNext() const { return m_current < m_length; }
+    QX_EXPORT bool hasPrevious() const { return m_current > 0; }
+
+    /* null for a null string */
+    QX_EXPORT const char* GetCurrent() const { return m_text != 0 ? m_text + m_current : 0; }
+    QX_EXPORT size_t GetCurrentIndex() const { return static_cast<size_t>(m_current); }
+    QX_EXPORT const char* GetPrevious() const { return m_text != 0 ? m_text + m_previous : 0; }
+    QX_EXPORT size_t GetPreviousIndex() const { return static_cast<size_t>(m_previous); }
+    QX_EXPORT size_t GetNumBytesMovedForward() const
+    {
+        return m_previous < m_current ? static_cast<size_t>(m_current - m_previous) : 0;
+    }
+    QX_EXPORT size_t GetNumBytesMovedBackward() const
+    {
+        return m_current < m_previous ? static_cast<size_t>(m_previous - m_current) : 0;
+    }
 
 private:
     int32_t m_current;
