@@ -4,7 +4,9 @@
 // collator's strength on every call (setAttribute is costly in ICU); it answers
 // exactly as the first would at primary strength, since the first keeps its
 // other attributes between calls. Both belong to the thread and are released at
-// its exit.
+// its exit: the first by the frame's key, the second by a key of this
+// subsystem (read through a thread-local mirror, as pthread_getspecific would
+// cost a caseless comparison of short strings a fifth of its time).
 #pragma once
 
 #include <qxi18n/frame.h>
