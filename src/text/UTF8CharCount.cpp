@@ -18,16 +18,21 @@ size_t QxUTF8GetCharCount(const char* utf8, int* status)
     const size_t length = strlen(utf8);
     size_t count = 0;
     size_t i = 0;
-    while (i < length) {
-        if (length - i >= sizeof(uint64_t)) {
-            uint64_t word;
-            memcpy(&word, utf8 + i, sizeof word);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                i += sizeof word;
-                count += sizeof word;
-                continue;
-            }
+    while (length - i >= sizeof(uint64_t)) {
+        uint64_t word;
+        memcpy(&word, utf8 + i, sizeof word);
+        if ((word & 0x8080808080808080ULL) == 0) {
+            i += sizeof word;
+            count += sizeof word;
+            continue;
         }
+        // Text that is not ASCII tends to stay so: decode at least the next
+        // eight bytes before testing a word again.
+        for (const size_t stop = i + sizeof word; i < stop; ++count) {
+            qx::nextChar(utf8, i, length);
+        }
+    }
+    while (i < length) {
         qx::nextChar(utf8, i, length);
         ++count;
     }
