@@ -5,40 +5,17 @@
 
 #include "frame/QxI18n.h"
 
-namespace {
+thread_local icu::Collator* qx::tPrimaryCollator = nullptr;
 
-// The thread's primary-strength collator as the key holds it, read without the
-// cost of pthread_getspecific on every caseless comparison. Set only together
-// with the key's value and cleared by the key's clean-up, so it never outlives
-// the collator.
-thread_local icu::Collator* tPrimaryCollator = nullptr;
+namespace {
 
 void deletePrimaryCollator(void* value)
 {
     auto* collator = static_cast<icu::Collator*>(value);
-    if (tPrimaryCollator == collator) {
-        tPrimaryCollator = nullptr;
+    if (qx::tPrimaryCollator == collator) {
+        qx::tPrimaryCollator = nullptr;
     }
     delete collator;
-}
-
-icu::Collator* makePrimaryCollator()
-{
-    const icu::Collator* first = qx::threadCollator();
-    if (first == nullptr) {
-        return nullptr;
-    }
-    icu::Collator* primary = first->clone();
-    if (primary == nullptr) {
-        return nullptr;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    primary->setAttribute(UCOL_STRENGTH, UCOL_PRIMARY, status);
-    if (U_FAILURE(status) || qx::primaryCollatorKey().set(primary) != 0) {
-        delete primary;
-        return nullptr;
-    }
-    return primary;
 }
 
 }  // namespace
@@ -59,10 +36,23 @@ const CpaTls& qx::primaryCollatorKey()
     return key;
 }
 
-icu::Collator* qx::threadPrimaryCollator()
+icu::Collator* qx::makePrimaryCollator()
 {
-    if (tPrimaryCollator == nullptr) {
-        tPrimaryCollator = makePrimaryCollator();
+    const icu::Collator* first = qx::threadCollator();
+    if (first == nullptr) {
+        return nullptr;
     }
-    return tPrimaryCollator;
+    icu::Collator* primary = first->clone();
+    if (primary == nullptr) {
+        return nullptr;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    primary->setAttribute(UCOL_STRENGTH, UCOL_PRIMARY, status);
+    if (U_FAILURE(status) || qx::primaryCollatorKey().set(primary) != 0) {
+        delete primary;
+        return nullptr;
+    }
+    tPrimaryCollator = primary;
+    return primary;
 }
+

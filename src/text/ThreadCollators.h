@@ -19,10 +19,24 @@ namespace qx {
 // use; null when ICU cannot create one.
 icu::Collator* threadCollator();
 
+// The thread's primary-strength collator as its key holds it (null before the
+// first caseless comparison): set only together with the key's value and
+// cleared by the key's clean-up, so it never outlives the collator.
+extern thread_local icu::Collator* tPrimaryCollator;
+
+// Makes the thread's primary-strength collator and stores it under its key.
+icu::Collator* makePrimaryCollator();
+
 // The calling thread's primary-strength collator, cloned from the thread's
 // collator on first use; null when there is no collator or the clone cannot be
 // made, and a later call tries again.
-icu::Collator* threadPrimaryCollator();
+inline icu::Collator* threadPrimaryCollator()
+{
+    if (icu::Collator* primary = tPrimaryCollator) {
+        return primary;
+    }
+    return makePrimaryCollator();
+}
 
 // The key under which each thread keeps its primary-strength collator; its
 // clean-up deletes the collator at thread exit. Created on first use.
