@@ -1,4 +1,7 @@
-/* qxi18n UTF-8 string operations. */
+/* qxi18n UTF-8 string operations: code-point iteration and counting, collation
+ * and normalised comparison, trimming and character classification. Strings
+ * are NUL-terminated UTF-8; code points are ICU's UChar32 (a signed 32-bit
+ * value, -1 for an ill-formed sequence). */
 #ifndef QXI18N_TEXT_H
 #define QXI18N_TEXT_H
 
@@ -6,8 +9,13 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#ifndef __cplusplus
+#include <stdbool.h>
+#endif
 
 #ifdef __cplusplus
+
+#include <unicode/utf8.h>
 
 /* Walks a NUL-terminated UTF-8 string in place, forwards and backwards, one code
  * point at a time, decoding exactly as ICU's U8_NEXT and U8_PREV. next() and
@@ -15,23 +23,53 @@
  * is nothing to return (no state change). The bytes of the character just
  * passed are [GetPrevious(), GetCurrent()) after next() and [GetCurrent(),
  * GetPrevious()) after previous(). The string is borrowed: it must outlive the
- * iterator unchanged, and be shorter than 2^31 bytes. Allocates nothing. */
+ * iterator unchanged, and be shorter than 2^31 bytes. Allocates nothing.
+ *
+ * The members are defined here so that a loop over a string costs what ICU's
+ * macros cost; the library exports each of them as well. */
 class CQxUTF8CharIterator {
 public:
     QX_EXPORT explicit CQxUTF8CharIterator(const char* utf8);
     QX_EXPORT ~CQxUTF8CharIterator();
 
-    QX_EXPORT int32_t next();
-    QX_EXPORT int32_t previous();
-    QX_EXPORT bool hasNext() const;
-    QX_EXPORT bool hasPrevious() const;
+    QX_EXPORT int32_t next()
+    {
+        if (m_current >= m_length) {
+            return 0;
+        }
+        m_previous = m_current;
+        UChar32 c;
+        U8_NEXT(m_text, m_current, m_length, c);
+        return c;
+    }
 
-    QX_EXPORT const char* GetCurrent() const;     /* null for a null string */
-    QX_EXPORT size_t GetCurrentIndex() const;
-    QX_EXPORT const char* GetPrevious() const;
-    QX_EXPORT size_t GetPreviousIndex() const;
-    QX_EXPORT size_t GetNumBytesMovedForward() const;
-    QX_EXPORT size_t GetNumBytesMovedBackward() const;
+    QX_EXPORT int32_t previous()
+    {
+        if (m_current <= 0) {
+            return 0;
+        }
+        m_previous = m_current;
+        UChar32 c;
+        U8_PREV(m_text, 0, m_current, c);
+        return c;
+    }
+
+    QX_EXPORT bool hasNext() const { return m_current < m_length; }
+    QX_EXPORT bool hasPrevious() const { return m_current > 0; }
+
+    /* null for a null string */
+    QX_EXPORT const char* GetCurrent() const { return m_text != 0 ? m_text + m_current : 0; }
+    QX_EXPORT size_t GetCurrentIndex() const { return static_cast<size_t>(m_current); }
+    QX_EXPORT const char* GetPrevious() const { return m_text != 0 ? m_text + m_previous : 0; }
+    QX_EXPORT size_t GetPreviousIndex() const { return static_cast<size_t>(m_previous); }
+    QX_EXPORT size_t GetNumBytesMovedForward() const
+    {
+        return m_previous < m_current ? static_cast<size_t>(m_current - m_previous) : 0;
+    }
+    QX_EXPORT size_t GetNumBytesMovedBackward() const
+    {
+        return m_current < m_previous ? static_cast<size_t>(m_previous - m_current) : 0;
+    }
 
 private:
     int32_t m_current;
@@ -41,5 +79,91 @@ private:
 };
 
 #endif /* __cplusplus */
+
+QX_EXTERN_C_BEGIN
+
+/* ---- Counting ---- */
+
+/* The number of code points of `utf8` as its UTF-16 copy counts them: each
+ * supplementary character and each ill-formed unit counts once. A null string
+ * gives 0. `status` (not null) receives 0 on success, -1 on failure (count 0). */
+QX_EXPORT size_t QxUTF8GetCharCount(const char* utf8, int* status);
+
+/* ---- Comparison ----
+ * Results are -1, 0 or 1 (first before, equal to, after the second). A null
+ * string reads as "". The collator is the calling thread's collator of ICU's
+ * default locale. `status` (not null) receives 0 on success, -1 on failure,
+ * and the result is then 0. The forms without a status give 0 on failure. */
+
+/* Collation order at the collator's default strength. */
+QX_EXPORT int QxUTF8StrCompare(const char* first, const char* second, int* status);
+/* Collation order at primary strength: case and accents are ignored. */
+QX_EXPORT int QxUTF8StrICompare(const char* first, const char* second, int* status);
+/* As QxUTF8StrCompare over the first `count` UTF-16 code units of each string;
+ * a negative count fails. */
+QX_EXPORT int QxUTF8StrNCompare(const char* first, const char* second, int count, int* status);
+/* As QxUTF8StrICompare over the first `count` UTF-16 code units of each string;
+ * a negative count fails. */
+QX_EXPORT int QxUTF8StrNICompare(const char* first, const char* second, int count, int* status);
+
+QX_EXPORT int QxUTF8StrCmp(const char* first, const char* second);
+QX_EXPORT int QxUTF8StrICmp(const char* first, const char* second);
+QX_EXPORT int QxUTF8StrNCmp(const char* first, const char* second, int count);
+QX_EXPORT int QxUTF8StrNICmp(const char* first, const char* second, int count);
+
+/* 0 when the NFKC forms of the two strings are equal (after full case folding
+ * when `foldCase`), or, when `substring`, when the non-empty second occurs in
+ * the first (before or after normalisation); otherwise -1 or 1 by UTF-16
+ * code-unit order of the NFKC forms. Failure: status -1, result 0. */
+QX_EXPORT int QxUTF8NormalizedCompare(const char* first, const char* second, int* status, bool foldCase,
+                                      bool substring);
+
+/* ---- Trimming ---- */
+
+#define QX_TRIM_LEADING 1u  /* the run of trim characters at the start */
+#define QX_TRIM_TRAILING 2u /* the run of trim characters at the end */
+#define QX_TRIM_INNER 4u    /* every trim character between the first and last other character */
+
+/* Removes trim characters from `utf8` in place, whole code points only: the
+ * trailing run, then the leading run, then the inner ones, as `flags` selects
+ * (other bits are ignored). The trim characters are Unicode White_Space when
+ * `set` is null, else exactly the `count` code points of `set` (-1 matches an
+ * ill-formed unit). Never grows the string and never fails; returns `utf8`
+ * itself (null for null). */
+QX_EXPORT char* QxUTF8Trim(char* utf8, unsigned int flags, const int32_t* set, size_t count);
+
+/* ---- Classification of one code point (false for -1) ---- */
+
+QX_EXPORT bool QxIsLowerCase(int32_t c);  /* Unicode Lowercase property */
+QX_EXPORT bool QxIsUpperCase(int32_t c);  /* Unicode Uppercase property */
+QX_EXPORT bool QxIsDigit(int32_t c);      /* general category Nd */
+QX_EXPORT bool QxIsPunct(int32_t c);      /* general categories P* */
+QX_EXPORT bool QxIsSymbol(int32_t c);     /* general categories Sm, Sc, Sk, So */
+QX_EXPORT bool QxIsAlpha(int32_t c);      /* general categories L* */
+QX_EXPORT bool QxIsAlphaNum(int32_t c);   /* L* or Nd */
+QX_EXPORT bool QxIsWhiteSpace(int32_t c); /* Unicode White_Space property */
+QX_EXPORT bool QxIsPrintable(int32_t c);  /* ICU's u_isprint */
+
+/* ---- Classification of a whole string ----
+ * True when every code point passes the single-code-point test of the same
+ * name; an ill-formed sequence fails every test; null and "" give true. */
+
+QX_EXPORT bool QxIsAllLowerCase(const char* utf8);
+QX_EXPORT bool QxIsAllUpperCase(const char* utf8);
+QX_EXPORT bool QxIsAllDigit(const char* utf8);
+QX_EXPORT bool QxIsAllAlpha(const char* utf8);
+QX_EXPORT bool QxIsAllAlphaNum(const char* utf8);
+QX_EXPORT bool QxIsAllWhiteSpace(const char* utf8);
+QX_EXPORT bool QxIsAllPrintable(const char* utf8);
+
+/* True when `utf8` starts with a letter (any script) followed only by letters,
+ * decimal digits and '_'; null and "" give true. */
+QX_EXPORT bool QxIsValidIdentifier(const char* utf8);
+
+/* 0 when `c` is a character XML 1.0 allows (U+0009, U+000A, U+000D,
+ * U+0020..U+D7FF, U+E000..U+FFFD, U+10000..U+10FFFF), 1 otherwise. */
+QX_EXPORT int QxVerifyUTF8XML10Char(int32_t c);
+
+QX_EXTERN_C_END
 
 #endif

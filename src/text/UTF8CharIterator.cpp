@@ -1,9 +1,9 @@
-// The UTF-8 code-point iterator. Decoding is ICU's own U8_NEXT and U8_PREV
-// (maximal-subpart rules), with the string's length as the limit, so the
-// iterator never reads the terminating NUL.
+// The UTF-8 code-point iterator. Its stepping members are defined in the
+// header, decoding with ICU's own U8_NEXT and U8_PREV (maximal-subpart rules)
+// and the string's length as the limit, so the iterator never reads the
+// terminating NUL. Taking their addresses here emits them into the library,
+// where they are exported for callers that bind them by name.
 #include <qxi18n/text.h>
-
-#include <unicode/utf8.h>
 
 #include <cstring>
 
@@ -14,64 +14,21 @@ CQxUTF8CharIterator::CQxUTF8CharIterator(const char* utf8)
 
 CQxUTF8CharIterator::~CQxUTF8CharIterator() = default;
 
-int32_t CQxUTF8CharIterator::next()
-{
-    if (m_current >= m_length) {
-        return 0;
-    }
-    m_previous = m_current;
-    UChar32 c;
-    U8_NEXT(m_text, m_current, m_length, c);
-    return c;
-}
+namespace {
 
-int32_t CQxUTF8CharIterator::previous()
-{
-    if (m_current <= 0) {
-        return 0;
-    }
-    m_previous = m_current;
-    UChar32 c;
-    U8_PREV(m_text, 0, m_current, c);
-    return c;
-}
+struct InlineMembers {
+    int32_t (CQxUTF8CharIterator::*step[2])();
+    bool (CQxUTF8CharIterator::*test[2])() const;
+    const char* (CQxUTF8CharIterator::*position[2])() const;
+    size_t (CQxUTF8CharIterator::*count[4])() const;
+};
 
-bool CQxUTF8CharIterator::hasNext() const
-{
-    return m_current < m_length;
-}
+[[gnu::used]] const InlineMembers kExported = {
+    {&CQxUTF8CharIterator::next, &CQxUTF8CharIterator::previous},
+    {&CQxUTF8CharIterator::hasNext, &CQxUTF8CharIterator::hasPrevious},
+    {&CQxUTF8CharIterator::GetCurrent, &CQxUTF8CharIterator::GetPrevious},
+    {&CQxUTF8CharIterator::GetCurrentIndex, &CQxUTF8CharIterator::GetPreviousIndex,
+     &CQxUTF8CharIterator::GetNumBytesMovedForward, &CQxUTF8CharIterator::GetNumBytesMovedBackward},
+};
 
-bool CQxUTF8CharIterator::hasPrevious() const
-{
-    return m_current > 0;
-}
-
-const char* CQxUTF8CharIterator::GetCurrent() const
-{
-    return m_text != nullptr ? m_text + m_current : nullptr;
-}
-
-size_t CQxUTF8CharIterator::GetCurrentIndex() const
-{
-    return static_cast<size_t>(m_current);
-}
-
-const char* CQxUTF8CharIterator::GetPrevious() const
-{
-    return m_text != nullptr ? m_text + m_previous : nullptr;
-}
-
-size_t CQxUTF8CharIterator::GetPreviousIndex() const
-{
-    return static_cast<size_t>(m_previous);
-}
-
-size_t CQxUTF8CharIterator::GetNumBytesMovedForward() const
-{
-    return m_previous < m_current ? static_cast<size_t>(m_current - m_previous) : 0;
-}
-
-size_t CQxUTF8CharIterator::GetNumBytesMovedBackward() const
-{
-    return m_current < m_previous ? static_cast<size_t>(m_previous - m_current) : 0;
-}
+}  // namespace

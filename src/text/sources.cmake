@@ -1,2 +1,7 @@
 set(QX_SOURCES
-  UTF8CharIterator.cpp)
+  UTF8CharIterator.cpp
+  UTF8CharCount.cpp
+  ThreadCollators.cpp
+  UTF8Compare.cpp
+  UTF8Trim.cpp
+  CharClassification.cpp)

@@ -1,0 +1,40 @@
+// Code-point count of a UTF-8 string. The count is taken on the bytes: every
+// unit U8_NEXT yields is one code point of the UTF-16 copy (a character, or the
+// one U+FFFD that replaces an ill-formed unit), so no copy is needed and the
+// count cannot fail. ASCII is counted eight bytes at a time.
+#include <qxi18n/text.h>
+
+#include "text/UTF8Steps.h"
+
+#include <cstdint>
+#include <cstring>
+
+size_t QxUTF8GetCharCount(const char* utf8, int* status)
+{
+    *status = 0;
+    if (utf8 == nullptr) {
+        return 0;
+    }
+    const size_t length = strlen(utf8);
+    size_t count = 0;
+    size_t i = 0;
+    while (length - i >= sizeof(uint64_t)) {
+        uint64_t word;
+        memcpy(&word, utf8 + i, sizeof word);
+        if ((word & 0x8080808080808080ULL) == 0) {
+            i += sizeof word;
+            count += sizeof word;
+            continue;
+        }
+        // Text that is not ASCII tends to stay so: decode at least the next
+        // eight bytes before testing a word again.
+        for (const size_t stop = i + sizeof word; i < stop; ++count) {
+            qx::nextChar(utf8, i, length);
+        }
+    }
+    while (i < length) {
+        qx::nextChar(utf8, i, length);
+        ++count;
+    }
+    return count;
+}
