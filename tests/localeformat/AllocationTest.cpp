@@ -10,41 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unicode/uclean.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-#ifdef QX_COUNT_ALLOCATIONS
-namespace {
-std::atomic<long> gIcuAllocations{0};
-
-void* U_CALLCONV icuAlloc(const void*, size_t size)
-{
-    ++gIcuAllocations;
-    return malloc(size);
-}
-void* U_CALLCONV icuRealloc(const void*, void* p, size_t size)
-{
-    ++gIcuAllocations;
-    return realloc(p, size);
-}
-void U_CALLCONV icuFree(const void*, void* p)
-{
-    free(p);
-}
-
-bool countIcuAllocations()
-{
-    UErrorCode status = U_ZERO_ERROR;
-    u_setMemoryFunctions(nullptr, icuAlloc, icuRealloc, icuFree, &status);
-    return U_SUCCESS(status);
-}
-const bool gIcuCounted = countIcuAllocations();
-}  // namespace
-
-#endif
 
 namespace {
 
@@ -59,13 +24,13 @@ TEST(CacheHit, GettersAllocateNothing)
         ASSERT_NE(GetNumberFormatter(locale), nullptr);
         ASSERT_NE(GetDateFormatter(QxDateFormat::DateTime, true, locale), nullptr);
         const long news = qxOperatorNewCount();
-        const long icu = gIcuAllocations.load();
+        const long icu = qxIcuAllocationCount();
         GetNumberFormatter(locale);
         GetDateFormatter(QxDateFormat::DateTime, true, locale);
         EXPECT_EQ(qxOperatorNewCount(), news) << locale;
-        EXPECT_EQ(gIcuAllocations.load(), icu) << locale;
+        EXPECT_EQ(qxIcuAllocationCount(), icu) << locale;
     }
-    if (!gIcuCounted) {
+    if (!qxIcuAllocationsCounted()) {
         GTEST_SKIP() << "ICU allocated before its memory functions could be set; operator new counted only";
     }
 #endif

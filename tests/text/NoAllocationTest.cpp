@@ -3,76 +3,19 @@
 // memory hooks (forwarding to malloc, so they may be set at any time) and the
 // library's own through operator new; sanitizer runtimes replace operator new
 // themselves, so that count is kept only in plain builds.
+#include "support/AllocationCounter.h"
+
 #include <qxi18n/text.h>
 
 #include <gtest/gtest.h>
 
-#include <unicode/uclean.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
-
-namespace {
-
-std::atomic<long> gIcuAllocations{0};
-
-void* U_CALLCONV countingAlloc(const void*, size_t size)
-{
-    ++gIcuAllocations;
-    return malloc(size);
-}
-void* U_CALLCONV countingRealloc(const void*, void* p, size_t size)
-{
-    ++gIcuAllocations;
-    return realloc(p, size);
-}
-void U_CALLCONV forwardFree(const void*, void* p)
-{
-    free(p);
-}
-
-const bool kHooksSet = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    u_setMemoryFunctions(nullptr, countingAlloc, countingRealloc, forwardFree, &status);
-    return U_SUCCESS(status);
-}();
-
-}  // namespace
-
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#define QX_COUNT_NEW 1
-namespace {
-std::atomic<long> gNewCalls{0};
-}
-void* operator new(size_t size)
-{
-    ++gNewCalls;
-    if (void* p = malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    free(p);
-}
-void operator delete(void* p, size_t) noexcept
-{
-    free(p);
-}
-#endif
 
 namespace {
 
 long allocations()
 {
-#ifdef QX_COUNT_NEW
-    return gIcuAllocations.load() + gNewCalls.load();
-#else
-    return gIcuAllocations.load();
-#endif
+    return qxIcuAllocationCount() + qxOperatorNewCount();
 }
 
 std::string mixedText(size_t bytes)
@@ -96,7 +39,7 @@ long allocationsOf(F&& f)
 
 TEST(NoAllocation, HooksAreInPlace)
 {
-    ASSERT_TRUE(kHooksSet);
+    ASSERT_TRUE(qxIcuAllocationsCounted());
     // A UTF-16 copy of a long text does allocate through the hooks.
     int status;
     EXPECT_GT(allocationsOf([&] { QxUTF8StrNCompare(mixedText(4096).c_str(), "x", 5, &status); }), 0);
