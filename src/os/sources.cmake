@@ -1,2 +1,3 @@
 set(QX_SOURCES
+  Console.cpp
   Environment.cpp)
