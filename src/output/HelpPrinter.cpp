@@ -152,6 +152,9 @@ int64_t CQxCommandLineHelpPrinter::formatOption(const char* option, const char* 
 
 int64_t CQxCommandLineHelpPrinter::formatDescription(const char* description, size_t width)
 {
+    if (description == nullptr) {
+        return 1;  // read as the empty description: one line with nothing on it
+    }
     std::string& out = m_formatter.m_output;
     const int fullWidth = qx::StringWidth(m_formatter.m_iterator, description);
     if (fullWidth >= 0 && static_cast<size_t>(fullWidth) <= width) {

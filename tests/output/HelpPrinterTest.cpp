@@ -122,6 +122,7 @@ TEST(HelpPrinter, FormatDescriptionAppendsUntilFlushed)
     CQxCommandLineHelpPrinter printer(2, 1, "", "");
     StdoutCapture capture;
     EXPECT_EQ(printer.formatDescription("short", 10), 1);
+    EXPECT_EQ(printer.formatDescription(nullptr, 10), 1);
     EXPECT_EQ(printer.formatDescription(" aaa bbb ccc", 4), 3);
     printer.flushBuffer(1);
     printer.flushBuffer(2);
