@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,38 @@ TEST(SafeFprintf, NullFileMeasuresOnly)
 {
     const char* args[] = {"abc"};
     EXPECT_EQ(safe_fprintf_impl(nullptr, "[%5s]", 1, args), 7);
+}
+
+// Random formats built from the grammar's pieces and random argument texts:
+// both instances give the same bytes, and the bounded one keeps its invariant
+// at every size.
+TEST(FormatEngine, InstancesAgreeOnRandomInput)
+{
+    std::mt19937 random(2026);
+    const std::vector<std::string> pieces = {"%", "%%", "-", "+", " ", "#", "0", "1", "7", "12", ".", ".3",
+                                             "l", "ll", "h", "L", "d", "i", "u", "z", "x", "X", "o", "b",
+                                             "p", "s", "c", "j", "*", "a", "\xC3\xA9", "\xFF", "|"};
+    const std::vector<const char*> texts = {"", "0", "-1", "42", "ff", "0x1f", " 7", "7 ", "12x", "abc",
+                                            "h\xC3\xA9llo", "e\xCC\x81", "\xC3\x28", "\xF8\x88\x80\x80\x80",
+                                            "-9223372036854775809", nullptr};
+    for (int round = 0; round < 3000; ++round) {
+        std::string format;
+        const int length = static_cast<int>(random() % 12);
+        for (int i = 0; i < length; ++i) {
+            format += pieces[random() % pieces.size()];
+        }
+        std::vector<const char*> args(random() % 5);
+        for (const char*& arg : args) {
+            arg = texts[random() % texts.size()];
+        }
+        const EngineCase c{format.c_str(), args, growable(format.c_str(), args)};
+        for (const size_t size : {size_t(0), size_t(1), size_t(3), c.expected.size(), c.expected.size() + 1, size_t(200)}) {
+            checkBounded(c, size);
+        }
+        if (HasFailure()) {
+            break;
+        }
+    }
 }
 
 }  // namespace
