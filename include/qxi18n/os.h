@@ -1,5 +1,6 @@
 /* qxi18n operating-system layer: environment, host and process helpers;
- * files and directories; address resolution; shared-library loading helpers. */
+ * files and directories; address resolution; shared-library loading helpers;
+ * console input and output. */
 #ifndef QXI18N_OS_H
 #define QXI18N_OS_H
 
@@ -176,5 +177,29 @@ QX_EXTERN_C_END
 /* What QxLoadLibrary does, under a decorated symbol name. */
 QX_EXPORT void* QxLoadLibrary_internal(const char* name);
 #endif
+
+/* ---- Console input and output ------------------------------------------ */
+
+#include <stdio.h>
+
+QX_EXTERN_C_BEGIN
+
+/* Writes `text` to standard output (a "%" prints as itself), then `count` line
+ * ends (none when count <= 0). A null text writes nothing. No flush. */
+QX_EXPORT void QxPrintBufferToConsole(const char* text, int count);
+
+/* The same, to standard error. */
+QX_EXPORT void QxPrintBufferToError(const char* text, int count);
+
+/* fputs(text, file) when both are non-null; no line end, no flush. */
+QX_EXPORT void QxPrintBufferToFile(FILE* file, const char* text);
+
+/* Reads one line from standard input with fgets(buffer, size, stdin): the
+ * newline stays when it fits, the line is cut at size - 1 bytes. With `hide` the
+ * terminal's echo is off during the read and its attributes are restored after.
+ * A null buffer or a size <= 0 reads nothing. Nothing is reported. */
+QX_EXPORT void QxGetStringInputFromConsole(int size, char* buffer, bool hide);
+
+QX_EXTERN_C_END
 
 #endif

@@ -7,6 +7,7 @@
 #include <qxi18n/frame.h>
 #include <qxi18n/localeformat.h>
 #include <qxi18n/os.h>
+#include <qxi18n/output.h>
 #include <qxi18n/pattern.h>
 #include <qxi18n/text.h>
 

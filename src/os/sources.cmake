@@ -1,5 +1,6 @@
 set(QX_SOURCES
   AddressInfo.cpp
+  Console.cpp
   Directory.cpp
   Environment.cpp
   Files.cpp

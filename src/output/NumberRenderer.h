@@ -1,0 +1,82 @@
+// The number renderer behind safePrintNumber, inline so that the engine's two
+// instances render without a call across the library.
+#pragma once
+
+#include "output/Sink.h"
+
+namespace qx {
+
+template <class Sink>
+inline bool renderNumber(Sink& sink, long long value, int base, int width, int precision, int flags)
+{
+    if (base < 2 || base > 16) {
+        return false;
+    }
+    const char* alphabet = (flags & QX_FMT_UPPER) != 0 ? "0123456789ABCDEF" : "0123456789abcdef";
+    // Widths are adjusted in 64 bits: a width near INT_MIN must not overflow.
+    long long room = width;
+    char sign = '\0';
+    unsigned long long magnitude = static_cast<unsigned long long>(value);
+    if ((flags & QX_FMT_SIGNED) != 0) {
+        if (value < 0) {
+            sign = '-';
+            magnitude = 0ULL - magnitude;
+        } else if ((flags & QX_FMT_PLUS) != 0) {
+            sign = '+';
+        } else if ((flags & QX_FMT_SPACE) != 0) {
+            sign = ' ';
+        }
+        if (sign != '\0') {
+            --room;
+        }
+    }
+    const char* prefix = "";
+    size_t prefixLength = 0;
+    if ((flags & QX_FMT_ALT) != 0) {
+        if (base == 16) {
+            prefix = (flags & QX_FMT_UPPER) != 0 ? "0X" : "0x";
+            prefixLength = 2;
+        } else if (base == 2) {
+            prefix = "0b";
+            prefixLength = 2;
+        } else if (base == 8) {
+            prefix = "0";
+            prefixLength = 1;
+        }
+        room -= static_cast<long long>(prefixLength);
+    }
+    char digits[64];
+    char* first = digits + sizeof digits;
+    const unsigned long long radix = static_cast<unsigned long long>(base);
+    do {
+        *--first = alphabet[magnitude % radix];
+        magnitude /= radix;
+    } while (magnitude != 0);
+    const long long digitCount = digits + sizeof digits - first;
+    const long long total = precision > digitCount ? precision : digitCount;
+    const long long pad = room - total;
+    const bool left = (flags & QX_FMT_LEFT) != 0;
+    const bool zeros = !left && (flags & QX_FMT_ZERO) != 0;
+    if (pad > 0 && !left && !zeros) {
+        sinkFill(sink, ' ', static_cast<size_t>(pad));
+    }
+    if (sign != '\0') {
+        sinkPut(sink, sign);
+    }
+    if (prefixLength != 0) {
+        sinkWrite(sink, prefix, prefixLength);
+    }
+    if (pad > 0 && zeros) {
+        sinkFill(sink, '0', static_cast<size_t>(pad));
+    }
+    if (total > digitCount) {
+        sinkFill(sink, '0', static_cast<size_t>(total - digitCount));
+    }
+    sinkWrite(sink, first, static_cast<size_t>(digitCount));
+    if (pad > 0 && left) {
+        sinkFill(sink, ' ', static_cast<size_t>(pad));
+    }
+    return true;
+}
+
+}  // namespace qx

@@ -1,0 +1,85 @@
+// The two output sinks of the format engine and the field renderers: a
+// std::string that grows, and FixedSizeBuffer, which counts every byte offered
+// but stores only what fits before the byte reserved for the terminating NUL.
+#pragma once
+
+#include <qxi18n/output.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace qx {
+
+inline void sinkReset(std::string& sink)
+{
+    sink.clear();
+}
+
+inline void sinkReset(FixedSizeBuffer& sink)
+{
+    sink.cursor = sink.start;
+    sink.remaining = static_cast<int>(static_cast<uint32_t>(sink.capacity));
+}
+
+inline void sinkWrite(std::string& sink, const char* bytes, size_t count)
+{
+    sink.append(bytes, count);
+}
+
+inline void sinkFill(std::string& sink, char byte, size_t count)
+{
+    sink.append(count, byte);
+}
+
+inline void sinkPut(std::string& sink, char byte)
+{
+    sink.push_back(byte);
+}
+
+// Bytes the bounded sink can still store. Derived from the cursor, not from
+// `remaining`, so that no count of offered bytes (even one that wrapped the
+// 32-bit counter) can move a write past the array.
+inline size_t sinkRoom(const FixedSizeBuffer& sink)
+{
+    const size_t used = static_cast<size_t>(sink.cursor - sink.start);
+    return sink.capacity > used + 1 ? sink.capacity - 1 - used : 0;
+}
+
+// `remaining` counts offered bytes modulo 2^32, as a 32-bit signed count.
+inline void sinkCount(FixedSizeBuffer& sink, size_t count)
+{
+    sink.remaining = static_cast<int>(static_cast<uint32_t>(sink.remaining) - static_cast<uint32_t>(count));
+}
+
+inline void sinkWrite(FixedSizeBuffer& sink, const char* bytes, size_t count)
+{
+    const size_t room = sinkRoom(sink);
+    const size_t stored = count < room ? count : room;
+    if (stored != 0) {
+        memcpy(sink.cursor, bytes, stored);
+        sink.cursor += stored;
+    }
+    sinkCount(sink, count);
+}
+
+inline void sinkFill(FixedSizeBuffer& sink, char byte, size_t count)
+{
+    const size_t room = sinkRoom(sink);
+    const size_t stored = count < room ? count : room;
+    if (stored != 0) {
+        memset(sink.cursor, byte, stored);
+        sink.cursor += stored;
+    }
+    sinkCount(sink, count);
+}
+
+inline void sinkPut(FixedSizeBuffer& sink, char byte)
+{
+    if (sinkRoom(sink) != 0) {
+        *sink.cursor++ = byte;
+    }
+    sinkCount(sink, 1);
+}
+
+}  // namespace qx

@@ -1,0 +1,193 @@
+// CQxCommandLineHelpPrinter: the layouts of option entries, captured from
+// standard output, and wrapping from several threads at once.
+#include <qxi18n/frame.h>
+#include <qxi18n/output.h>
+
+#include "support/StdoutCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Printed {
+    int64_t lines;
+    std::string out;
+};
+
+Printed print(CQxCommandLineHelpPrinter& printer, const char* option, const char* description, bool quote,
+              size_t width = static_cast<size_t>(-1))
+{
+    StdoutCapture capture;
+    const int64_t lines = width == static_cast<size_t>(-1) ? printer.printOption(option, description, quote)
+                                                           : printer.formatOption(option, description, width, quote);
+    return {lines, capture.take()};
+}
+
+TEST(HelpPrinter, OptionColumnLayouts)
+{
+    struct Case {
+        int column;
+        const char* separator;
+        const char* option;
+        bool quote;
+        const char* expected;
+        int64_t lines;
+    } cases[] = {
+        {10, " ", "-v", false, "          -v verbose output\n", 1},
+        {-10, " ", "-v", false, "  -v         verbose output\n", 1},
+        {10, " ", "-v", true, "          -v \"verbose output\"\n", 1},
+        {10, " ", "--long-name", false, "  --long-name\n             verbose output\n", 2},
+        {10, " ", "--long-name", true, "  --long-name\n             verbose output\n", 2},
+        {10, "", "--exactly1", false, "  --exactly1\n            verbose output\n", 2},
+        {10, " ", "--exactly1", false, "  --exactly1 verbose output\n", 1},
+        {0, " ", "-v", false, "  -v\n   verbose output\n", 2},
+        {0, "", "", false, "  verbose output\n", 1},
+        {4, " - ", nullptr, false, "         verbose output\n", 1},
+        {4, " - ", "", false, "       - verbose output\n", 1},
+        {4, "", nullptr, false, "      verbose output\n", 1},
+        {-6, "=", "-\xC3\xA9", false, "  -\xC3\xA9    =verbose output\n", 1},   // width in characters
+    };
+    for (const Case& c : cases) {
+        CQxCommandLineHelpPrinter printer(c.column, 1, "  ", c.separator);
+        const Printed got = print(printer, c.option, "verbose output", c.quote);
+        EXPECT_EQ(got.out, c.expected) << c.column << " [" << (c.option ? c.option : "null") << "]";
+        EXPECT_EQ(got.lines, c.lines) << c.column << " [" << (c.option ? c.option : "null") << "]";
+    }
+}
+
+TEST(HelpPrinter, DefaultsAndNullSettings)
+{
+    CQxCommandLineHelpPrinter printer;
+    Printed got = print(printer, "-a", "first", false);
+    EXPECT_EQ(got.out, "-a\nfirst");  // column 0: own line; no line feeds after the entry
+    printer.set(3, 2, nullptr, nullptr);
+    got = print(printer, "-a", nullptr, false);
+    EXPECT_EQ(got.out, " -a\n\n");
+    EXPECT_EQ(got.lines, 1);
+    got = print(printer, "-a", "", true);
+    EXPECT_EQ(got.out, " -a\n\n");  // an empty description prints only the option part
+}
+
+TEST(HelpPrinter, LineFeedsZeroContinuesTheLine)
+{
+    CQxCommandLineHelpPrinter printer(-3, 0, "", " ");
+    StdoutCapture capture;
+    printer.printOption("-a", "one;", false);
+    printer.printOption("-b", "two", false);
+    printer.flushBuffer(2);
+    EXPECT_EQ(capture.take(), "-a  one;-b  two\n\n");
+}
+
+TEST(HelpPrinter, WrapsAtLineBreakOpportunities)
+{
+    struct Case {
+        size_t width;
+        const char* description;
+        const char* expected;
+        int64_t lines;
+    } cases[] = {
+        {10, "aaa bbb ccc ddd", "> -x aaa bbb \n     ccc ddd\n", 2},
+        {5, "aaaaaaaaaaaa", "> -x aaaaa\n     aaaaa\n     aa\n", 3},
+        {5, "foo-bar", "> -x foo\n     -bar\n", 2},
+        {30, "fits\nwith a line feed", "> -x fits\nwith a line feed\n", 1},
+        {7, "one two\nthree", "> -x one two\n\n     three\n", 2},  // a line feed is no line end
+        {6, "h\xC3\xA9h\xC3\xA9 h\xC3\xA9h\xC3\xA9", "> -x h\xC3\xA9h\xC3\xA9 \n     h\xC3\xA9h\xC3\xA9\n", 2},
+    };
+    for (const Case& c : cases) {
+        CQxCommandLineHelpPrinter printer(-2, 1, "> ", " ");
+        const Printed got = print(printer, "-x", c.description, false, c.width);
+        EXPECT_EQ(got.out, c.expected) << c.description;
+        EXPECT_EQ(got.lines, c.lines) << c.description;
+    }
+}
+
+TEST(HelpPrinter, WrappedQuotedDescriptionAndOverlongOption)
+{
+    CQxCommandLineHelpPrinter printer(3, 1, "", ": ");
+    Printed got = print(printer, "-x", "aaa bbb ccc", true, 4);
+    EXPECT_EQ(got.out, " -x: \"aaa \n     bbb \n     ccc\"\n");
+    EXPECT_EQ(got.lines, 3);
+    got = print(printer, "--xyz", "aaa bbb ccc", true, 4);
+    EXPECT_EQ(got.out, "--xyz\n   : aaa \n     bbb \n     ccc\n");
+    EXPECT_EQ(got.lines, 4);
+}
+
+TEST(HelpPrinter, FormatDescriptionAppendsUntilFlushed)
+{
+    CQxCommandLineHelpPrinter printer(2, 1, "", "");
+    StdoutCapture capture;
+    EXPECT_EQ(printer.formatDescription("short", 10), 1);
+    EXPECT_EQ(printer.formatDescription(nullptr, 10), 1);
+    EXPECT_EQ(printer.formatDescription(" aaa bbb ccc", 4), 3);
+    printer.flushBuffer(1);
+    printer.flushBuffer(2);
+    EXPECT_EQ(capture.take(), "short aaa \n  bbb \n  ccc\n\n\n");
+}
+
+TEST(HelpPrinter, AtMostSixtyLines)
+{
+    CQxCommandLineHelpPrinter printer(0, 0, "", "");
+    std::string description;
+    for (int i = 0; i < 70; ++i) {
+        description += "ab ";
+    }
+    StdoutCapture capture;
+    EXPECT_EQ(printer.formatOption("", description.c_str(), 3, false), 60);
+    const std::string out = capture.take();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 59);
+    EXPECT_EQ(out.substr(out.rfind('\n') + 1), description.substr(59 * 3));
+}
+
+// Help printed from several threads at once, each with its own printer: the
+// shared line-break iterator is used under a lock, so every entry comes out
+// whole and wrapped exactly as when printed alone.
+TEST(HelpPrinter, ThreadsWrapAtTheSameTime)
+{
+    const char* descriptions[] = {
+        "the quick brown fox jumps over the lazy dog again and again",
+        "w\xC3\xA4hlt die Sprache der Verwaltungstexte aus, zum Beispiel de_DE oder fr_FR",
+        "a-very-long-hyphenated-word-that-needs-several-lines-to-fit",
+        "short words only: a b c d e f g h i j k l m n o p q r s t u v w x y z",
+    };
+    std::vector<std::string> alone;
+    for (const char* description : descriptions) {
+        CQxCommandLineHelpPrinter printer(-8, 1, "  ", " ");
+        alone.push_back(print(printer, "--opt", description, false, 17).out);
+    }
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 40;
+    std::string out;
+    {
+        StdoutCapture capture;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                CQxCommandLineHelpPrinter printer(-8, 1, "  ", " ");
+                for (int round = 0; round < kRounds; ++round) {
+                    printer.formatOption("--opt", descriptions[(t + round) % 4], 17, false);
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        out = capture.take();
+    }
+    size_t total = 0;
+    for (const std::string& entry : alone) {
+        size_t found = 0;
+        for (size_t at = out.find(entry); at != std::string::npos; at = out.find(entry, at + entry.size())) {
+            ++found;
+        }
+        EXPECT_EQ(found, static_cast<size_t>(kThreads * kRounds / 4)) << entry;
+        total += found * entry.size();
+    }
+    EXPECT_EQ(total, out.size());
+}
+
+}  // namespace
