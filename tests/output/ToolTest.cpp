@@ -31,9 +31,16 @@ TEST(ToolHelp, EveryCommandThroughTheHelpPrinter)
         EXPECT_NE(result.out.find("\n  printf FORMAT [ARG...] "), std::string::npos) << result.out;
         std::istringstream lines(result.out);
         std::string line;
+        const size_t width = static_cast<size_t>(std::stoi(columns));
         while (std::getline(lines, line)) {
+            // The printer never cuts a command's own usage text, so a line that
+            // holds nothing but a usage longer than the width stays whole.
+            const bool lonelyUsage = line.rfind("  ", 0) == 0 && line[2] != ' ' && line.find("  ", 2) == std::string::npos;
+            if (lonelyUsage && line.size() > width) {
+                continue;
+            }
             // A line may end in the space at which it was broken.
-            EXPECT_LE(line.size(), static_cast<size_t>(std::stoi(columns)) + 1) << line;
+            EXPECT_LE(line.size(), width + 1) << line;
         }
     }
     const ChildResult one = tool({"printf", "--help"});
