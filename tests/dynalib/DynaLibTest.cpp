@@ -132,6 +132,55 @@ TEST(CpaDynaLibLoad, PathIsTriedOnlyAsItIs)
     EXPECT_FALSE(load("", (dir("plain") + "/qxdl_plain").c_str()).ok);
 }
 
+TEST(CpaDynaLibLoad, ILoadWalksTheSearchPathOnlyWhenAsked)
+{
+    InspectedDynaLib loader;
+    loader.SetSearchPath(dir("plain").c_str());
+    EXPECT_FALSE(loader.iLoad("libqxdl_plain.so", false));
+    EXPECT_FALSE(loader.loaded());
+    ASSERT_TRUE(loader.iLoad("LIBQXDL_PLAIN.SO", true)) << "lower case along the path";
+    EXPECT_EQ(loader.loadedFrom(), dir("plain") + "/libqxdl_plain.so");
+    EXPECT_EQ(loader.base(), "") << "only Load derives a base name";
+    EXPECT_EQ(loader.requested(), "");
+}
+
+TEST(CpaDynaLibLoad, FailedLoadRecordsTheNames)
+{
+    struct Case {
+        const char* name;
+        const char* base;
+    };
+    const Case cases[] = {
+        {"qxdl_nowhere.so", "qxdl_nowhere"},
+        {"libqxdl_nowhere.dll", "qxdl_nowhere"},
+        {"./qxdl_nowhere.so", "./qxdl_nowhere.so"},
+        {"lib", ""},
+    };
+    for (const Case& c : cases) {
+        InspectedDynaLib loader;
+        loader.SetSearchPath(dir("plain").c_str());
+        EXPECT_FALSE(loader.Load(c.name)) << c.name;
+        EXPECT_EQ(loader.requested(), c.name);
+        EXPECT_EQ(loader.base(), c.base) << c.name;
+        EXPECT_EQ(loader.loadedFrom(), "") << c.name;
+    }
+}
+
+// The lower-case retry lowers the name as written, references included, and
+// expands that form.
+TEST(CpaDynaLibLowerCase, ReferencesAreLoweredBeforeExpansion)
+{
+    unsetenv("QX_DL_Root");
+    unsetenv("qx_dl_root");
+    const char* name = "$QX_DL_Root/plain/LIBQXDL_PLAIN.SO";
+    EXPECT_FALSE(load("", name).ok);
+    setenv("qx_dl_root", kFixtures.c_str(), 1);
+    const Loaded result = load("", name);
+    unsetenv("qx_dl_root");
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.loadedFrom, "$qx_dl_root/plain/libqxdl_plain.so");
+}
+
 TEST(CpaDynaLibLowerCase, RetriedAfterTheMixedCaseFormEverywhere)
 {
     // The mixed-case file in a later element wins over the lower-case one.
