@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/utf8.h>
+
 #include <string>
 
 namespace {
@@ -47,6 +49,49 @@ TEST(CharClassification, SingleCodePoints)
         {"white zero width space", QxIsWhiteSpace, 0x200B, false},
         {"print a", QxIsPrintable, 'a', true},
         {"print control", QxIsPrintable, 0x07, false},
+        // Code points on which the property each test names differs from a
+        // neighbouring one (Ll against Lowercase, L* against Alphabetic, ...).
+        {"lower modifier letter h (Lm)", QxIsLowerCase, 0x2B0, true},
+        {"lower small Roman numeral one (Nl)", QxIsLowerCase, 0x2170, true},
+        {"lower circled small a (So)", QxIsLowerCase, 0x24D0, true},
+        {"lower combining ypogegrammeni (Mn)", QxIsLowerCase, 0x345, true},
+        {"lower titlecase Dz", QxIsLowerCase, 0x1C5, false},
+        {"upper circled capital A (So)", QxIsUpperCase, 0x24B6, true},
+        {"upper titlecase Dz", QxIsUpperCase, 0x1C5, false},
+        {"digit fullwidth zero", QxIsDigit, 0xFF10, true},
+        {"digit mathematical bold zero", QxIsDigit, 0x1D7CE, true},
+        {"digit circled one (No)", QxIsDigit, 0x2460, false},
+        {"digit Roman numeral one (Nl)", QxIsDigit, 0x2160, false},
+        {"digit ideographic zero (Nl)", QxIsDigit, 0x3007, false},
+        {"punct _ (Pc)", QxIsPunct, '_', true},
+        {"punct section sign", QxIsPunct, 0xA7, true},
+        {"punct $", QxIsPunct, '$', false},
+        {"symbol not sign (Sm)", QxIsSymbol, 0xAC, true},
+        {"symbol euro (Sc)", QxIsSymbol, 0x20AC, true},
+        {"symbol grave accent (Sk)", QxIsSymbol, '`', true},
+        {"symbol broken bar (So)", QxIsSymbol, 0xA6, true},
+        {"symbol emoji (So)", QxIsSymbol, 0x1F600, true},
+        {"symbol _", QxIsSymbol, '_', false},
+        {"symbol Roman numeral one", QxIsSymbol, 0x2160, false},
+        {"symbol unassigned", QxIsSymbol, 0x378, false},
+        {"alpha modifier letter h (Lm)", QxIsAlpha, 0x2B0, true},
+        {"alpha titlecase Dz (Lt)", QxIsAlpha, 0x1C5, true},
+        {"alpha Roman numeral one (Nl, Alphabetic)", QxIsAlpha, 0x2160, false},
+        {"alpha circled capital A (So, Alphabetic)", QxIsAlpha, 0x24B6, false},
+        {"alpha combining ypogegrammeni (Mn, Alphabetic)", QxIsAlpha, 0x345, false},
+        {"alnum fullwidth zero", QxIsAlphaNum, 0xFF10, true},
+        {"alnum Roman numeral one", QxIsAlphaNum, 0x2160, false},
+        {"alnum superscript two", QxIsAlphaNum, 0xB2, false},
+        {"white next line", QxIsWhiteSpace, 0x85, true},
+        {"white line separator", QxIsWhiteSpace, 0x2028, true},
+        {"white information separator four", QxIsWhiteSpace, 0x1C, false},
+        {"white Mongolian vowel separator", QxIsWhiteSpace, 0x180E, false},
+        {"white byte order mark", QxIsWhiteSpace, 0xFEFF, false},
+        {"print space", QxIsPrintable, ' ', true},
+        {"print NBSP", QxIsPrintable, 0xA0, true},
+        {"print soft hyphen (Cf)", QxIsPrintable, 0xAD, false},
+        {"print private use", QxIsPrintable, 0xE000, false},
+        {"print unassigned", QxIsPrintable, 0x378, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.test(c.codePoint), c.expected) << c.name;
@@ -94,6 +139,41 @@ TEST(CharClassification, WholeStrings)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.test(c.text), c.expected) << c.name;
+    }
+}
+
+// Each whole-string form, over the UTF-8 encoding of one scalar value, answers
+// as its single-code-point test; an identifier of one or two characters follows
+// its first-character and later-character rules; an encoded surrogate fails.
+TEST(CharClassification, WholeStringFormsAgreeWithSingleTestsForEveryCodePoint)
+{
+    const std::pair<bool (*)(const char*), bool (*)(int32_t)> forms[] = {
+        {QxIsAllLowerCase, QxIsLowerCase}, {QxIsAllUpperCase, QxIsUpperCase},   {QxIsAllDigit, QxIsDigit},
+        {QxIsAllAlpha, QxIsAlpha},         {QxIsAllAlphaNum, QxIsAlphaNum},     {QxIsAllWhiteSpace, QxIsWhiteSpace},
+        {QxIsAllPrintable, QxIsPrintable},
+    };
+    for (UChar32 c = 1; c <= 0x10FFFF; ++c) {
+        char text[8] = {'a'};
+        if (U_IS_SURROGATE(c)) {
+            text[1] = static_cast<char>(0xE0 | (c >> 12));
+            text[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text[3] = static_cast<char>(0x80 | (c & 0x3F));
+            for (const auto& form : forms) {
+                ASSERT_FALSE(form.first(text + 1)) << std::hex << c;
+            }
+            ASSERT_FALSE(QxIsValidIdentifier(text));
+            continue;
+        }
+        int32_t length = 1;
+        UBool error = false;
+        U8_APPEND(text, length, 7, c, error);
+        ASSERT_FALSE(error);
+        text[length] = '\0';
+        for (const auto& form : forms) {
+            ASSERT_EQ(form.first(text + 1), form.second(c)) << std::hex << c;
+        }
+        ASSERT_EQ(QxIsValidIdentifier(text + 1), QxIsAlpha(c)) << std::hex << c;
+        ASSERT_EQ(QxIsValidIdentifier(text), c == '_' || QxIsAlphaNum(c)) << std::hex << c;
     }
 }
 

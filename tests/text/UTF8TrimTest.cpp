@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cstring>
@@ -146,6 +147,27 @@ TEST(UTF8Trim, WhiteSpaceBySteps)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(trim(c.text, c.flags), c.result) << qxtest::hex(c.text) << "flags " << c.flags;
+    }
+}
+
+// Without a set, exactly the White_Space code points are trimmed, by every step.
+TEST(UTF8Trim, WhiteSpaceIsTheWhiteSpaceProperty)
+{
+    const std::pair<UChar32, bool> cases[] = {
+        {0x09, true},    {0x0A, true},    {0x0B, true},    {0x0C, true},    {0x0D, true},    {0x20, true},
+        {0x85, true},    {0xA0, true},    {0x1680, true},  {0x2000, true},  {0x2005, true},  {0x200A, true},
+        {0x2028, true},  {0x2029, true},  {0x202F, true},  {0x205F, true},  {0x3000, true},  {0x08, false},
+        {0x0E, false},   {0x1C, false},   {0x1F, false},   {0x21, false},   {0x84, false},   {0x86, false},
+        {0x180E, false}, {0x200B, false}, {0x2060, false}, {0xFEFF, false}, {0x3001, false},
+    };
+    for (const auto& [codePoint, white] : cases) {
+        std::string space;
+        icu::UnicodeString(codePoint).toUTF8String(space);
+        const std::string text = space + "a" + space + "b" + space;
+        EXPECT_EQ(trim(text, 7), white ? "ab" : text) << std::hex << codePoint;
+        EXPECT_EQ(trim(text, QX_TRIM_TRAILING), white ? space + "a" + space + "b" : text) << std::hex << codePoint;
+        EXPECT_EQ(trim(text, QX_TRIM_LEADING), white ? "a" + space + "b" + space : text) << std::hex << codePoint;
+        EXPECT_EQ(trim(text, QX_TRIM_INNER), white ? space + "ab" + space : text) << std::hex << codePoint;
     }
 }
 
