@@ -44,6 +44,7 @@ TEST(CharPtrWithHash, HashIsTimes65599PlusByte)
     };
     for (const auto& [name, hash] : cases) {
         EXPECT_EQ(Key(name).hashValue(), hash) << (name != nullptr ? name : "(null)");
+        EXPECT_EQ(Key::hash()(name), hash) << "the map's hash function, from a plain name";
     }
     // Arithmetic is modulo 2^64: a long name wraps instead of saturating.
     const std::string longName(64, 'z');
