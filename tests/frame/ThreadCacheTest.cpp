@@ -209,6 +209,26 @@ TEST(SingleObjectCaches, SameObjectOnOneThreadDifferentOnTwo)
     });
 }
 
+TEST(SingleObjectCaches, CollatorOfPosixNamesIsUsEnglish)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"C", "en_US"}, {"c", "en_US"}, {"en_US_POSIX", "en_US"}, {"EN_us_posix", "en_US"}, {"de_DE", "de"},
+    };
+    const icu::Locale saved = icu::Locale::getDefault();
+    for (const auto& [defaultName, collatorLocale] : cases) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale(defaultName), status);
+        onNewThread([collatorLocale = collatorLocale, defaultName = defaultName] {
+            icu::Collator* collator = GetCollator();
+            ASSERT_NE(collator, nullptr);
+            UErrorCode localeStatus = U_ZERO_ERROR;
+            EXPECT_STREQ(collator->getLocale(ULOC_VALID_LOCALE, localeStatus).getName(), collatorLocale) << defaultName;
+        });
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(saved, status);
+}
+
 TEST(SingleObjectCaches, AdminLocaleChangesNeitherCollatorNorCaseMapNorDefault)
 {
     onNewThread([] {
