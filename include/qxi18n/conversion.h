@@ -142,9 +142,9 @@ public:
     CQxChar32ToUTF8() {}
     CQxChar32ToUTF8(const int* utf32, unsigned long count) { set(utf32, count); }
 
-    /* Converts `count` code points (taken as a 32-bit int; 0 or a negative value
-     * means up to the first zero). Returns the UTF-8 text, or null (empty
-     * object) for a null input or an unallocatable heap buffer. */
+    /* Converts `count` code points (taken as a 32-bit int; 0 or -1 means up to
+     * the first zero). Returns the UTF-8 text, or null (empty object) for a null
+     * input, a count below -1 as an int or an unallocatable heap buffer. */
     QX_EXPORT const char* set(const int* utf32, unsigned long count);
 };
 

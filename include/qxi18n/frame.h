@@ -121,7 +121,7 @@ class CharPtrWithHash {
     static_assert(ByteExact && Terminator == '\0', "only byte-exact, NUL-terminated names are keys");
 
 public:
-    explicit CharPtrWithHash(const char* name) : m_name(name), m_hash(hashOf(name)) {}
+    CharPtrWithHash(const char* name) : m_name(name), m_hash(hashOf(name)) {}
     CharPtrWithHash(const char* name, uint64_t hash) : m_name(name), m_hash(hash) {}
 
     const char* name() const { return m_name; }

@@ -93,9 +93,12 @@ const char* CQxChar32ToUTF8::set(const int* utf32, unsigned long count)
     if (utf32 == nullptr) {
         return nullptr;
     }
-    // The count is taken as a 32-bit int; 0 or a negative value means that the
-    // input ends at its first zero.
+    // The count is taken as a 32-bit int; 0 and -1 mean that the input ends at
+    // its first zero, and any other negative value is not a count.
     int32_t units = static_cast<int32_t>(count);
+    if (units < -1) {
+        return Access::fail(*this);
+    }
     if (units <= 0) {
         units = 0;
         while (utf32[units] != 0) {

@@ -108,7 +108,11 @@ void checkUtf32Input(const std::vector<int>& points, unsigned long count)
 {
     const int32_t n = static_cast<int32_t>(count);
     const icu::UnicodeString text = icu::UnicodeString::fromUTF32(points.data(), n == 0 ? -1 : n);
-    expectSame(referenceToUtf8(text), CQxChar32ToUTF8(points.data(), count), "Char32ToUTF8 of " + std::to_string(count) + " points");
+    CQxChar32ToUTF8 holder;
+    const char* result = holder.set(points.data(), count);
+    const std::string what = "Char32ToUTF8 of " + std::to_string(count) + " points";
+    EXPECT_EQ(result == nullptr, text.isBogus()) << what;  // a bogus intermediate string gives null
+    expectSame(referenceToUtf8(text), holder, what);
 }
 
 std::string utf8Boundary(size_t bytes, const std::string& unit)
@@ -142,6 +146,12 @@ TEST(ReferenceRoute, BoundaryLengths)
             checkUtf32Input(points, count);
             checkUtf32Input(points, 0);
         }
+    }
+    // Counts that are negative as a 32-bit int: -1 reads up to the first zero,
+    // any other value is refused.
+    const std::vector<int> points = {0x41, 0x20AC, 0};
+    for (unsigned long count : {~0UL, 0xFFFFFFFFUL, 0xFFFFFFFEUL, 0x80000000UL, ~0UL - 1}) {
+        checkUtf32Input(points, count);
     }
 }
 

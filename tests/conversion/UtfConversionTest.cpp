@@ -145,6 +145,16 @@ TEST(Char32ToUTF8, CountsAndInvalidCodePoints)
     // The count is taken as a 32-bit int: 2^32 + 1 converts one code point.
     CQxChar32ToUTF8 wrapped(pair, (1UL << 32) + 1);
     EXPECT_STREQ(wrapped.c_str(), "A");
+
+    // -1 as an int reads up to the first zero; a count below -1 is refused.
+    CQxChar32ToUTF8 minusOne(terminated, 0xFFFFFFFFUL);
+    EXPECT_STREQ(minusOne.c_str(), "AB");
+    for (unsigned long count : {0xFFFFFFFEUL, 0x80000000UL, ~0UL - 1}) {
+        CQxChar32ToUTF8 refused(pair, 1);  // holds "A" until the refused set
+        EXPECT_EQ(refused.set(terminated, count), nullptr) << count;
+        EXPECT_EQ(refused.size(), 0);
+        EXPECT_STREQ(refused.c_str(), "");
+    }
 }
 
 TEST(Char32ToUTF8, ExactlyInlineCapacity)

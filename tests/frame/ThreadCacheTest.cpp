@@ -44,6 +44,7 @@ TEST(CharPtrWithHash, HashIsTimes65599PlusByte)
     };
     for (const auto& [name, hash] : cases) {
         EXPECT_EQ(Key(name).hashValue(), hash) << (name != nullptr ? name : "(null)");
+        EXPECT_EQ(Key::hash()(name), hash) << "the map's hash function, from a plain name";
     }
     // Arithmetic is modulo 2^64: a long name wraps instead of saturating.
     const std::string longName(64, 'z');
@@ -206,6 +207,26 @@ TEST(SingleObjectCaches, SameObjectOnOneThreadDifferentOnTwo)
         ASSERT_NE(otherCollator, nullptr);
         EXPECT_NE(otherCollator, collator);
     });
+}
+
+TEST(SingleObjectCaches, CollatorOfPosixNamesIsUsEnglish)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"C", "en_US"}, {"c", "en_US"}, {"en_US_POSIX", "en_US"}, {"EN_us_posix", "en_US"}, {"de_DE", "de"},
+    };
+    const icu::Locale saved = icu::Locale::getDefault();
+    for (const auto& [defaultName, collatorLocale] : cases) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale(defaultName), status);
+        onNewThread([collatorLocale = collatorLocale, defaultName = defaultName] {
+            icu::Collator* collator = GetCollator();
+            ASSERT_NE(collator, nullptr);
+            UErrorCode localeStatus = U_ZERO_ERROR;
+            EXPECT_STREQ(collator->getLocale(ULOC_VALID_LOCALE, localeStatus).getName(), collatorLocale) << defaultName;
+        });
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(saved, status);
 }
 
 TEST(SingleObjectCaches, AdminLocaleChangesNeitherCollatorNorCaseMapNorDefault)
