@@ -48,10 +48,11 @@ struct QxResultHolderAccess {
     }
 
     // One-pass conversion of a result known to have at most `bound` elements.
-    // `convert(T* dest, int capacity)` writes the terminated result and returns
-    // its length, or a negative value on failure. A short result from a large
-    // bound is moved into the inline array, so the heap holds exactly the
-    // results longer than inlineLimit.
+    // `convert(T* dest, int capacity)` writes the result, terminated when it
+    // fits, and returns its full length even when it does not (as ICU's
+    // conversion functions do), or a negative value on failure. A short result
+    // from a large bound is moved into the inline array, so the heap holds
+    // exactly the results longer than inlineLimit.
     template <class T, int N, class Convert>
     static T* convertBounded(CQxResultHolder<T, N>& holder, size_t bound, size_t inlineLimit, Convert&& convert)
     {
@@ -60,7 +61,9 @@ struct QxResultHolderAccess {
         }
         T* heap = reserve(holder, bound, 0);
         if (heap == nullptr) {
-            return nullptr;
+            // No memory for a buffer sized from the input: a result that fits
+            // inline needs none, and a longer one gets a buffer of its own size.
+            return convertTwice(holder, inlineLimit, convert);
         }
         const int length = convert(heap, static_cast<int>(bound) + 1);
         if (length >= 0 && static_cast<size_t>(length) <= inlineLimit) {

@@ -46,7 +46,7 @@ unsigned short* CQxUTF8ToUTF16::set(const char* utf8, int)
         UErrorCode status = U_ZERO_ERROR;
         u_strFromUTF8WithSub(reinterpret_cast<UChar*>(dest), capacity, &length, utf8, static_cast<int32_t>(bytes),
                              kReplacement, nullptr, &status);
-        return U_FAILURE(status) ? -1 : length;
+        return U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR ? -1 : length;
     });
 }
 
@@ -62,16 +62,21 @@ int* CQxUTF8ToChar32::set(const char* utf8)
     }
     // Every UTF-8 byte yields at most one code point; each maximal ill-formed
     // subpart becomes one U+FFFD, as in u_strFromUTF8WithSub.
-    return Access::convertBounded(*this, bytes, kUnitLimit, [utf8, bytes](int* dest, int) {
+    return Access::convertBounded(*this, bytes, kUnitLimit, [utf8, bytes](int* dest, int capacity) {
         const int32_t length = static_cast<int32_t>(bytes);
         int32_t offset = 0;
         int count = 0;
         while (offset < length) {
             UChar32 c;
             U8_NEXT_OR_FFFD(utf8, offset, length, c);
-            dest[count++] = c;
+            if (count < capacity) {
+                dest[count] = c;
+            }
+            ++count;
         }
-        dest[count] = 0;
+        if (count < capacity) {
+            dest[count] = 0;
+        }
         return count;
     });
 }

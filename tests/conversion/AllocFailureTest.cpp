@@ -62,6 +62,21 @@ TEST(AllocationFailure, EveryHolderIsEmptyAndSetReturnsNull)
     EXPECT_EQ(fromUtf32.size(), 0);
     EXPECT_STREQ(fromUtf32.c_str(), "");
 
+    // A large input whose result fits inline converts without a heap buffer:
+    // 5001 bytes of three-byte characters are 1667 units.
+    std::string euros;
+    for (int i = 0; i < 1667; ++i) {
+        euros += "\xE2\x82\xAC";
+    }
+    EXPECT_NE(toUtf16.set(euros.c_str(), -1), nullptr);
+    EXPECT_EQ(toUtf16.size(), 1667);
+    EXPECT_EQ(toUtf16.c_str()[1666], 0x20AC);
+    EXPECT_EQ(toUtf16.c_str()[1667], 0);
+    EXPECT_NE(toUtf32.set(euros.c_str()), nullptr);
+    EXPECT_EQ(toUtf32.size(), 1667);
+    EXPECT_EQ(toUtf32.c_str()[1666], 0x20AC);
+    EXPECT_EQ(toUtf32.c_str()[1667], 0);
+
     // Short results need no heap buffer and still convert.
     EXPECT_NE(fromUtf32.set(longUtf32.data(), 10), nullptr);
     EXPECT_EQ(fromUtf32.size(), 10);
