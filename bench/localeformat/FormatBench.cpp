@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unicode/calendar.h>
+#include <unicode/gregocal.h>
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
@@ -115,7 +115,7 @@ void DateClass(benchmark::State& state)
 void formatDateByHand(const icu::DateFormat& format, const tm& fields, Utf8Text& out)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(icu::Locale(kLocale), status));
+    const std::unique_ptr<icu::Calendar> calendar(new icu::GregorianCalendar(icu::Locale(kLocale), status));
     calendar->set(fields.tm_year + 1900, fields.tm_mon, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
     icu::UnicodeString text;
     icu::FieldPosition position(0);

@@ -74,9 +74,9 @@ public:
     QX_EXPORT CQxFormatNumber(double value, const char* locale);
 };
 
-/* The date of a broken-down local time (tm_year + 1900, tm_mon from 0; values
- * out of range roll over into the next field), in the long or short date style
- * and ICU's default time zone. Empty for a null `time`, a year beyond int, or a
+/* The date of a broken-down local time (Gregorian fields: tm_year + 1900,
+ * tm_mon from 0; values out of range roll over into the next field), shown in
+ * the locale's calendar, the long or short date style and ICU's default zone. Empty for a null `time`, a year beyond int, or a
  * locale that gives no calendar or formatter. */
 class CQxFormatDate : public CQxFormattedResult {
 public:

@@ -5,9 +5,9 @@
 
 #include <qxi18n/frame.h>
 
-#include <unicode/calendar.h>
 #include <unicode/datefmt.h>
 #include <unicode/fieldpos.h>
+#include <unicode/gregocal.h>
 #include <unicode/locid.h>
 
 #include <climits>
@@ -23,8 +23,11 @@ CQxFormatDate::CQxFormatDate(tm* time, const char* locale, bool shortStyle)
     if (resolved.isBogus()) {
         return;
     }
+    // The fields of a tm are Gregorian whatever the locale's own calendar
+    // system: a Buddhist, Persian or Islamic calendar would read 2024 as a year
+    // of its own era. The formatter still shows the date in the locale's calendar.
     UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(resolved, status));
+    const std::unique_ptr<icu::Calendar> calendar(new icu::GregorianCalendar(resolved, status));
     if (U_FAILURE(status) || calendar == nullptr) {
         return;
     }

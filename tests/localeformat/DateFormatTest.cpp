@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/datefmt.h>
+#include <unicode/unistr.h>
+
 #include <climits>
 #include <ctime>
 #include <string>
@@ -133,6 +136,28 @@ TEST(FormatTime, InstantsAroundTheEpochInTheDefaultZone)
     EXPECT_STREQ(CQxFormatDateTime(1720000000L, "en_US", false).c_str(), "July 3, 2024 at 5:46:40\u202FAM EDT");
 }
 #endif
+
+TEST(FormatDate, FieldsAreGregorianInLocalesWithAnotherCalendar)
+{
+    // 2024-01-05 15:04:05 in the default zone is kInstant: the date shown must
+    // be that day in the locale's own calendar, as for the instant itself.
+    for (const char* locale : {"th_TH", "fa_IR", "ar_SA", "ja_JP@calendar=japanese", "en_US@calendar=hebrew", "en_US"}) {
+        for (bool shortStyle : {false, true}) {
+            const icu::DateFormat* format = GetDateFormatter(QxDateFormat::Date, shortStyle, locale);
+            ASSERT_NE(format, nullptr) << locale;
+            icu::UnicodeString expected;
+            format->format(static_cast<UDate>(kInstant) * 1000.0, expected);
+            std::string text;
+            expected.toUTF8String(text);
+            tm fields = dateFields(2024, 1, 5);
+            EXPECT_EQ(CQxFormatDate(&fields, locale, shortStyle).c_str(), text) << locale << shortStyle;
+        }
+    }
+#if U_ICU_VERSION_MAJOR_NUM == 72
+    tm fields = dateFields(2024, 1, 5);
+    EXPECT_STREQ(CQxFormatDate(&fields, "th_TH", false).c_str(), "5 \u0E21\u0E01\u0E23\u0E32\u0E04\u0E21 2567");
+#endif
+}
 
 TEST(FormatDate, NullTimeAndUnrepresentableYearGiveEmptyResults)
 {
