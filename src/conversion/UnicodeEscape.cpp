@@ -29,8 +29,8 @@ const char* CQxUnicodeEscape::set(int codePoint)
 {
     static const char kDigits[] = "0123456789ABCDEF";
     clear();
-    // Every byte an escape can occupy is zero before it is written.
-    memset(m_inline, 0, 16);
+    // The whole inline array reads as zero bytes after the escape.
+    memset(m_inline, 0, sizeof m_inline);
     const uint32_t value = static_cast<uint32_t>(codePoint);
     const int digits = value > 0xFFFF ? 8 : 4;
     m_inline[0] = '\\';

@@ -219,6 +219,21 @@ TEST(NamedEncoding, NullTextOrNoConverterGivesNullAndAnEmptyResult)
     EXPECT_STREQ(from.c_str(), "");
 }
 
+TEST(NamedEncoding, EncodingOnlyConstructorsConvertNothing)
+{
+    const CQxToUTF8 to("latin1");
+    const CQxFromUTF8 from("UTF-16BE");
+    const CQxNativeToUTF8 nativeTo;
+    const CQxUTF8ToNative nativeFrom;
+    for (const CQxResultHolder<char>* holder :
+         {static_cast<const CQxResultHolder<char>*>(&to), static_cast<const CQxResultHolder<char>*>(&from),
+          static_cast<const CQxResultHolder<char>*>(&nativeTo), static_cast<const CQxResultHolder<char>*>(&nativeFrom)}) {
+        EXPECT_EQ(holder->size(), 0);
+        EXPECT_STREQ(holder->c_str(), "");
+        EXPECT_TRUE(isInline(*holder));
+    }
+}
+
 TEST(NamedEncoding, EmptyTextGivesAnEmptyResult)
 {
     for (const char* encoding : {"latin1", "UTF-16BE", "ISO-2022-JP"}) {

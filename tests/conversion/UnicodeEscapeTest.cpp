@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace {
@@ -25,6 +26,23 @@ TEST(UnicodeEscape, WritesFourOrEightUpperCaseDigits)
         EXPECT_EQ(escape.c_str(), escape.set(c.codePoint));
         EXPECT_EQ(escape.size(), static_cast<int>(strlen(c.escape)));
     }
+}
+
+// The bytes after the escape are zero up to the end of the inline array, even
+// in an object whose memory held other bytes before.
+TEST(UnicodeEscape, ZeroesTheWholeInlineArray)
+{
+    alignas(CQxUnicodeEscape) unsigned char storage[sizeof(CQxUnicodeEscape)];
+    memset(storage, 0xAA, sizeof storage);
+    CQxUnicodeEscape* escape = new (storage) CQxUnicodeEscape;
+    for (int codePoint : {0x1F600, 0x41}) {
+        const char* result = escape->set(codePoint);
+        const size_t length = strlen(result);
+        for (size_t i = length; i < 4096; ++i) {
+            ASSERT_EQ(result[i], '\0') << std::hex << codePoint << " byte " << std::dec << i;
+        }
+    }
+    escape->~CQxUnicodeEscape();
 }
 
 struct UnescapeCase {
