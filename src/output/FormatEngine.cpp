@@ -198,10 +198,12 @@ int safe_snprintf_impl(char* buffer, size_t size, const char* format, int count,
     }
     FixedSizeBuffer sink = {buffer, buffer == nullptr ? 0 : size, buffer, 0};
     safesnprintf(nullptr, sink, format, count, args);
-    if (sink.remaining > 1) {
+    // The cursor stops at the array's last byte, so the terminator goes there:
+    // just after the output when it fitted, at index capacity - 1 when it was
+    // cut. Taken from the cursor rather than from `remaining`, a size beyond the
+    // supported range cannot place the terminator outside the bytes written.
+    if (sink.capacity != 0) {
         *sink.cursor = '\0';
-    } else if (sink.capacity != 0) {
-        sink.start[sink.capacity - 1] = '\0';
     }
     return static_cast<int>(static_cast<uint32_t>(sink.capacity) - static_cast<uint32_t>(sink.remaining));
 }

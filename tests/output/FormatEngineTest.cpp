@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -223,6 +225,24 @@ TEST(SafeSnprintf, SizesFromTheEdgeCases)
     EXPECT_EQ(safe_snprintf_impl(nullptr, 100, "abcdef", 0, nullptr), 6);  // a null array has capacity 0
     EXPECT_EQ(safe_snprintf_impl(buffer, 0, "abcdef", 0, nullptr), 6);
     EXPECT_EQ(buffer[1], kCanary);
+}
+
+// A size beyond the supported range (as a caller passing SIZE_MAX for "no
+// limit" would) must still end the text right after the bytes it wrote.
+TEST(SafeSnprintf, SizeBeyondTheSupportedRangeTerminatesAtTheOutput)
+{
+    const char* args[] = {"xyz"};
+    for (const size_t size : {SIZE_MAX, (size_t(1) << 32) | 3, size_t(INT_MAX) + 5}) {
+        std::vector<char> memory(2 * kGuard + 8, kCanary);
+        char* buffer = memory.data() + kGuard;
+        EXPECT_EQ(safe_snprintf_impl(buffer, size, "ab%s", 1, args), 5) << size;
+        EXPECT_STREQ(buffer, "abxyz") << size;
+        for (size_t i = 0; i < memory.size(); ++i) {
+            if (i < kGuard || i > kGuard + 5) {
+                ASSERT_EQ(memory[i], kCanary) << "byte " << i << " written, size " << size;
+            }
+        }
+    }
 }
 
 TEST(SafeSnprintf, CutsInsideAMultiByteCharacter)
