@@ -58,35 +58,26 @@ size_t leadingSettingsLength(const std::string& pattern)
     return at;
 }
 
-// A pattern whose match in a whole line is the first match of `pattern` that
+// A pattern whose first match in a text is the first match of `pattern` that
 // starts at or after code point `skip`: the skipped text is consumed first and
 // \K starts the reported match after it, so anchors, word boundaries and
-// lookbehinds still see the text before. The wrapper adds no capture group, so
-// group numbers keep their meaning.
+// lookbehinds still see the skipped text. The wrapper adds no capture group,
+// so group numbers keep their meaning.
 std::string laterMatchPattern(const std::string& pattern, size_t skip)
 {
     const size_t settings = leadingSettingsLength(pattern);
-    const size_t kMaxRepeat = 65535;
-    std::string later = pattern.substr(0, settings) + "\\A(?s:";
-    for (; skip > kMaxRepeat; skip -= kMaxRepeat) {
-        later += ".{" + std::to_string(kMaxRepeat) + "}";
-    }
-    later += ".{" + std::to_string(skip) + "}.*?)\\K(?:" + pattern.substr(settings) + "\\E)";
-    return later;
+    return pattern.substr(0, settings) + "\\A(?s:.{" + std::to_string(skip) + "}.*?)\\K(?:" +
+           pattern.substr(settings) + "\\E)";
 }
 
-size_t codePointsBefore(const std::string& line, size_t offset)
-{
-    size_t count = 0;
-    for (size_t i = 0; i < offset; ++i) {
-        count += (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80 ? 1 : 0;
-    }
-    return count;
-}
+// Code points of the text before a later search that the search sees: enough
+// for word boundaries, anchors and any lookbehind of up to this length, and few
+// enough that the wrapped patterns stay compiled in the thread's cache.
+constexpr size_t kContextCodePoints = 255;
 
 // Prints the matched texts of one line, each on a line of its own; an empty
-// match prints nothing and the search goes on one character further. Every
-// search sees the whole line, so a later match is judged in its context; a
+// match prints nothing and the search goes on one character further. A later
+// search also sees the text before it, so its match is judged in context; a
 // pattern that cannot be wrapped for that searches the rest of the line alone.
 bool printMatches(CQxRegExp& re, const std::string& pattern, const std::string& line, const std::string& prefix)
 {
@@ -97,10 +88,16 @@ bool printMatches(CQxRegExp& re, const std::string& pattern, const std::string& 
         CQxRegExp* search = &re;
         size_t base = from;
         if (from > 0) {
-            later.RegComp(laterMatchPattern(pattern, codePointsBefore(line, from)).c_str());
+            size_t context = from;
+            size_t codePoints = 0;
+            while (context > 0 && codePoints < kContextCodePoints) {
+                --context;
+                codePoints += (static_cast<unsigned char>(line[context]) & 0xC0) != 0x80 ? 1 : 0;
+            }
+            later.RegComp(laterMatchPattern(pattern, codePoints).c_str());
             if (later.IsValid()) {
                 search = &later;
-                base = 0;
+                base = context;
             }
         }
         const int at = search->RegFind(line.c_str() + base);
