@@ -36,7 +36,7 @@ public:
     /* Holds no pattern. */
     CQxRegExp();
     /* Holds the compiled record for `pattern`, valid or not (see IsValid). */
-    explicit CQxRegExp(const char* pattern);
+    CQxRegExp(const char* pattern);
     /* Shares the other object's record. */
     CQxRegExp(const CQxRegExp& other);
     /* Shares the other object's record; self-assignment changes nothing. */
@@ -84,7 +84,7 @@ public:
      * when `offset` is not null, PCRE2's error offset in *offset (for a valid
      * pattern 0, or the return code of the last match made with its cached
      * record). A null pattern gives false, PATTERN_INVALID and -1. */
-    static bool IsPatternValid(const char* pattern, PATTERN_ERROR& error, int* offset);
+    static bool IsPatternValid(const char* pattern, PATTERN_ERROR& error, int* offset = 0);
 
     /* Whether `pattern` matches `subject`, without keeping an object. False
      * for a pattern that does not compile. */

@@ -246,6 +246,17 @@ TEST(RegExp, PatternValidity)
     EXPECT_EQ(error, CQxRegExp::PATTERN_OK);
     EXPECT_FALSE(CQxRegExp::IsPatternValid("\xC3\x28", error, &offset));
     EXPECT_EQ(error, CQxRegExp::PATTERN_INVALID);
+    EXPECT_FALSE(CQxRegExp::IsPatternValid("(", error)) << "the offset output is optional";
+    EXPECT_EQ(error, CQxRegExp::PATTERN_SYNTAX);
+}
+
+TEST(RegExp, PatternTextConvertsToAnObject)
+{
+    const CQxRegExp re = "b+";
+    EXPECT_EQ(re.Match("abbc"), 1);
+    CQxRegExp assigned;
+    assigned = "c";
+    EXPECT_TRUE(assigned.IsMatch("abc"));
 }
 
 TEST(RegExp, PatternCharacters)

@@ -37,10 +37,12 @@ for pattern in 'INFO' '\d+' '\w+' '[[:upper:]]+' 'ö' '\p{Han}+' '\p{Greek}+' 'a
                '.' '^$' 'e\b'; do
     compare "line $pattern" "$pattern" "$corpus" -- -P "(*UCP)$pattern" "$corpus"
 done
-# Matched texts: patterns whose later matches do not depend on text before
-# them (the search after a match starts afresh on the rest of the line).
+# Matched texts, including later matches that depend on the text before them
+# (anchors, word boundaries, lookbehinds, backreferences).
 for pattern in 'INFO' '\d+' '\w+' '[[:upper:]]+' 'ö' '\p{Han}+' '\p{Greek}+' 'a+' 'b*' '(x)\|' '\s+' \
-               '[😀👍]' 'straße' '(?i)strasse' 'Köln|café' '\t' '.' '[^ ]+' '\d{2}:\d{2}' 'no such text'; do
+               '[😀👍]' 'straße' '(?i)strasse' 'Köln|café' '\t' '.' '[^ ]+' '\d{2}:\d{2}' 'no such text' \
+               '^a' '^\w' '\ba' 'a\b' '\b' '(?<=a)a' '(?<=\s)\w+' '(?<!a)b' '(\w)\1' '\Ba' '(*UCP)\w+' \
+               '(?m)^\S+' '\Qa' 'b*$'; do
     compare "-o $pattern" -o "$pattern" "$corpus" -- -oP "(*UCP)$pattern" "$corpus"
 done
 compare "two files" 'caf.' "$corpus" "$other" -- -P '(*UCP)caf.' "$corpus" "$other"

@@ -4,6 +4,7 @@
 
 #include <qxi18n/pattern.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,27 +25,95 @@ struct Options {
     bool withNames = false;
 };
 
+// Start-of-pattern settings, such as (*UCP) or (*LIMIT_MATCH=10), which PCRE2
+// accepts only at the very front of a pattern. Backtracking verbs are not.
+size_t leadingSettingsLength(const std::string& pattern)
+{
+    static const char* const kVerbs[] = {"ACCEPT", "FAIL", "F", "COMMIT", "PRUNE", "SKIP", "THEN"};
+    size_t at = 0;
+    while (pattern.compare(at, 2, "(*") == 0) {
+        size_t end = at + 2;
+        while (end < pattern.size() && (isupper(static_cast<unsigned char>(pattern[end])) || pattern[end] == '_')) {
+            ++end;
+        }
+        const std::string name = pattern.substr(at + 2, end - at - 2);
+        if (end < pattern.size() && pattern[end] == '=') {
+            ++end;
+            while (end < pattern.size() && isdigit(static_cast<unsigned char>(pattern[end]))) {
+                ++end;
+            }
+        }
+        if (name.empty() || end >= pattern.size() || pattern[end] != ')') {
+            break;
+        }
+        bool verb = false;
+        for (const char* v : kVerbs) {
+            verb = verb || name == v;
+        }
+        if (verb) {
+            break;
+        }
+        at = end + 1;
+    }
+    return at;
+}
+
+// A pattern whose first match in a text is the first match of `pattern` that
+// starts at or after code point `skip`: the skipped text is consumed first and
+// \K starts the reported match after it, so anchors, word boundaries and
+// lookbehinds still see the skipped text. The wrapper adds no capture group,
+// so group numbers keep their meaning.
+std::string laterMatchPattern(const std::string& pattern, size_t skip)
+{
+    const size_t settings = leadingSettingsLength(pattern);
+    return pattern.substr(0, settings) + "\\A(?s:.{" + std::to_string(skip) + "}.*?)\\K(?:" +
+           pattern.substr(settings) + "\\E)";
+}
+
+// Code points of the text before a later search that the search sees: enough
+// for word boundaries, anchors and any lookbehind of up to this length, and few
+// enough that the wrapped patterns stay compiled in the thread's cache.
+constexpr size_t kContextCodePoints = 255;
+
 // Prints the matched texts of one line, each on a line of its own; an empty
-// match prints nothing and the search goes on one character further. A search
-// after the first match sees the rest of the line as its whole subject.
-bool printMatches(CQxRegExp& re, const std::string& line, const std::string& prefix)
+// match prints nothing and the search goes on one character further. A later
+// search also sees the text before it, so its match is judged in context; a
+// pattern that cannot be wrapped for that searches the rest of the line alone.
+bool printMatches(CQxRegExp& re, const std::string& pattern, const std::string& line, const std::string& prefix)
 {
     bool found = false;
     size_t from = 0;
     while (from <= line.size()) {
-        const int start = re.RegFind(line.c_str() + from);
-        if (start < 0) {
+        CQxRegExp later;
+        CQxRegExp* search = &re;
+        size_t base = from;
+        if (from > 0) {
+            size_t context = from;
+            size_t codePoints = 0;
+            while (context > 0 && codePoints < kContextCodePoints) {
+                --context;
+                codePoints += (static_cast<unsigned char>(line[context]) & 0xC0) != 0x80 ? 1 : 0;
+            }
+            later.RegComp(laterMatchPattern(pattern, codePoints).c_str());
+            if (later.IsValid()) {
+                search = &later;
+                base = context;
+            }
+        }
+        const int at = search->RegFind(line.c_str() + base);
+        if (at < 0) {
             break;
         }
         found = true;
-        const int length = re.GetFindLen();
-        std::unique_ptr<char[]> text(re.GetReplaceString("\\0"));
+        const size_t start = base + static_cast<size_t>(at);
+        const int length = search->GetFindLen();
+        std::unique_ptr<char[]> text(search->GetReplaceString("\\0"));
         if (length > 0 && text) {
             printf("%s%s\n", prefix.c_str(), text.get());
-            from += static_cast<size_t>(start) + static_cast<size_t>(length);
+            from = start + static_cast<size_t>(length);
         } else {
             // Step over one whole UTF-8 character.
-            size_t next = from + static_cast<size_t>(start) + 1;
+            size_t next = start + 1;
             while (next < line.size() && (static_cast<unsigned char>(line[next]) & 0xC0) == 0x80) {
                 ++next;
             }
@@ -54,7 +123,7 @@ bool printMatches(CQxRegExp& re, const std::string& line, const std::string& pre
     return found;
 }
 
-bool grepStream(CQxRegExp& re, FILE* in, const char* name, const Options& options)
+bool grepStream(CQxRegExp& re, const std::string& pattern, FILE* in, const char* name, const Options& options)
 {
     const std::string prefix = options.withNames ? std::string(name) + ":" : std::string();
     bool found = false;
@@ -71,7 +140,7 @@ bool grepStream(CQxRegExp& re, FILE* in, const char* name, const Options& option
             break;
         }
         if (options.onlyMatching) {
-            found = printMatches(re, line, prefix) || found;
+            found = printMatches(re, pattern, line, prefix) || found;
         } else if (re.RegFind(line.c_str()) >= 0) {
             printf("%s%s\n", prefix.c_str(), line.c_str());
             found = true;
@@ -114,7 +183,7 @@ int runGrep(int argc, char** argv)
     bool found = false;
     bool failed = false;
     if (arg == argc) {
-        found = grepStream(re, stdin, "(standard input)", options);
+        found = grepStream(re, pattern, stdin, "(standard input)", options);
     }
     for (; arg < argc; ++arg) {
         FILE* in = strcmp(argv[arg], "-") == 0 ? stdin : fopen(argv[arg], "rb");
@@ -123,7 +192,7 @@ int runGrep(int argc, char** argv)
             failed = true;
             continue;
         }
-        found = grepStream(re, in, argv[arg], options) || found;
+        found = grepStream(re, pattern, in, argv[arg], options) || found;
         if (in != stdin) {
             fclose(in);
         }
