@@ -13,8 +13,15 @@ namespace {
 const char kFormat[] = "user %s opened %s: %d of %d records";
 const char kFormatWidths[] = "user %-12s opened %20s: %8d of %-8d records";
 
+// Argument 0: the plain message; 1: the same fields with widths.
+const char* formatOf(const benchmark::State& state)
+{
+    return state.range(0) == 0 ? kFormat : kFormatWidths;
+}
+
 void Snprintf_Glibc(benchmark::State& state)
 {
+    const char* format = formatOf(state);
     char buffer[256];
     const char* user = "alice";
     const char* file = "/var/lib/data/records.db";
@@ -23,7 +30,7 @@ void Snprintf_Glibc(benchmark::State& state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(user);
         benchmark::DoNotOptimize(done);
-        const int length = snprintf(buffer, sizeof buffer, kFormat, user, file, done, total);
+        const int length = snprintf(buffer, sizeof buffer, format, user, file, done, total);
         benchmark::DoNotOptimize(length);
         benchmark::ClobberMemory();
     }
@@ -31,11 +38,12 @@ void Snprintf_Glibc(benchmark::State& state)
 
 void Snprintf_SafeImpl(benchmark::State& state)
 {
+    const char* format = formatOf(state);
     char buffer[256];
     const char* args[] = {"alice", "/var/lib/data/records.db", "1234", "987654"};
     for (auto _ : state) {
         benchmark::DoNotOptimize(args);
-        const int length = safe_snprintf_impl(buffer, sizeof buffer, kFormat, 4, args);
+        const int length = safe_snprintf_impl(buffer, sizeof buffer, format, 4, args);
         benchmark::DoNotOptimize(length);
         benchmark::ClobberMemory();
     }
@@ -55,33 +63,6 @@ void Snprintf_SafeImplWithConversion(benchmark::State& state)
         number2string(static_cast<unsigned long long>(total), totalText);
         const char* args[] = {"alice", "/var/lib/data/records.db", doneText, totalText};
         const int length = safe_snprintf_impl(buffer, sizeof buffer, kFormat, 4, args);
-        benchmark::DoNotOptimize(length);
-        benchmark::ClobberMemory();
-    }
-}
-
-void SnprintfWidths_Glibc(benchmark::State& state)
-{
-    char buffer[256];
-    const char* user = "alice";
-    const char* file = "/var/lib/data/records.db";
-    int done = 1234;
-    int total = 987654;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(done);
-        const int length = snprintf(buffer, sizeof buffer, kFormatWidths, user, file, done, total);
-        benchmark::DoNotOptimize(length);
-        benchmark::ClobberMemory();
-    }
-}
-
-void SnprintfWidths_SafeImpl(benchmark::State& state)
-{
-    char buffer[256];
-    const char* args[] = {"alice", "/var/lib/data/records.db", "1234", "987654"};
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(args);
-        const int length = safe_snprintf_impl(buffer, sizeof buffer, kFormatWidths, 4, args);
         benchmark::DoNotOptimize(length);
         benchmark::ClobberMemory();
     }
@@ -110,10 +91,8 @@ void Formatter_CharacterWidths(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(Snprintf_Glibc);
-BENCHMARK(Snprintf_SafeImpl);
+BENCHMARK(Snprintf_Glibc)->Arg(0)->Arg(1);
+BENCHMARK(Snprintf_SafeImpl)->Arg(0)->Arg(1);
 BENCHMARK(Snprintf_SafeImplWithConversion);
-BENCHMARK(SnprintfWidths_Glibc);
-BENCHMARK(SnprintfWidths_SafeImpl);
 BENCHMARK(Growable_Engine);
 BENCHMARK(Formatter_CharacterWidths);
