@@ -25,7 +25,7 @@ struct QXMatcher;
 class QX_EXPORT CQxRegExp {
 public:
     /* Result of compiling a pattern. */
-    enum PATTERN_ERROR {
+    enum PATTERN_ERROR : int {
         PATTERN_OK = 0,           /* the pattern compiled */
         PATTERN_SYNTAX = -1,      /* PCRE2 reported a compile error */
         PATTERN_RESERVED_2 = -2,  /* never produced */
@@ -105,7 +105,9 @@ private:
  * else is copied. A null or empty wildcard gives "^$". */
 class CQxWildcard2RegExp {
 public:
-    enum QxSingleCharWild {
+    /* Any int is a valid value: those other than the three below make both
+     * "?" and "&" literal. */
+    enum QxSingleCharWild : int {
         QX_WILD_AMPERSAND = 0, /* "&" is any character, "?" is literal */
         QX_WILD_QUESTION = 1,  /* "?" is any character, "&" is literal */
         QX_WILD_BOTH = 2       /* both are any character */
