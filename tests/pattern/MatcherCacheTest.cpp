@@ -195,13 +195,13 @@ TEST(MatcherCache, HitAndOneShotMatchAllocateNothing)
         const std::string subject(100, 'x');
         ASSERT_EQ(Match("x{10}", subject.c_str()), 1);
         ASSERT_EQ(Match("x{10}", subject.c_str()), 1);  // JIT-compiles the record
-        const long before = qxOperatorNewCount();
+        const long before = qxHeapAllocationCount();
         for (int i = 0; i < 100; ++i) {
             QXMatcher* record = GetQXMatcher("x{10}");
             qxReleaseReference(record);
             EXPECT_EQ(Match("x{10}", subject.c_str()), 1);
         }
-        EXPECT_EQ(qxOperatorNewCount(), before);
+        EXPECT_EQ(qxHeapAllocationCount(), before);
     });
 }
 #endif
