@@ -60,9 +60,13 @@ icu::DateFormat* qx::threadDateFormat(QxDateFormat::Type type, bool shortStyle, 
     if (*field != nullptr) {
         return *field;
     }
-    // ICU 72's date-format factories dereference null when given a bogus locale.
-    const icu::Locale resolved = GetICULocale(name);
-    if (resolved.isBogus()) {
+    // A locale that memory ran short for gets no formatter, so none is kept
+    // for the wrong locale. ICU 72's time and date-time factories dereference
+    // null when given a bogus locale; its date factory serves one with root's
+    // patterns.
+    bool localeResolved = false;
+    const icu::Locale resolved = qx::threadLocale(name, localeResolved);
+    if (!localeResolved || (resolved.isBogus() && static_cast<int>(type) != QxDateFormat::Date)) {
         return nullptr;
     }
     const icu::DateFormat::EStyle style = shortStyle ? icu::DateFormat::kShort : icu::DateFormat::kLong;

@@ -3,7 +3,7 @@
 #include "localeformat/FormattedResult.h"
 #include "localeformat/FormatterCaches.h"
 
-#include <qxi18n/frame.h>
+#include "frame/QxI18n.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/fieldpos.h>
@@ -19,8 +19,9 @@ CQxFormatDate::CQxFormatDate(tm* time, const char* locale, bool shortStyle)
     if (time == nullptr || time->tm_year > INT_MAX - 1900) {
         return;
     }
-    const icu::Locale resolved = GetICULocale(locale);
-    if (resolved.isBogus()) {
+    bool localeResolved = false;
+    const icu::Locale resolved = qx::threadLocale(locale, localeResolved);
+    if (!localeResolved) {
         return;
     }
     // The fields of a tm are Gregorian whatever the locale's own calendar

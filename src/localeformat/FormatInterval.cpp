@@ -2,7 +2,7 @@
 // formatter made for the object.
 #include "localeformat/FormattedResult.h"
 
-#include <qxi18n/frame.h>
+#include "frame/QxI18n.h"
 
 #include <unicode/dtintrv.h>
 #include <unicode/dtitvfmt.h>
@@ -14,8 +14,9 @@
 CQxFormatInterval::CQxFormatInterval(long from, long to, const char* locale)
 {
     // ICU 72's interval factory dereferences null when given a bogus locale.
-    const icu::Locale resolved = GetICULocale(locale);
-    if (resolved.isBogus()) {
+    bool localeResolved = false;
+    const icu::Locale resolved = qx::threadLocale(locale, localeResolved);
+    if (!localeResolved || resolved.isBogus()) {
         return;
     }
     UErrorCode status = U_ZERO_ERROR;

@@ -14,14 +14,16 @@ icu::NumberFormat* qx::threadNumberFormat(const char* locale)
 {
     const char* name = locale != nullptr ? locale : "";
     icu::NumberFormat** cached = NumberFormatCache::findOrCreate(gTlsNumFormatData, name, [name](icu::NumberFormat*& format) {
-        // A bogus locale (an overlong or malformed name) is refused before ICU
-        // sees it: its formatter would silently be root's.
-        const icu::Locale resolved = GetICULocale(name);
-        if (resolved.isBogus()) {
+        // A name ICU reads as a bogus locale (an overlong language, say) gets
+        // ICU's own answer, root's rules; a locale that memory ran short for
+        // gets no formatter, so none is cached for the wrong locale.
+        bool resolved = false;
+        const icu::Locale locale = qx::threadLocale(name, resolved);
+        if (!resolved) {
             return false;
         }
         UErrorCode status = U_ZERO_ERROR;
-        format = icu::NumberFormat::createInstance(resolved, status);
+        format = icu::NumberFormat::createInstance(locale, status);
         if (U_FAILURE(status)) {
             delete format;
             format = nullptr;

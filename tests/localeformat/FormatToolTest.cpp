@@ -39,6 +39,8 @@ TEST(FormatTool, FormatsEveryKind)
         {{"datetime", "-86400", "--locale", "en_US"}, "December 30, 1969 at 7:00:00\u202FPM GMT-5\n"},
         {{"interval", "2024-01-05T15:04:05", "1704488645", "--locale", "en_US"},
          "1/5/2024, 15:04:05\u2009\u2013\u200916:04:05\n"},
+        // A name ICU reads as a bogus locale gets root's rules.
+        {{"number", "1234567", "--locale", std::string(200, 'a')}, "1,234,567\n"},
     };
     for (const ToolCase& c : cases) {
         const ChildResult result = runFormat(c.args);
@@ -71,7 +73,7 @@ TEST(FormatTool, UnreadableValuesAndBadUsageGiveStatusTwo)
         {"weekday", "1"},
         {"date"},
         {},
-        {"number", "1", "--locale", std::string(200, 'a')},  // no formatter for a bogus locale
+        {"time", "0", "--locale", std::string(200, 'a')},  // no time formatter for a bogus locale
     };
     for (const std::vector<std::string>& args : cases) {
         const ChildResult result = runFormat(args);
