@@ -1,10 +1,10 @@
 // Locale names to ICU locales, canonicalised once per thread and name.
+#include "frame/AllocationWatch.h"
 #include "frame/QxI18n.h"
 #include "frame/ThreadCache.h"
 
 #include <unicode/locid.h>
 
-#include <cerrno>
 #include <optional>
 #include <utility>
 
@@ -15,26 +15,24 @@ using LocaleCache = qx::ThreadMapCache<icu::Locale, qx::releaseNothing<icu::Loca
 // createCanonical's locale for `name`. ICU answers a name it cannot read with
 // a bogus locale, and it also gives a bogus locale when an allocation fails
 // inside it. A bogus locale counts as ICU's answer only when a second attempt
-// gives it again and neither attempt ran out of memory (a failing malloc sets
-// errno to ENOMEM); `resolved` is false otherwise.
+// gives it again and neither attempt ran out of memory; `resolved` is false
+// otherwise.
 icu::Locale canonicalLocale(const char* name, bool& resolved)
 {
-    const int savedErrno = errno;
     resolved = false;
     icu::Locale locale;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        errno = 0;
+        const qx::AllocationWatch watch;
         locale = icu::Locale::createCanonical(name);
         if (!locale.isBogus()) {
             resolved = true;
             break;
         }
-        if (errno == ENOMEM) {
+        if (watch.failed()) {
             break;
         }
         resolved = attempt == 1;
     }
-    errno = savedErrno;
     return locale;
 }
 

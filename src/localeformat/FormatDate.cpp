@@ -3,6 +3,7 @@
 #include "localeformat/FormattedResult.h"
 #include "localeformat/FormatterCaches.h"
 
+#include "frame/AllocationWatch.h"
 #include "frame/QxI18n.h"
 
 #include <unicode/datefmt.h>
@@ -27,6 +28,8 @@ CQxFormatDate::CQxFormatDate(tm* time, const char* locale, bool shortStyle)
     // The fields of a tm are Gregorian whatever the locale's own calendar
     // system: a Buddhist, Persian or Islamic calendar would read 2024 as a year
     // of its own era. The formatter still shows the date in the locale's calendar.
+    // ICU leaves a field out of the text when memory runs out inside it.
+    const qx::AllocationWatch watch;
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::Calendar> calendar(new icu::GregorianCalendar(resolved, status));
     if (U_FAILURE(status) || calendar == nullptr) {
@@ -41,5 +44,7 @@ CQxFormatDate::CQxFormatDate(tm* time, const char* locale, bool shortStyle)
     icu::UnicodeString text;
     icu::FieldPosition position(0);
     format->format(*calendar, text, position);
-    QxFormattedResultAccess::store(*this, text);
+    if (!watch.failed()) {
+        QxFormattedResultAccess::store(*this, text);
+    }
 }

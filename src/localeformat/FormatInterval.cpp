@@ -2,6 +2,7 @@
 // formatter made for the object.
 #include "localeformat/FormattedResult.h"
 
+#include "frame/AllocationWatch.h"
 #include "frame/QxI18n.h"
 
 #include <unicode/dtintrv.h>
@@ -19,6 +20,8 @@ CQxFormatInterval::CQxFormatInterval(long from, long to, const char* locale)
     if (!localeResolved || resolved.isBogus()) {
         return;
     }
+    // ICU leaves a field out of the text when memory runs out inside it.
+    const qx::AllocationWatch watch;
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::DateIntervalFormat> format(
         icu::DateIntervalFormat::createInstance(icu::UnicodeString(u"yMdHms"), resolved, status));
@@ -30,7 +33,7 @@ CQxFormatInterval::CQxFormatInterval(long from, long to, const char* locale)
     icu::UnicodeString text;
     icu::FieldPosition position(0);
     format->format(&interval, text, position, status);
-    if (U_SUCCESS(status)) {
+    if (U_SUCCESS(status) && !watch.failed()) {
         QxFormattedResultAccess::store(*this, text);
     }
 }

@@ -1,13 +1,24 @@
 // The per-thread cache of number formatters, by locale name.
+#include "frame/AllocationWatch.h"
 #include "frame/QxI18n.h"
 #include "frame/ThreadCache.h"
 #include "localeformat/FormatterCaches.h"
 
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
+#include <unicode/unistr.h>
 
 namespace {
 using NumberFormatCache = qx::ThreadMapCache<icu::NumberFormat*, qx::deleteValue<icu::NumberFormat*>>;
+}
+
+void qx::settleFormatter(const icu::NumberFormat& format)
+{
+    // A fraction takes ICU's general route, which the compiled formatter serves.
+    for (int use = 0; use < 3; ++use) {
+        icu::UnicodeString text;
+        format.format(0.5 + use, text);
+    }
 }
 
 icu::NumberFormat* qx::threadNumberFormat(const char* locale)
@@ -23,8 +34,12 @@ icu::NumberFormat* qx::threadNumberFormat(const char* locale)
             return false;
         }
         UErrorCode status = U_ZERO_ERROR;
+        const qx::AllocationWatch watch;
         format = icu::NumberFormat::createInstance(locale, status);
-        if (U_FAILURE(status)) {
+        if (format != nullptr && U_SUCCESS(status)) {
+            qx::settleFormatter(*format);
+        }
+        if (U_FAILURE(status) || watch.failed()) {
             delete format;
             format = nullptr;
         }

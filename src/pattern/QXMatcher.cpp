@@ -36,6 +36,12 @@ QXMatcher* qxCompilePattern(const char* pattern)
     record->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(record->pattern.c_str()), PCRE2_ZERO_TERMINATED,
                                  PCRE2_UTF | PCRE2_UCP, &error, &errorOffset, nullptr);
     record->lastStatus = static_cast<int>(errorOffset);
+    if (record->code == nullptr && error == PCRE2_ERROR_HEAP_FAILED) {
+        // Out of memory says nothing about the pattern: it is not reported as
+        // one that does not compile.
+        delete record;
+        throw std::bad_alloc();
+    }
     if (record->code == nullptr) {
         // Compile errors are numbered from 100; below zero are UTF-8 errors in
         // the pattern text itself.
