@@ -1,5 +1,7 @@
 #include "pattern/QXMatcher.h"
 
+#include "pattern/JitTrust.h"
+
 #include <new>
 
 QXMatcher::QXMatcher()
@@ -55,6 +57,9 @@ QXMatcher* qxCompilePattern(const char* pattern)
     }
     record->valid = true;
     record->parseError = 0;
+    if (!qx::jitTrusted(record->code, record->pattern.c_str())) {
+        record->jitTier = QxJitTier::Unavailable;
+    }
     return record;
 }
 
@@ -74,7 +79,7 @@ void qxReleaseReference(QXMatcher* record)
 
 bool qxJitCompileRecord(QXMatcher* record)
 {
-    if (record->code == nullptr) {
+    if (record->code == nullptr || !qx::jitAllowed()) {
         return false;
     }
     if (record->jitTier == QxJitTier::FirstMatch || record->jitTier == QxJitTier::Pending) {
@@ -109,7 +114,7 @@ int qxMatchRecord(QXMatcher* record, const char* subject, size_t length, QxMatch
     const PCRE2_SIZE size = record->subject.size();
 
     bool useJit = false;
-    if (route == QxMatchRoute::Tiered) {
+    if (route == QxMatchRoute::Tiered && qx::jitAllowed()) {
         switch (record->jitTier) {
         case QxJitTier::FirstMatch:
             record->jitTier = QxJitTier::Pending;

@@ -13,7 +13,9 @@
 
 // How a record's matches run. Every record starts in the interpreter; its
 // second match JIT-compiles it, since a JIT compile costs as much as several
-// interpreted matches and pays back only for patterns that are used again.
+// interpreted matches and pays back only for patterns that are used again. A
+// pattern the JIT does not answer for as the interpreter does (JitTrust.h) is
+// Unavailable from the start.
 enum class QxJitTier : unsigned char {
     FirstMatch,   // no match has run yet
     Pending,      // one match ran; the next one JIT-compiles
