@@ -75,9 +75,18 @@ struct Path {
     std::string name;
 };
 
+// The children's environment. Blocks left behind are counted run by run there,
+// and ICU's own losses are told apart from the library's by kIcuFaults, so
+// LeakSanitizer's report at a child's exit is not wanted.
+std::map<std::string, std::string> childEnvironment()
+{
+    const char* asan = getenv("ASAN_OPTIONS");
+    return {{"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0"}};
+}
+
 std::vector<Path> paths(const std::string& subsystem)
 {
-    const ChildResult listed = runChild(testProgram("qx_fault_sweep"), {"list"}, {});
+    const ChildResult listed = runChild(testProgram("qx_fault_sweep"), {"list"}, childEnvironment());
     EXPECT_EQ(listed.status, 0);
     std::vector<Path> found;
     std::istringstream lines(listed.out);
@@ -147,7 +156,7 @@ void sweepPath(const Path& path, const char* mode, Tally& tally)
         const ChildResult child = runChild(testProgram("qx_fault_sweep"),
                                            {"run", path.subsystem, path.index, mode, std::to_string(first),
                                             std::to_string(stride())},
-                                           {});
+                                           childEnvironment());
         std::istringstream lines(child.out);
         std::string line;
         std::string head;

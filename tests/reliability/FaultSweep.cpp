@@ -896,6 +896,7 @@ int sweep(const Scenario& scenario, qxtest::FaultMode mode, long first, long str
         fflush(stdout);
     }
     printf("done\n");
+    fflush(stdout);  // a sanitizer's report at exit ends the process without flushing
     return 0;
 }
 
