@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cxxabi.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -126,6 +128,23 @@ const IcuFault* icuFault(const std::string& path, Symptom symptom, const std::st
     return nullptr;
 }
 
+// A detail line with its frame's name demangled ("  crashed in _ZN..." as the
+// child writes it from a signal handler).
+std::string demangled(const std::string& line)
+{
+    for (const char* prefix : {"  failed in ", "  crashed in "}) {
+        const size_t length = strlen(prefix);
+        if (line.compare(0, length, prefix) == 0 && line.compare(length, 2, "_Z") == 0) {
+            int status = 0;
+            char* name = abi::__cxa_demangle(line.c_str() + length, nullptr, nullptr, &status);
+            const std::string readable = status == 0 && name != nullptr ? prefix + std::string(name) : line;
+            free(name);
+            return readable;
+        }
+    }
+    return line;
+}
+
 long stride()
 {
     const char* value = getenv("QX_FAULT_STRIDE");
@@ -166,7 +185,7 @@ void sweepPath(const Path& path, const char* mode, Tally& tally)
         long last = first - stride();
         while (std::getline(lines, line)) {
             if (line.compare(0, 2, "  ") == 0) {
-                details += line + "\n";
+                details += demangled(line) + "\n";
                 continue;
             }
             if (line == "end") {
@@ -224,6 +243,9 @@ void sweepPath(const Path& path, const char* mode, Tally& tally)
 
 void sweepSubsystem(const std::string& subsystem)
 {
+#ifdef __SANITIZE_THREAD__
+    GTEST_SKIP() << "the sweep runs in the plain and AddressSanitizer builds: one run at a time, nothing to race";
+#endif
     const std::vector<Path> found = paths(subsystem);
     ASSERT_FALSE(found.empty());
     Tally tally;

@@ -14,7 +14,8 @@
 //         done
 //       Details are "  result TEXT", "  expected TEXT", "  retry TEXT",
 //       "  left BLOCKS", "  failed in FRAME" lines (the call stack of the first
-//       failed allocation) and, for a crash, "  crashed in FRAME" lines.
+//       failed allocation) and, for a crash, "  crashed in FRAME" lines, whose
+//       names are mangled.
 // The paths' inputs are made beforehand and what a run gave is described under
 // qxtest::Unarmed, so that only the library's own allocations fail.
 #include "support/FaultInjection.h"
@@ -30,9 +31,7 @@
 
 #include <unicode/locid.h>
 
-#include <cxxabi.h>
 #include <dirent.h>
-#include <dlfcn.h>
 #include <execinfo.h>
 #include <netdb.h>
 #include <signal.h>
@@ -200,6 +199,15 @@ std::vector<Scenario> conversionScenarios()
          [] {
              CQxToUTF8 holder("GB18030");
              const void* result = holder.set(gb18030.c_str());
+             Unarmed unarmed;
+             return describeHolder(holder, result);
+         },
+         {kEmptyHolder},
+         true},
+        {"CQxToUTF8 x11-compound-text",
+         [] {
+             CQxToUTF8 holder("x11-compound-text");
+             const void* result = holder.set("\x37\x1A\xA5\xA5\xE5");
              Unarmed unarmed;
              return describeHolder(holder, result);
          },
@@ -769,37 +777,46 @@ void printStack(const char* label, const std::string& stack)
 
 volatile long gCurrentK = 0;
 
-std::string symbolised(void* const* frames, int depth)
+void writeText(const char* text)
 {
-    std::string stack;
-    for (int i = 0; i < depth; ++i) {
-        Dl_info info;
-        if (dladdr(frames[i], &info) == 0 || info.dli_sname == nullptr) {
-            stack += "?\n";
-            continue;
-        }
-        int status = 0;
-        char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
-        stack += status == 0 && demangled != nullptr ? demangled : info.dli_sname;
-        stack += '\n';
-        free(demangled);
+    if (write(STDOUT_FILENO, text, strlen(text)) < 0) {
+        _exit(4);
     }
-    return stack;
 }
 
 // A crash on the armed thread: reports where the first allocation failed and
-// where the thread crashed, then ends the process.
+// where the thread crashed (frames as mangled names), then ends the process.
+// Only calls that are safe in a signal handler; standard output is line
+// buffered, so nothing of it is pending.
 void onCrash(int signal)
 {
     qxtest::disarmFaults();
     void* frames[48];
     const int depth = backtrace(frames, 48);
-    fflush(stdout);
-    printf("crash %ld %d\n", static_cast<long>(gCurrentK), signal);
-    printStack("  failed in ", qxtest::firstFaultStack());
-    printStack("  crashed in ", symbolised(frames, depth));
-    printf("end\n");
-    fflush(stdout);
+    char head[64];
+    char digits[24];
+    long k = gCurrentK;
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + k % 10);
+        k /= 10;
+    } while (k > 0 && n < 20);
+    size_t at = 0;
+    for (const char* text = "crash "; *text != '\0'; ++text) {
+        head[at++] = *text;
+    }
+    while (n > 0) {
+        head[at++] = digits[--n];
+    }
+    head[at++] = ' ';
+    head[at++] = static_cast<char>('0' + signal / 10 % 10);
+    head[at++] = static_cast<char>('0' + signal % 10);
+    head[at++] = '\n';
+    head[at] = '\0';
+    writeText(head);
+    qxtest::writeStack(STDOUT_FILENO, "  failed in ", nullptr, 0);
+    qxtest::writeStack(STDOUT_FILENO, "  crashed in ", frames, depth);
+    writeText("end\n");
     _exit(3);
 }
 
@@ -904,6 +921,8 @@ int sweep(const Scenario& scenario, qxtest::FaultMode mode, long first, long str
 
 int main(int argc, char** argv)
 {
+    // Whole lines reach the pipe at once: a crash report never interleaves.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::map<std::string, std::vector<Scenario>> scenarios = allScenarios();
     if (argc == 2 && strcmp(argv[1], "list") == 0) {
         for (const auto& [subsystem, list] : scenarios) {

@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <new>
+#include <unistd.h>
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define QX_REPLACE_MALLOC 1
@@ -251,6 +252,31 @@ std::string firstFaultStack()
         free(demangled);
     }
     return stack;
+}
+
+void writeStack(int fd, const char* prefix, void* const* frames, int depth)
+{
+    if (frames == nullptr) {
+        frames = tFaults.frames;
+        depth = tFaults.depth;
+    }
+    auto put = [fd](const char* text) {
+        size_t left = strlen(text);
+        while (left > 0) {
+            const ssize_t written = write(fd, text, left);
+            if (written <= 0) {
+                return;
+            }
+            text += written;
+            left -= static_cast<size_t>(written);
+        }
+    };
+    for (int i = 0; i < depth; ++i) {
+        Dl_info info;
+        put(prefix);
+        put(dladdr(frames[i], &info) != 0 && info.dli_sname != nullptr ? info.dli_sname : "?");
+        put("\n");
+    }
 }
 
 }  // namespace qxtest

@@ -58,4 +58,9 @@ long liveBlocks();
 // last armed, one demangled frame per line ("" when none was injected).
 std::string firstFaultStack();
 
+// Writes `depth` frames to `fd`, each as `prefix`, the symbol's (mangled) name
+// or "?", and a line end; or, when `frames` is null, the calling thread's first
+// injected failure. Allocates nothing, so a signal handler may call it.
+void writeStack(int fd, const char* prefix, void* const* frames, int depth);
+
 }  // namespace qxtest
