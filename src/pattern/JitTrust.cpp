@@ -1,9 +1,10 @@
 // The constructs with which PCRE2 10.42's JIT and interpreter disagree, found
 // by matching random patterns with both engines: possessive quantifiers and
 // atomic groups (also without captures), back-references, recursion and
-// subroutine calls, backtracking verbs, and quantified \X. What is left (literals,
-// classes, groups, alternatives, greedy and lazy quantifiers, anchors,
-// lookarounds, properties, option settings) agreed on every match.
+// subroutine calls, backtracking verbs, quantified \X and \G inside a group.
+// What is left (literals, classes, groups, alternatives, greedy and lazy
+// quantifiers, anchors, lookarounds, properties, option settings) agreed on
+// every match.
 #include "pattern/JitTrust.h"
 
 #include <atomic>
@@ -88,7 +89,7 @@ bool qx::jitTrusted(const pcre2_code* code, const char* pattern)
                 i = static_cast<size_t>(end - pattern) + 1;
                 continue;
             }
-            if (!inClass && strchr("KgkCX", escaped) != nullptr) {
+            if (!inClass && strchr("KgkCXG", escaped) != nullptr) {
                 return false;
             }
             ++i;

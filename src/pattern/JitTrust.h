@@ -13,7 +13,7 @@ namespace qx {
 // `pattern`: false for back-references (and conditions on groups),
 // recursion and subroutine calls, conditions, branch resets, named groups,
 // backtracking verbs and leading options, possessive quantifiers, atomic
-// groups, \K, \C and \X. The test reads the pattern text without parsing it:
+// groups, \K, \C, \X and \G. The test reads the pattern text without parsing it:
 // such a construct inside a comment also counts.
 bool jitTrusted(const pcre2_code* code, const char* pattern);
 

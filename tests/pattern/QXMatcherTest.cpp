@@ -226,6 +226,7 @@ TEST(JitTier, OnlyPatternsTheJitAnswersAsTheInterpreterAreCompiled)
         {"a\\Kb", false},
         {"\\X+\\N", false},
         {"\\C", false},
+        {"(?:a|\\G){2}b*\\w{2,}?", false},
     };
     for (const auto& c : cases) {
         Record record = compile(c.pattern);

@@ -146,6 +146,7 @@ TEST(RegExp, RepeatedCallsGiveTheInterpretersAnswer)
         {"((?!b)++[ab])*+\\1|(?1)?+(?<=a)+", " aaa\nxB"},
         {"(((\\1*?)*+){0,}\\2\\R)*[ab]*", " "},
         {"(?<n>a)*+[^a]{2}\\g{-1}++", "ab\r\nxaaaab"},
+        {"(?:a|\\G){2}b*\\w{2,}?", "a\xC3\xA9\n\naabc"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
