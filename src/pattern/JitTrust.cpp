@@ -37,13 +37,18 @@ size_t trustedOpener(const char* after)
     return length > 0 && (after[length] == ')' || after[length] == ':') ? length : 0;
 }
 
-// Whether the "+" at `plus` makes the quantifier before it possessive.
+// Whether the "+" at `plus` makes the quantifier before it possessive. White
+// space may stand between them in the extended mode.
 bool endsPossessiveQuantifier(const char* pattern, size_t plus)
 {
-    if (plus == 0) {
+    size_t start = plus;
+    while (start > 0 && strchr(" \t\n\r\f\v", pattern[start - 1]) != nullptr) {
+        --start;
+    }
+    if (start == 0) {
         return false;
     }
-    size_t start = plus - 1;
+    --start;
     const char before = pattern[start];
     if (before == '}') {
         // A count such as {2} or {1,3}; the braces of \p{..}, \x{..} and
@@ -74,6 +79,7 @@ bool qx::jitTrusted(const pcre2_code* code, const char* pattern)
         return false;
     }
     bool inClass = false;
+    bool extended = false;
     for (size_t i = 0; pattern[i] != '\0'; ++i) {
         const char c = pattern[i];
         if (c == '\\') {
@@ -128,7 +134,10 @@ bool qx::jitTrusted(const pcre2_code* code, const char* pattern)
             if (opener == 0) {
                 return false;
             }
+            extended = extended || memchr(pattern + i + 2, 'x', opener) != nullptr;
             i += 1 + opener;
+        } else if (c == '#' && extended) {
+            return false;  // an extended-mode comment, which could hide a quantifier's end
         } else if (c == '+' && endsPossessiveQuantifier(pattern, i)) {
             return false;
         }

@@ -215,6 +215,9 @@ TEST(JitTier, OnlyPatternsTheJitAnswersAsTheInterpreterAreCompiled)
         {"(?:ab)++", false},                    // possessive group
         {"a*+", false},                         // possessive quantifier
         {"x{2}+", false},
+        {"(?x)a* +", false},                    // possessive across white space
+        {"(?x)a* #x\n+b", false},                // or across a comment
+        {"(?x) a b # a comment", false},
         {"(?>ab|a)c", false},                   // atomic group
         {"a(?R)?b", false},                     // recursion
         {"(a)(?1)", false},                     // subroutine call
