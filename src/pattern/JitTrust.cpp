@@ -1,10 +1,13 @@
 // The constructs with which PCRE2 10.42's JIT and interpreter disagree, found
 // by matching random patterns with both engines: possessive quantifiers and
 // atomic groups (also without captures), back-references, recursion and
-// subroutine calls, backtracking verbs, quantified \X and \G inside a group.
-// What is left (literals, classes, groups, alternatives, greedy and lazy
-// quantifiers, anchors, lookarounds, properties, option settings) agreed on
-// every match.
+// subroutine calls, backtracking verbs, quantified \X and \G inside a group;
+// and, through the JIT's own start-of-match optimisation, alternatives with an
+// empty or zero-width branch, such as (?:a|)x*a, which it misses in "a".
+// Alternatives are left to the interpreter altogether: with that optimisation
+// off the JIT runs them slower than the interpreter with it. What is left
+// (literals, classes, groups, greedy and lazy quantifiers, anchors,
+// lookarounds, properties, option settings) agreed on every match.
 #include "pattern/JitTrust.h"
 
 #include <atomic>
@@ -119,6 +122,8 @@ bool qx::jitTrusted(const pcre2_code* code, const char* pattern)
             if (pattern[i + 1] == ']') {
                 ++i;  // a "]" first in a class is a literal
             }
+        } else if (c == '|') {
+            return false;  // alternatives
         } else if (c == '(' && pattern[i + 1] == '*') {
             return false;  // a backtracking verb or a leading option
         } else if (c == '(' && pattern[i + 1] == '?') {

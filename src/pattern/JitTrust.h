@@ -13,7 +13,7 @@ namespace qx {
 // `pattern`: false for back-references (and conditions on groups),
 // recursion and subroutine calls, conditions, branch resets, named groups,
 // backtracking verbs and leading options, possessive quantifiers, atomic
-// groups, \K, \C, \X and \G. The test reads the pattern text without parsing it,
+// groups, alternatives, \K, \C, \X and \G. The test reads the pattern text without parsing it,
 // leaving the JIT out where unsure: a look-alike inside a comment of the
 // extended mode also counts.
 bool jitTrusted(const pcre2_code* code, const char* pattern);

@@ -136,10 +136,9 @@ TEST(JitTier, JitAndInterpreterAgreeOnEveryOffset)
 {
     const std::vector<const char*> patterns = {
         "abc", "a+", "a*?b", "^\\w+$", "\\bw\\w*", "\\d{2,4}", "[[:alpha:]]+", "\\p{Greek}+",
-        "(a)|(b)", "(a)?(b)(c)?", "(?<=\\$)\\d+",
-        "(?i)stra\\x{DF}e", "x(?=y)", "^$", "", ".", "colou?r", "(a|ab)(c|bcd)(d*)",
-        "(?:(a)|b)*$", "[^a-z]+", "\\s+\\S", "\xC3\xA9+", "(?m)^b", "a{3}", "(foo|foobar)+",
-        "\\Aab|cd\\z", "((a+)+)$", "(?s).+", "\\N{U+00E9}",
+        "(a)?(b)(c)?", "(?<=\\$)\\d+", "(?i)stra\\x{DF}e", "x(?=y)", "^$", "", ".", "colou?r",
+        "(a+)(b*)(c?)", "(?:(a)b?)*$", "[^a-z]+", "\\s+\\S", "\xC3\xA9+", "(?m)^b", "a{3}", "(foo(bar)?)+",
+        "\\Aab.*cd\\z", "((a+)+)$", "(?s).+", "\\N{U+00E9}",
     };
     const std::vector<std::string> subjects = {
         "", "abc", "aaab", "h\xC3\xA9llo w\xC3\xB6rld", "ab ab", "2024-06-30", "\xCE\xB1\xCE\xB2\xCE\xB3 abc",
@@ -197,7 +196,10 @@ TEST(JitTier, OnlyPatternsTheJitAnswersAsTheInterpreterAreCompiled)
         bool trusted;
     } cases[] = {
         {"a+b*c?", true},
-        {"(a)|(b)", true},
+        {"(?:a|)x*a", false},                   // alternatives
+        {"foo|bar", false},
+        {"[|]x\\|y", true},                      // a bar in a class or escaped
+        {"(a)(b)?", true},
         {"(?:ab)+?(?=c)(?!d)(?<=b)(?<!x)", true},
         {"(?i)caf\\x{E9}(?s:.)(?m-x)^$", true},
         {"[(*][(?R)][X+]", true},               // inside classes
@@ -270,11 +272,11 @@ TEST(JitTier, MatchLimitOfTheInterpreterIsNoMatchOnBothRoutes)
 
 TEST(JitTier, StackLimitIsRedoneInTheInterpreter)
 {
-    // Each repetition of a capturing alternative takes JIT stack; 100,000 of
-    // them exceed the JIT's default stack, not the interpreter's heap frames.
-    Record record = compile("^(?:(a)|b)*$");
+    // Each repetition of an optional capture takes JIT stack; 50,000 of them
+    // exceed the JIT's default stack, not the interpreter's heap frames.
+    Record record = compile("^(?:(a)?b)*$");
     ASSERT_TRUE(record->valid);
-    const std::string subject = repeat("ba", 50000);
+    const std::string subject = repeat("ab", 50000);
     if (jitBuiltIn()) {
         ASSERT_TRUE(qxJitCompileRecord(record.get()));
         pcre2_match_data* data = pcre2_match_data_create_from_pattern(record->code, nullptr);

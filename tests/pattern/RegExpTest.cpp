@@ -147,6 +147,9 @@ TEST(RegExp, RepeatedCallsGiveTheInterpretersAnswer)
         {"(((\\1*?)*+){0,}\\2\\R)*[ab]*", " "},
         {"(?<n>a)*+[^a]{2}\\g{-1}++", "ab\r\nxaaaab"},
         {"(?:a|\\G){2}b*\\w{2,}?", "a\xC3\xA9\n\naabc"},
+        {"(?:a|)x*a", "a"},
+        {"(?:ab|)c*ab", "ab"},
+        {"(?:a|\\b)\\p{Mn}*a", "\xF0\x9F\x98\x80\xC3\x89" "abc abx"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
@@ -161,6 +164,11 @@ TEST(RegExp, RepeatedCallsGiveTheInterpretersAnswer)
         }
     }
     // The two first, as reported: no match every time, and an empty match.
+    // And a plain alternative with an empty branch, found in "a".
+    CQxRegExp emptyBranch("(?:a|)x*a");
+    for (int call = 0; call < 3; ++call) {
+        EXPECT_EQ(emptyBranch.RegFind("a"), 0);
+    }
     CQxRegExp possessive("(a)*+b|a\\1");
     for (int call = 0; call < 3; ++call) {
         EXPECT_EQ(possessive.Match("aa"), 5);
