@@ -12,7 +12,13 @@ namespace {
 
 TEST(Unload, ThreadsExitingWhileTheModuleIsClosed)
 {
+    // Fewer processes under the sanitizers, which slow each one down tenfold;
+    // every round also checks that the library is still mapped.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int kProcesses = 3;
+#else
     constexpr int kProcesses = 8;
+#endif
     constexpr int kRounds = 10;
     for (int process = 0; process < kProcesses; ++process) {
         const ChildResult result = runChild(testProgram("qx_unload_probe"),
