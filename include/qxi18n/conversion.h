@@ -1,99 +1,11 @@
 /* qxi18n text conversion: result holders that convert between UTF-8, UTF-16,
  * UTF-32 and the encodings ICU knows by name, change case and write and read
- * Unicode escapes; the allocation pair behind their heap buffers; the
- * per-thread converter cache. */
+ * Unicode escapes; the per-thread converter cache. */
 #ifndef QXI18N_CONVERSION_H
 #define QXI18N_CONVERSION_H
 
 #include <qxi18n/export.h>
-
-#include <string.h>
-
-/* malloc(count * size), or null when memory is exhausted or the product
- * overflows. Release with freeDynamicBuffer. */
-QX_EXPORT void* allocDynamicBuffer(unsigned long count, unsigned long size);
-QX_EXPORT void freeDynamicBuffer(void* buffer);
-
-struct QxResultHolderAccess;
-
-/* The result-holder pattern shared by every conversion class and by the
- * environment readers: the result lives in an inline array of N elements and
- * moves to a heap buffer from allocDynamicBuffer when it does not fit.
- *
- * c_str() is the current result (the heap buffer when in use, else the inline
- * array), always followed by a zero element: an empty or failed holder reads as
- * an empty string, never as null. size() is the result's length in elements,
- * without the terminator. A UTF-8 result of exactly N bytes stays inline; the
- * heap-in-use flag that follows the array is then its terminating zero byte.
- *
- * Copies own their own buffer; a copy whose buffer cannot be allocated is empty. */
-template <typename T, int N = 4096>
-class CQxResultHolder {
-public:
-    const T* c_str() const { return m_onHeap ? m_heap : m_inline; }
-    int size() const { return m_length; }
-
-protected:
-    CQxResultHolder() : m_onHeap(false), m_heap(0), m_length(0) { m_inline[0] = 0; }
-    ~CQxResultHolder()
-    {
-        if (m_onHeap) {
-            freeDynamicBuffer(m_heap);
-        }
-    }
-
-    CQxResultHolder(const CQxResultHolder& other) : m_onHeap(false), m_heap(0), m_length(0)
-    {
-        m_inline[0] = 0;
-        copyFrom(other);
-    }
-    CQxResultHolder& operator=(const CQxResultHolder& other)
-    {
-        if (this != &other) {
-            clear();
-            copyFrom(other);
-        }
-        return *this;
-    }
-
-    /* Releases the heap buffer and leaves the holder empty. */
-    void clear()
-    {
-        if (m_onHeap) {
-            freeDynamicBuffer(m_heap);
-        }
-        m_onHeap = false;
-        m_heap = 0;
-        m_inline[0] = 0;
-        m_length = 0;
-    }
-
-private:
-    friend struct QxResultHolderAccess;
-
-    void copyFrom(const CQxResultHolder& other)
-    {
-        if (other.m_onHeap) {
-            T* heap = static_cast<T*>(allocDynamicBuffer(static_cast<unsigned long>(other.m_length) + 1, sizeof(T)));
-            if (heap == 0) {
-                return;
-            }
-            memcpy(heap, other.m_heap, (static_cast<size_t>(other.m_length) + 1) * sizeof(T));
-            m_heap = heap;
-            m_onHeap = true;
-        } else {
-            size_t count = static_cast<size_t>(other.m_length) + 1;
-            memcpy(m_inline, other.m_inline, (count < static_cast<size_t>(N) ? count : N) * sizeof(T));
-        }
-        m_length = other.m_length;
-    }
-
-protected:
-    T m_inline[N];
-    bool m_onHeap;
-    T* m_heap;
-    int m_length;
-};
+#include <qxi18n/resultholder.h>
 
 /* UTF-8 to UTF-16. Each ill-formed UTF-8 sequence becomes U+FFFD. Results of
  * 4096 units or more live in a heap buffer. */

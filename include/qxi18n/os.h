@@ -4,8 +4,8 @@
 #ifndef QXI18N_OS_H
 #define QXI18N_OS_H
 
-#include <qxi18n/conversion.h>
 #include <qxi18n/export.h>
+#include <qxi18n/resultholder.h>
 
 QX_EXTERN_C_BEGIN
 

@@ -1,7 +1,8 @@
 // Upper and lower case of UTF-8 text through the thread's case map (full case
 // mapping, the language rules of ICU's default locale).
-#include "conversion/ResultHolder.h"
+#include "frame/ResultHolderAccess.h"
 
+#include <qxi18n/conversion.h>
 #include <qxi18n/frame.h>
 
 #include <unicode/ucasemap.h>

@@ -4,7 +4,9 @@
 // ucnv_toUChars and ucnv_fromUChars reset the converter first, as those do, so
 // state an earlier call left in the cached converter never matters. The UTF-16
 // pivot lives on the stack for ordinary lengths.
-#include "conversion/ResultHolder.h"
+#include "frame/ResultHolderAccess.h"
+
+#include <qxi18n/conversion.h>
 #include "conversion/Utf16Scratch.h"
 
 #include <unicode/ucnv.h>

@@ -1,6 +1,6 @@
 #include "conversion/Utf16Scratch.h"
 
-#include <qxi18n/conversion.h>
+#include <qxi18n/resultholder.h>
 
 #include <unicode/ustring.h>
 

@@ -2,7 +2,9 @@
 // buffers with ICU's C conversion functions and UTF macros. They give the
 // results, lengths and U+FFFD substitutions of ICU's UnicodeString conversions
 // without building the intermediate string.
-#include "conversion/ResultHolder.h"
+#include "frame/ResultHolderAccess.h"
+
+#include <qxi18n/conversion.h>
 #include "conversion/Utf16Scratch.h"
 
 #include <unicode/ustring.h>

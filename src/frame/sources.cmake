@@ -1,4 +1,5 @@
 set(QX_SOURCES
+  DynamicBuffer.cpp
   QxI18n.cpp
   LocaleCache.cpp
   CollatorCache.cpp

@@ -3,7 +3,7 @@
 // keeps until QxFreeAddrInfo.
 #include "os/AddressInfo.h"
 
-#include <qxi18n/conversion.h>
+#include <qxi18n/resultholder.h>
 
 #include <cstring>
 #include <netdb.h>

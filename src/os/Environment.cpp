@@ -1,6 +1,6 @@
 // Environment, host and process helpers: thin wrappers that report exactly
 // what libc reports.
-#include "conversion/ResultHolder.h"
+#include "frame/ResultHolderAccess.h"
 
 #include <qxi18n/os.h>
 

@@ -1,5 +1,5 @@
 // Heap buffers of the result holders.
-#include <qxi18n/conversion.h>
+#include <qxi18n/resultholder.h>
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-// How the conversion code fills a result holder. Every route ends in one of
+// How the library's classes fill a result holder. Every route ends in one of
 // three shapes: a buffer reserved for a known length, a one-pass conversion
 // bounded by the input, or a conversion that learns its length in the inline
 // array and repeats into a heap buffer of exactly that size.
@@ -8,7 +8,7 @@
 // length 0) and the caller's set returns null.
 #pragma once
 
-#include <qxi18n/conversion.h>
+#include <qxi18n/resultholder.h>
 
 #include <climits>
 #include <cstddef>
