@@ -39,7 +39,9 @@ QX_EXPORT U_ICU_NAMESPACE::NumberFormat* GetNumberFormatter(const char* locale);
  * bogus locale, or when ICU cannot create it. Owned by the thread's cache. */
 QX_EXPORT U_ICU_NAMESPACE::DateFormat* GetDateFormatter(QxDateFormat::Type type, bool shortStyle, const char* locale);
 
-struct QxFormattedResultAccess;
+namespace qx {
+struct FormattedResultAccess;
+}
 
 /* The formatted-result holder shared by the classes below: the byte count of
  * the complete UTF-8 result, then a 256-byte text array; never on the heap.
@@ -58,7 +60,7 @@ protected:
     CQxFormattedResult() : m_length(0) { m_text[0] = '\0'; }
 
 private:
-    friend struct QxFormattedResultAccess;
+    friend struct qx::FormattedResultAccess;
 
     int m_length;
     char m_text[256];

@@ -12,7 +12,9 @@
 
 #include <string>
 
+namespace qx {
 struct QXMatcher;
+}
 
 /* A compiled regular expression. Objects built from the same pattern text on one
  * thread, and all copies of an object, share one compiled record and with it the
@@ -96,7 +98,7 @@ public:
     void release();
 
 private:
-    QXMatcher* m_matcher;
+    qx::QXMatcher* m_matcher;
 };
 
 /* Translates a wildcard into an anchored regular expression for CQxRegExp:

@@ -13,7 +13,9 @@
 QX_EXPORT void* allocDynamicBuffer(unsigned long count, unsigned long size);
 QX_EXPORT void freeDynamicBuffer(void* buffer);
 
-struct QxResultHolderAccess;
+namespace qx {
+struct ResultHolderAccess;
+}
 
 /* The result-holder pattern shared by every conversion class and by the
  * environment readers: the result lives in an inline array of N elements and
@@ -68,7 +70,7 @@ protected:
     }
 
 private:
-    friend struct QxResultHolderAccess;
+    friend struct qx::ResultHolderAccess;
 
     void copyFrom(const CQxResultHolder& other)
     {

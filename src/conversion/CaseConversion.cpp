@@ -12,7 +12,7 @@
 
 namespace {
 
-using Access = QxResultHolderAccess;
+using Access = qx::ResultHolderAccess;
 using CaseFunction = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
 
 // ICU writes a 4096-byte result without a terminator (U_STRING_NOT_TERMINATED_WARNING);

@@ -17,7 +17,7 @@
 
 namespace {
 
-using Access = QxResultHolderAccess;
+using Access = qx::ResultHolderAccess;
 
 constexpr int kInline = 4096;
 // A UTF-8 result of exactly 4096 bytes stays inline (the flag byte terminates

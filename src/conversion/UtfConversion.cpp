@@ -16,7 +16,7 @@
 
 namespace {
 
-using Access = QxResultHolderAccess;
+using Access = qx::ResultHolderAccess;
 
 constexpr int kInline = 4096;
 // UTF-16 and UTF-32 results need room for their terminator inline; a UTF-8

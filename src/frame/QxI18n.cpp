@@ -15,13 +15,13 @@
 #include <new>
 #include <strings.h>
 
-CpaTls gTlsConverterData(FreeThreadLocalConverterData);
-CpaTls gTlsUCaseData(FreeThreadLocalCaseMapData);
-CpaTls gTlsNumFormatData(FreeThreadLocalNumFormatMapData);
-CpaTls gTlsLocaleData(FreeThreadLocalLocaleMapData);
-CpaTls gTlsDateFormatData(FreeThreadLocalDateFormatMapData);
-CpaTls gbTlsCollator(TlsCollatorCleanUpFunc);
-CpaTls gbTlsQXMatcher(TlsQXMatcherCleanUpFunc);
+CpaTls qx::gTlsConverterData(FreeThreadLocalConverterData);
+CpaTls qx::gTlsUCaseData(FreeThreadLocalCaseMapData);
+CpaTls qx::gTlsNumFormatData(FreeThreadLocalNumFormatMapData);
+CpaTls qx::gTlsLocaleData(FreeThreadLocalLocaleMapData);
+CpaTls qx::gTlsDateFormatData(FreeThreadLocalDateFormatMapData);
+CpaTls qx::gbTlsCollator(TlsCollatorCleanUpFunc);
+CpaTls qx::gbTlsQXMatcher(TlsQXMatcherCleanUpFunc);
 
 namespace {
 
@@ -62,7 +62,7 @@ private:
 };
 
 const std::string defaultEncodingStatic = initialiseLocale();
-AdminLocale defaultAdminLocaleStatic(QxGetDefaultAdminLocaleInternal());
+AdminLocale defaultAdminLocaleStatic(qx::QxGetDefaultAdminLocaleInternal());
 CpaLock adminLocaleLock;
 
 const char kProductVersion[] = "Quendrel version " QX_PRODUCT_VERSION_TEXT " [qxi18n.so in common]";
@@ -102,7 +102,7 @@ std::string qx::adminLocaleFromValue(const char* value)
     return name;
 }
 
-std::string QxGetDefaultAdminLocaleInternal()
+std::string qx::QxGetDefaultAdminLocaleInternal()
 {
     CQxGetEnv value("QX_ADMIN_LOCALE");
     return qx::adminLocaleFromValue(value.c_str());

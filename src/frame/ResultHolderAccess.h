@@ -14,7 +14,9 @@
 #include <cstddef>
 #include <cstring>
 
-struct QxResultHolderAccess {
+namespace qx {
+
+struct ResultHolderAccess {
     // The buffer for a result of `length` elements and its terminator: the
     // inline array when length <= inlineLimit, else a new heap buffer of
     // length + 1 elements. Records the length. Null when allocation fails.
@@ -106,3 +108,5 @@ private:
         return result;
     }
 };
+
+}  // namespace qx

@@ -6,8 +6,12 @@
 
 #include <unicode/unistr.h>
 
-struct QxFormattedResultAccess {
+namespace qx {
+
+struct FormattedResultAccess {
     // Records the complete UTF-8 length of `text` and keeps at most 255 bytes
     // of it, cut before a partial character and always terminated.
     static void store(CQxFormattedResult& result, const icu::UnicodeString& text);
 };
+
+}  // namespace qx

@@ -60,7 +60,7 @@ const char* CQxGetEnv::set(const char* name)
         m_length = static_cast<int>(size);
         return c_str();
     }
-    char* heap = QxResultHolderAccess::reserve(*this, size, 0);
+    char* heap = qx::ResultHolderAccess::reserve(*this, size, 0);
     if (heap == nullptr) {
         return nullptr;
     }

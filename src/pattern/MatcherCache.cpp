@@ -12,37 +12,37 @@
 
 namespace {
 
-void releaseEntry(QXMatcher*& record)
+void releaseEntry(qx::QXMatcher*& record)
 {
-    qxReleaseReference(record);
+    qx::releaseReference(record);
 }
 
-using MatcherCache = qx::ThreadMapCache<QXMatcher*, releaseEntry>;
+using MatcherCache = qx::ThreadMapCache<qx::QXMatcher*, releaseEntry>;
 
 }  // namespace
 
-QXMatcher* GetQXMatcher(const char* pattern)
+qx::QXMatcher* qx::GetQXMatcher(const char* pattern)
 {
-    MatcherCache::Map& entries = MatcherCache::map(gbTlsQXMatcher);
+    MatcherCache::Map& entries = MatcherCache::map(qx::gbTlsQXMatcher);
     const qx::NameKey key(pattern);
     if (!entries.empty()) {
         const auto found = entries.find(key);
         if (found != entries.end()) {
-            qxAddReference(found->second);
+            qx::addReference(found->second);
             return found->second;
         }
     }
     // The bound is checked on every miss, even one whose pattern then fails to
     // compile; the victim is the map's first entry, cheap to reach.
-    if (entries.size() > kMatcherCacheEvictAbove) {
+    if (entries.size() > qx::kMatcherCacheEvictAbove) {
         const auto victim = entries.begin();
         char* victimKey = const_cast<char*>(victim->first.name());
-        QXMatcher* victimRecord = victim->second;
+        qx::QXMatcher* victimRecord = victim->second;
         entries.erase(victim);
         free(victimKey);
-        qxReleaseReference(victimRecord);
+        qx::releaseReference(victimRecord);
     }
-    QXMatcher* record = qxCompilePattern(pattern);
+    qx::QXMatcher* record = qx::compilePattern(pattern);
     if (!record->valid) {
         return record;
     }
@@ -55,16 +55,16 @@ QXMatcher* GetQXMatcher(const char* pattern)
         entries.emplace(qx::NameKey(copy, key.hashValue()), record);
     } catch (...) {
         free(copy);
-        qxReleaseReference(record);
+        qx::releaseReference(record);
         throw;
     }
-    qxAddReference(record);
+    qx::addReference(record);
     return record;
 }
 
-std::size_t qxMatcherCacheSize()
+std::size_t qx::matcherCacheSize()
 {
-    const auto* entries = static_cast<const MatcherCache::Map*>(gbTlsQXMatcher.get());
+    const auto* entries = static_cast<const MatcherCache::Map*>(qx::gbTlsQXMatcher.get());
     return entries != nullptr ? entries->size() : 0;
 }
 

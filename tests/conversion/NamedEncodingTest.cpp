@@ -23,7 +23,7 @@ using ConverterMap = qx::NameMap<UConverter*>;
 // The calling thread's converter map, or null before its first request.
 const ConverterMap* threadConverters()
 {
-    return static_cast<const ConverterMap*>(gTlsConverterData.get());
+    return static_cast<const ConverterMap*>(qx::gTlsConverterData.get());
 }
 
 template <class Body>

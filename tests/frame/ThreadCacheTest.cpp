@@ -29,7 +29,7 @@ void onNewThread(F&& f)
 
 LocaleMap* threadLocaleMap()
 {
-    return static_cast<LocaleMap*>(gTlsLocaleData.get());
+    return static_cast<LocaleMap*>(qx::gTlsLocaleData.get());
 }
 
 TEST(CharPtrWithHash, HashIsTimes65599PlusByte)
@@ -192,18 +192,18 @@ TEST(ThreadMapCache, CleanUpRunsOnlyForThreadsThatUsedTheCache)
 TEST(SingleObjectCaches, SameObjectOnOneThreadDifferentOnTwo)
 {
     UCaseMap* caseMap = GetCaseMap();
-    icu::Collator* collator = GetCollator();
+    icu::Collator* collator = qx::GetCollator();
     ASSERT_NE(caseMap, nullptr);
     ASSERT_NE(collator, nullptr);
     EXPECT_EQ(GetCaseMap(), caseMap);
-    EXPECT_EQ(GetCollator(), collator);
-    EXPECT_EQ(gbTlsCollator.get(), collator);
+    EXPECT_EQ(qx::GetCollator(), collator);
+    EXPECT_EQ(qx::gbTlsCollator.get(), collator);
     onNewThread([caseMap, collator] {
         UCaseMap* other = GetCaseMap();
         ASSERT_NE(other, nullptr);
         EXPECT_NE(other, caseMap);
         EXPECT_EQ(GetCaseMap(), other);
-        icu::Collator* otherCollator = GetCollator();
+        icu::Collator* otherCollator = qx::GetCollator();
         ASSERT_NE(otherCollator, nullptr);
         EXPECT_NE(otherCollator, collator);
     });
@@ -219,7 +219,7 @@ TEST(SingleObjectCaches, CollatorOfPosixNamesIsUsEnglish)
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(icu::Locale(defaultName), status);
         onNewThread([collatorLocale = collatorLocale, defaultName = defaultName] {
-            icu::Collator* collator = GetCollator();
+            icu::Collator* collator = qx::GetCollator();
             ASSERT_NE(collator, nullptr);
             UErrorCode localeStatus = U_ZERO_ERROR;
             EXPECT_STREQ(collator->getLocale(ULOC_VALID_LOCALE, localeStatus).getName(), collatorLocale) << defaultName;
@@ -232,11 +232,11 @@ TEST(SingleObjectCaches, CollatorOfPosixNamesIsUsEnglish)
 TEST(SingleObjectCaches, AdminLocaleChangesNeitherCollatorNorCaseMapNorDefault)
 {
     onNewThread([] {
-        icu::Collator* collator = GetCollator();
+        icu::Collator* collator = qx::GetCollator();
         UCaseMap* caseMap = GetCaseMap();
         const icu::Locale before = GetICULocale("");
         QxSetAdminLocale("ja_JP");
-        EXPECT_EQ(GetCollator(), collator);
+        EXPECT_EQ(qx::GetCollator(), collator);
         EXPECT_EQ(GetCaseMap(), caseMap);
         EXPECT_EQ(GetICULocale(""), before);
     });

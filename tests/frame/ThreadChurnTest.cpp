@@ -23,7 +23,7 @@ void fillEveryCache()
         GetICULocale(name);  // locale cache
     }
     ASSERT_NE(GetCaseMap(), nullptr);
-    ASSERT_NE(GetCollator(), nullptr);
+    ASSERT_NE(qx::GetCollator(), nullptr);
     for (const char* encoding : {"UTF-8", "ISO-8859-1", "Shift_JIS"}) {
         ASSERT_NE(GetConverter(encoding), nullptr);
     }

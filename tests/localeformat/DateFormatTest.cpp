@@ -24,7 +24,7 @@ using qxtest::kInstant;
 
 QxDateFormat* holderOf(const char* name)
 {
-    auto* map = static_cast<qx::NameMap<QxDateFormat*>*>(gTlsDateFormatData.get());
+    auto* map = static_cast<qx::NameMap<QxDateFormat*>*>(qx::gTlsDateFormatData.get());
     if (map == nullptr) {
         return nullptr;
     }

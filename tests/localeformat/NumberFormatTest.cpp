@@ -21,7 +21,7 @@ namespace {
 
 qx::NameMap<icu::NumberFormat*>* threadMap()
 {
-    return static_cast<qx::NameMap<icu::NumberFormat*>*>(gTlsNumFormatData.get());
+    return static_cast<qx::NameMap<icu::NumberFormat*>*>(qx::gTlsNumFormatData.get());
 }
 
 // The text ICU gives for `value` through a formatter of its own.
