@@ -84,17 +84,17 @@ void safesnprintf(icu::BreakIterator* iterator, Sink& sink, const char* format, 
         }
         int width = -1;
         int precision = -1;
-        bool explicitNumber = false;
+        bool readAsNumber = false;
         if (isDigit(*at)) {
             width = readCount(at);
-            explicitNumber = true;
+            readAsNumber = true;
         }
         if (*at == '.') {
             ++at;
             precision = 0;
             if (isDigit(*at)) {
                 precision = readCount(at);
-                explicitNumber = true;
+                readAsNumber = true;
             }
         }
         if (*at == 'L') {
@@ -124,24 +124,24 @@ void safesnprintf(icu::BreakIterator* iterator, Sink& sink, const char* format, 
             break;
         case 'x':
             printBase = 16;
-            explicitNumber = true;
+            readAsNumber = true;
             break;
         case 'X':
             flags |= QX_FMT_UPPER;
             printBase = 16;
-            explicitNumber = true;
+            readAsNumber = true;
             break;
         case 'o':
             printBase = 8;
-            explicitNumber = true;
+            readAsNumber = true;
             break;
         case 'b':
             printBase = 2;
-            explicitNumber = true;
+            readAsNumber = true;
             break;
         case 'p':
             parseBase = 16;
-            explicitNumber = true;
+            readAsNumber = true;
             break;
         default:
             numeric = false;
@@ -158,7 +158,7 @@ void safesnprintf(icu::BreakIterator* iterator, Sink& sink, const char* format, 
         if (numeric) {
             if (arg == nullptr) {
                 writeLiteral(sink, kNull);
-            } else if (explicitNumber || ((flags & QX_FMT_SIGNED) == 0 && arg[0] == '-')) {
+            } else if (readAsNumber || ((flags & QX_FMT_SIGNED) == 0 && arg[0] == '-')) {
                 char* end = nullptr;
                 const long long value = strtoll(arg, &end, parseBase);
                 if (*end != '\0') {
