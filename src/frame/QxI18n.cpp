@@ -4,8 +4,6 @@
 // first, the keys last (deleting a key does not run its clean-up function).
 #include "frame/QxI18n.h"
 
-#include <qxi18n/os.h>
-
 #include <cctype>
 #include <clocale>
 #include <cstdlib>
@@ -102,10 +100,12 @@ std::string qx::adminLocaleFromValue(const char* value)
     return name;
 }
 
+// The variable is read with getenv, not through the environment reader of the
+// operating-system layer, which sits above the frame: the value and every
+// result are the same, and the frame stays the library's bottom layer.
 std::string qx::QxGetDefaultAdminLocaleInternal()
 {
-    CQxGetEnv value("QX_ADMIN_LOCALE");
-    return qx::adminLocaleFromValue(value.c_str());
+    return qx::adminLocaleFromValue(getenv("QX_ADMIN_LOCALE"));
 }
 
 const char* GetLocaleString()
