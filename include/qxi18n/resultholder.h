@@ -6,7 +6,11 @@
 
 #include <qxi18n/export.h>
 
+#include <stddef.h>
 #include <string.h>
+
+/* Elements of a result holder's inline array, in every holder class. */
+#define QX_RESULT_HOLDER_CAPACITY 4096
 
 /* malloc(count * size), or null when memory is exhausted or the product
  * overflows. Release with freeDynamicBuffer. */
@@ -28,14 +32,22 @@ struct ResultHolderAccess;
  * heap-in-use flag that follows the array is then its terminating zero byte.
  *
  * Copies own their own buffer; a copy whose buffer cannot be allocated is empty. */
-template <typename T, int N = 4096>
+template <typename T, int N = QX_RESULT_HOLDER_CAPACITY>
 class CQxResultHolder {
 public:
     const T* c_str() const { return m_onHeap ? m_heap : m_inline; }
     int size() const { return m_length; }
 
 protected:
-    CQxResultHolder() : m_onHeap(false), m_heap(0), m_length(0) { m_inline[0] = 0; }
+    CQxResultHolder() : m_onHeap(false), m_heap(0), m_length(0)
+    {
+        /* A UTF-8 result of exactly N bytes has no room for its terminator in
+         * the array: the heap-in-use flag, false while the array holds the
+         * result, is the zero byte that ends it. */
+        static_assert(offsetof(CQxResultHolder, m_onHeap) == sizeof m_inline,
+                      "the heap-in-use flag directly follows the inline array");
+        m_inline[0] = 0;
+    }
     ~CQxResultHolder()
     {
         if (m_onHeap) {

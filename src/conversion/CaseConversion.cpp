@@ -15,9 +15,10 @@ namespace {
 using Access = qx::ResultHolderAccess;
 using CaseFunction = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
 
-// ICU writes a 4096-byte result without a terminator (U_STRING_NOT_TERMINATED_WARNING);
-// such a result is mapped again into a heap buffer with room for one.
-constexpr size_t kInlineLimit = 4095;
+// ICU writes a result that fills the array without a terminator
+// (U_STRING_NOT_TERMINATED_WARNING); such a result is mapped again into a heap
+// buffer with room for one.
+constexpr size_t kInlineLimit = qx::kInlineTerminated;
 
 const char* mapCase(CQxResultHolder<char>& holder, const char* utf8, CaseFunction function)
 {

@@ -19,11 +19,10 @@ namespace {
 
 using Access = qx::ResultHolderAccess;
 
-constexpr int kInline = 4096;
-// A UTF-8 result of exactly 4096 bytes stays inline (the flag byte terminates
+// A UTF-8 result that fills the array stays inline (the flag byte terminates
 // it); a result in another encoding needs its own zero byte inline.
-constexpr size_t kUtf8Limit = kInline;
-constexpr size_t kEncodedLimit = kInline - 1;
+constexpr size_t kUtf8Limit = qx::kInlineUtf8;
+constexpr size_t kEncodedLimit = qx::kInlineTerminated;
 
 }  // namespace
 

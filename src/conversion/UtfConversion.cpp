@@ -18,11 +18,10 @@ namespace {
 
 using Access = qx::ResultHolderAccess;
 
-constexpr int kInline = 4096;
 // UTF-16 and UTF-32 results need room for their terminator inline; a UTF-8
-// result of exactly kInline bytes is terminated by the holder's flag byte.
-constexpr size_t kUnitLimit = kInline - 1;
-constexpr size_t kByteLimit = kInline;
+// result that fills the array is terminated by the holder's flag byte.
+constexpr size_t kUnitLimit = qx::kInlineTerminated;
+constexpr size_t kByteLimit = qx::kInlineUtf8;
 constexpr UChar32 kReplacement = 0xFFFD;
 
 UChar32 scalarOrReplacement(int value)

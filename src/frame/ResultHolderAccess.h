@@ -16,6 +16,12 @@
 
 namespace qx {
 
+// The longest results the inline array keeps: one that needs a zero element
+// after it in the array, and a UTF-8 result, which may fill the array because
+// the heap-in-use flag after it terminates it.
+constexpr size_t kInlineTerminated = QX_RESULT_HOLDER_CAPACITY - 1;
+constexpr size_t kInlineUtf8 = QX_RESULT_HOLDER_CAPACITY;
+
 struct ResultHolderAccess {
     // The buffer for a result of `length` elements and its terminator: the
     // inline array when length <= inlineLimit, else a new heap buffer of
