@@ -7,9 +7,6 @@
 
 #include <unicode/ucasemap.h>
 
-#include <climits>
-#include <cstring>
-
 namespace {
 
 using Access = qx::ResultHolderAccess;
@@ -22,21 +19,18 @@ constexpr size_t kInlineLimit = qx::kInlineTerminated;
 
 const char* mapCase(CQxResultHolder<char>& holder, const char* utf8, CaseFunction function)
 {
-    if (utf8 == nullptr) {
+    size_t bytes = 0;
+    if (!Access::open(holder, utf8, bytes)) {
         return nullptr;
     }
     const UCaseMap* caseMap = GetCaseMap();
     if (caseMap == nullptr) {
         return nullptr;
     }
-    const size_t bytes = strlen(utf8);
-    if (bytes >= static_cast<size_t>(INT_MAX)) {
-        return Access::fail(holder);
-    }
     return Access::convertTwice(holder, kInlineLimit, [caseMap, utf8, bytes, function](char* dest, int capacity) {
         UErrorCode status = U_ZERO_ERROR;
         const int32_t length = function(caseMap, dest, capacity, utf8, static_cast<int32_t>(bytes), &status);
-        return U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR ? -1 : length;
+        return qx::lengthOrFailure(length, status);
     });
 }
 
@@ -44,12 +38,10 @@ const char* mapCase(CQxResultHolder<char>& holder, const char* utf8, CaseFunctio
 
 const char* CQxUTF8ToUpper::set(const char* utf8)
 {
-    clear();
     return mapCase(*this, utf8, ucasemap_utf8ToUpper);
 }
 
 const char* CQxUTF8ToLower::set(const char* utf8)
 {
-    clear();
     return mapCase(*this, utf8, ucasemap_utf8ToLower);
 }

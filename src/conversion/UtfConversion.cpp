@@ -11,9 +11,6 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
-#include <climits>
-#include <cstring>
-
 namespace {
 
 using Access = qx::ResultHolderAccess;
@@ -33,13 +30,9 @@ UChar32 scalarOrReplacement(int value)
 
 unsigned short* CQxUTF8ToUTF16::set(const char* utf8, int)
 {
-    clear();
-    if (utf8 == nullptr) {
+    size_t bytes = 0;
+    if (!Access::open(*this, utf8, bytes)) {
         return nullptr;
-    }
-    const size_t bytes = strlen(utf8);
-    if (bytes >= static_cast<size_t>(INT_MAX)) {
-        return Access::fail(*this);
     }
     // Every UTF-8 byte yields at most one UTF-16 unit.
     return Access::convertBounded(*this, bytes, kUnitLimit, [utf8, bytes](unsigned short* dest, int capacity) {
@@ -47,19 +40,15 @@ unsigned short* CQxUTF8ToUTF16::set(const char* utf8, int)
         UErrorCode status = U_ZERO_ERROR;
         u_strFromUTF8WithSub(reinterpret_cast<UChar*>(dest), capacity, &length, utf8, static_cast<int32_t>(bytes),
                              kReplacement, nullptr, &status);
-        return U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR ? -1 : length;
+        return qx::lengthOrFailure(length, status);
     });
 }
 
 int* CQxUTF8ToChar32::set(const char* utf8)
 {
-    clear();
-    if (utf8 == nullptr) {
+    size_t bytes = 0;
+    if (!Access::open(*this, utf8, bytes)) {
         return nullptr;
-    }
-    const size_t bytes = strlen(utf8);
-    if (bytes >= static_cast<size_t>(INT_MAX)) {
-        return Access::fail(*this);
     }
     // Every UTF-8 byte yields at most one code point; each maximal ill-formed
     // subpart becomes one U+FFFD, as in u_strFromUTF8WithSub.
