@@ -3,12 +3,12 @@
 // results, lengths and U+FFFD substitutions of ICU's UnicodeString conversions
 // without building the intermediate string.
 #include "frame/ResultHolderAccess.h"
+#include "frame/ScalarValue.h"
 
 #include <qxi18n/conversion.h>
 #include "conversion/Utf16Scratch.h"
 
 #include <unicode/ustring.h>
-#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 namespace {
@@ -23,7 +23,7 @@ constexpr UChar32 kReplacement = 0xFFFD;
 
 UChar32 scalarOrReplacement(int value)
 {
-    return value < 0 || value > 0x10FFFF || U_IS_SURROGATE(value) ? kReplacement : value;
+    return qx::isScalarValue(value) ? value : kReplacement;
 }
 
 }  // namespace
