@@ -7,9 +7,6 @@
 #include "frame/QxI18n.h"
 #include "frame/ThreadCache.h"
 
-#include <cstdlib>
-#include <cstring>
-
 namespace {
 
 void releaseEntry(qx::QXMatcher*& record)
@@ -17,49 +14,29 @@ void releaseEntry(qx::QXMatcher*& record)
     qx::releaseReference(record);
 }
 
-using MatcherCache = qx::ThreadMapCache<qx::QXMatcher*, releaseEntry>;
+// Records are handed out, not lent: whoever gets one, from a hit or a new
+// entry, holds a reference of its own, and a record the cache cannot keep goes
+// to its caller with the reference it was made with.
+struct SharedRecords {
+    static constexpr std::size_t kEvictAbove = qx::kMatcherCacheEvictAbove;
+    static constexpr bool kReleaseUnstored = false;
+    static void handOut(qx::QXMatcher*& record) { qx::addReference(record); }
+};
+
+using MatcherCache = qx::ThreadMapCache<qx::QXMatcher*, releaseEntry, SharedRecords>;
 
 }  // namespace
 
 qx::QXMatcher* qx::GetQXMatcher(const char* pattern)
 {
-    MatcherCache::Map& entries = MatcherCache::map(qx::gbTlsQXMatcher);
-    const qx::NameKey key(pattern);
-    if (!entries.empty()) {
-        const auto found = entries.find(key);
-        if (found != entries.end()) {
-            qx::addReference(found->second);
-            return found->second;
-        }
-    }
-    // The bound is checked on every miss, even one whose pattern then fails to
-    // compile; the victim is the map's first entry, cheap to reach.
-    if (entries.size() > qx::kMatcherCacheEvictAbove) {
-        const auto victim = entries.begin();
-        char* victimKey = const_cast<char*>(victim->first.name());
-        qx::QXMatcher* victimRecord = victim->second;
-        entries.erase(victim);
-        free(victimKey);
-        qx::releaseReference(victimRecord);
-    }
-    qx::QXMatcher* record = qx::compilePattern(pattern);
-    if (!record->valid) {
-        return record;
-    }
-    char* copy = strdup(pattern);
-    if (copy == nullptr) {
-        // Uncached but usable: the caller holds the only reference.
-        return record;
-    }
-    try {
-        entries.emplace(qx::NameKey(copy, key.hashValue()), record);
-    } catch (...) {
-        free(copy);
-        qx::releaseReference(record);
-        throw;
-    }
-    qx::addReference(record);
-    return record;
+    // A pattern that does not compile is not cached: its record goes to the
+    // caller alone, as does a valid one whose key cannot be copied.
+    QXMatcher* created = nullptr;
+    QXMatcher** cached = MatcherCache::findOrCreate(gbTlsQXMatcher, pattern, [pattern, &created](QXMatcher*& record) {
+        record = created = compilePattern(pattern);
+        return record->valid;
+    });
+    return cached != nullptr ? *cached : created;
 }
 
 std::size_t qx::matcherCacheSize()

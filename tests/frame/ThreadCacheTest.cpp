@@ -189,6 +189,55 @@ TEST(ThreadMapCache, CleanUpRunsOnlyForThreadsThatUsedTheCache)
     EXPECT_EQ(gCleanUps.load(), 1);
 }
 
+// A bounded cache that counts its hand-outs and keeps what it cannot store
+// with the maker, as the matcher cache does.
+std::atomic<int> gHandOuts{0};
+struct BoundedCounted {
+    static constexpr std::size_t kEvictAbove = 2;
+    static constexpr bool kReleaseUnstored = false;
+    static void handOut(int*&) { ++gHandOuts; }
+};
+using BoundedCache = qx::ThreadMapCache<int*, releaseInt, BoundedCounted>;
+void boundedCleanUp(void* map)
+{
+    BoundedCache::destroy(map);
+}
+CpaTls gBoundedKey(boundedCleanUp);
+
+TEST(ThreadMapCache, BoundEvictsOneEntryOnEveryMissAboveIt)
+{
+    onNewThread([] {
+        gHandOuts = 0;
+        auto make = [](int*& value) {
+            value = new int(1);
+            return true;
+        };
+        for (const char* name : {"a", "b", "c"}) {
+            ASSERT_NE(BoundedCache::findOrCreate(gBoundedKey, name, make), nullptr);
+        }
+        EXPECT_EQ(BoundedCache::map(gBoundedKey).size(), 3u);  // the bound is "more than 2"
+        EXPECT_EQ(gHandOuts.load(), 3);                         // every new entry is handed out
+        ASSERT_NE(BoundedCache::findOrCreate(gBoundedKey, "c", make), nullptr);
+        EXPECT_EQ(gHandOuts.load(), 4);                         // and every hit
+        EXPECT_EQ(BoundedCache::map(gBoundedKey).size(), 3u);  // a hit evicts nothing
+
+        ASSERT_NE(BoundedCache::findOrCreate(gBoundedKey, "d", make), nullptr);
+        EXPECT_EQ(BoundedCache::map(gBoundedKey).size(), 3u);  // one victim for one insertion
+
+        // A miss whose creation fails still evicts, and stores nothing.
+        int* kept = nullptr;
+        EXPECT_EQ(BoundedCache::findOrCreate(gBoundedKey, "e",
+                                             [&kept](int*& value) {
+                                                 value = kept = new int(2);
+                                                 return false;
+                                             }),
+                  nullptr);
+        EXPECT_EQ(BoundedCache::map(gBoundedKey).size(), 2u);
+        EXPECT_EQ(gHandOuts.load(), 5);
+        delete kept;  // a value the cache did not store stays with its maker
+    });
+}
+
 TEST(SingleObjectCaches, SameObjectOnOneThreadDifferentOnTwo)
 {
     UCaseMap* caseMap = GetCaseMap();
