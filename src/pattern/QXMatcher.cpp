@@ -2,14 +2,7 @@
 
 #include <new>
 
-qx::QXMatcher::QXMatcher()
-{
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(&userLock, &attr);
-    pthread_mutexattr_destroy(&attr);
-}
+qx::QXMatcher::QXMatcher() = default;
 
 qx::QXMatcher::~QXMatcher()
 {
@@ -19,7 +12,6 @@ qx::QXMatcher::~QXMatcher()
     if (code != nullptr) {
         pcre2_code_free(code);
     }
-    pthread_mutex_destroy(&userLock);
 }
 
 qx::QXMatcher* qx::compilePattern(const char* pattern)

@@ -3,10 +3,10 @@
 // entries, CQxRegExp objects and their copies on any thread, one-shot calls).
 #pragma once
 
+#include <qxi18n/frame.h>
+
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
-
-#include <pthread.h>
 
 #include <atomic>
 #include <string>
@@ -29,8 +29,8 @@ struct QXMatcher {
     QXMatcher(const QXMatcher&) = delete;
     QXMatcher& operator=(const QXMatcher&) = delete;
 
-    // Recursive; taken only by CQxRegExp::lock() and release().
-    pthread_mutex_t userLock;
+    // Taken only by CQxRegExp::lock() and release().
+    CpaLock userLock;
     pcre2_code* code = nullptr;
     // One offset pair per capture group plus the whole match.
     pcre2_match_data* matchData = nullptr;

@@ -184,13 +184,13 @@ bool CQxRegExp::IsPattern(const char* text)
 void CQxRegExp::lock()
 {
     if (m_matcher != nullptr) {
-        pthread_mutex_lock(&m_matcher->userLock);
+        m_matcher->userLock.lock();
     }
 }
 
 void CQxRegExp::release()
 {
     if (m_matcher != nullptr) {
-        pthread_mutex_unlock(&m_matcher->userLock);
+        m_matcher->userLock.unlock();
     }
 }
