@@ -71,10 +71,16 @@ std::vector<int32_t> wrapParagraph(icu::BreakIterator& lineBreaks, const icu::Un
                 ++probe;
             }
         }
+        // preceding() gives the last opportunity before its offset; from probe + 1
+        // it is the last one at or before the probe, so a line may run through
+        // the white space after its width and break right before the next word.
         int64_t brk = lineBreaks.preceding(static_cast<int32_t>(probe + 1));
         if (brk == icu::BreakIterator::DONE) {
             brk = 0;
         }
+        // ICU breaks after a hyphen-minus; the break moves before it instead, so
+        // that the hyphen starts the next line and a word that begins with one
+        // (an option name, a negative number) keeps it.
         if (brk - 1 >= 0 && brk - 1 < length && text.charAt(static_cast<int32_t>(brk - 1)) == u'-') {
             --brk;
         }
