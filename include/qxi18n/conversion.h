@@ -7,6 +7,8 @@
 #include <qxi18n/export.h>
 #include <qxi18n/resultholder.h>
 
+#include <unicode/ucnv.h>
+
 /* UTF-8 to UTF-16. Each ill-formed UTF-8 sequence becomes U+FFFD. Results of
  * 4096 units or more live in a heap buffer. */
 class CQxUTF8ToUTF16 : public CQxResultHolder<unsigned short> {
@@ -59,8 +61,6 @@ public:
      * input, a count below -1 as an int or an unallocatable heap buffer. */
     QX_EXPORT const char* set(const int* utf32, unsigned long count);
 };
-
-struct UConverter;
 
 /* The calling thread's ICU converter for the encoding `name` (byte-exact: "UTF-8"
  * and "utf8" are two entries), opened once per thread and name with ICU's

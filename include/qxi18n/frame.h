@@ -1,23 +1,21 @@
 /* qxi18n library frame: start-up values, the administrative locale, the
  * version banner, the thread primitives behind the per-thread caches, ICU
- * locale resolution and the thread-exit clean-up functions. */
+ * locale resolution and the thread-exit clean-up functions. The plain
+ * functions are usable from C as well. */
 #ifndef QXI18N_FRAME_H
 #define QXI18N_FRAME_H
 
 #include <qxi18n/export.h>
 
+#ifdef __cplusplus
 #include <pthread.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
-#include <unicode/uversion.h>
-
-U_NAMESPACE_BEGIN
-class Locale;
-U_NAMESPACE_END
-
-struct UCaseMap;
+#include <unicode/locid.h>
+#include <unicode/ucasemap.h>
+#endif
 
 QX_EXTERN_C_BEGIN
 
@@ -76,14 +74,13 @@ class CpaTls {
 public:
     explicit CpaTls(void (*cleanUp)(void*)) : m_key(0) { pthread_key_create(&m_key, cleanUp); }
     ~CpaTls() { pthread_key_delete(m_key); }
+    CpaTls(const CpaTls&) = delete;
+    CpaTls& operator=(const CpaTls&) = delete;
 
     void* get() const { return pthread_getspecific(m_key); }
     int set(const void* value) const { return pthread_setspecific(m_key, value); }
 
 private:
-    CpaTls(const CpaTls&);
-    CpaTls& operator=(const CpaTls&);
-
     pthread_key_t m_key;
 };
 
@@ -100,14 +97,13 @@ public:
         pthread_mutexattr_destroy(&attr);
     }
     ~CpaLock() { pthread_mutex_destroy(&m_mutex); }
+    CpaLock(const CpaLock&) = delete;
+    CpaLock& operator=(const CpaLock&) = delete;
 
     void lock() { pthread_mutex_lock(&m_mutex); }
     void unlock() { pthread_mutex_unlock(&m_mutex); }
 
 private:
-    CpaLock(const CpaLock&);
-    CpaLock& operator=(const CpaLock&);
-
     pthread_mutex_t m_mutex;
 };
 
@@ -122,7 +118,7 @@ class CharPtrWithHash {
 
 public:
     CharPtrWithHash(const char* name) : m_name(name), m_hash(hashOf(name)) {}
-    CharPtrWithHash(const char* name, uint64_t hash) : m_name(name), m_hash(hash) {}
+    CharPtrWithHash(const char* name, uint64_t nameHash) : m_name(name), m_hash(nameHash) {}
 
     const char* name() const { return m_name; }
     uint64_t hashValue() const { return m_hash; }
@@ -130,7 +126,7 @@ public:
     static uint64_t hashOf(const char* name)
     {
         uint64_t h = 0;
-        if (name != 0) {
+        if (name != nullptr) {
             for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
                  *p != 0; ++p) {
                 h = (h << 16) + (h << 6) - h + *p;

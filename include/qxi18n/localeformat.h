@@ -6,12 +6,8 @@
 
 #include <time.h>
 
-#include <unicode/uversion.h>
-
-U_NAMESPACE_BEGIN
-class DateFormat;
-class NumberFormat;
-U_NAMESPACE_END
+#include <unicode/datefmt.h>
+#include <unicode/numfmt.h>
 
 /* The per-thread, per-locale holder of date formatters: six owned formatters,
  * each created on its first request and kept until the thread ends. The kind

@@ -14,11 +14,7 @@
 
 #include <string>
 
-#include <unicode/uversion.h>
-
-U_NAMESPACE_BEGIN
-class BreakIterator;
-U_NAMESPACE_END
+#include <unicode/brkiter.h>
 
 /* Flag bits of a format directive, shared by the engine, the renderers and the
  * formatter object. */
@@ -113,7 +109,7 @@ public:
     /* Appends one argument text (null is stored as the empty text). */
     void addArg(const char* text)
     {
-        if (text != 0) {
+        if (text != nullptr) {
             m_args.append(text);
         }
         m_args.push_back('\0');
@@ -129,10 +125,10 @@ public:
     const char* c_str() const { return m_output.c_str(); }
     size_t size() const { return m_output.size(); }
 
-private:
-    CQxFormatter(const CQxFormatter&);
-    CQxFormatter& operator=(const CQxFormatter&);
+    CQxFormatter(const CQxFormatter&) = delete;
+    CQxFormatter& operator=(const CQxFormatter&) = delete;
 
+private:
     friend class CQxCommandLineHelpPrinter;
 
     size_t m_argCount;
@@ -174,10 +170,10 @@ public:
     /* Appends `lineFeeds` "\n", prints the entry built so far and empties it. */
     QX_EXPORT void flushBuffer(size_t lineFeeds);
 
-private:
-    CQxCommandLineHelpPrinter(const CQxCommandLineHelpPrinter&);
-    CQxCommandLineHelpPrinter& operator=(const CQxCommandLineHelpPrinter&);
+    CQxCommandLineHelpPrinter(const CQxCommandLineHelpPrinter&) = delete;
+    CQxCommandLineHelpPrinter& operator=(const CQxCommandLineHelpPrinter&) = delete;
 
+private:
     CQxFormatter m_formatter;
     int m_optionColumn;
     std::string m_prefix;

@@ -86,7 +86,7 @@ public:
      * when `offset` is not null, PCRE2's error offset in *offset (for a valid
      * pattern 0, or the return code of the last match made with its cached
      * record). A null pattern gives false, PATTERN_INVALID and -1. */
-    static bool IsPatternValid(const char* pattern, PATTERN_ERROR& error, int* offset = 0);
+    static bool IsPatternValid(const char* pattern, PATTERN_ERROR& error, int* offset = nullptr);
 
     /* Whether `pattern` matches `subject`, without keeping an object. False
      * for a pattern that does not compile. */

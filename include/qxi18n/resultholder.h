@@ -39,7 +39,7 @@ public:
     int size() const { return m_length; }
 
 protected:
-    CQxResultHolder() : m_onHeap(false), m_heap(0), m_length(0)
+    CQxResultHolder() : m_onHeap(false), m_heap(nullptr), m_length(0)
     {
         /* A UTF-8 result of exactly N bytes has no room for its terminator in
          * the array: the heap-in-use flag, false while the array holds the
@@ -55,7 +55,7 @@ protected:
         }
     }
 
-    CQxResultHolder(const CQxResultHolder& other) : m_onHeap(false), m_heap(0), m_length(0)
+    CQxResultHolder(const CQxResultHolder& other) : m_onHeap(false), m_heap(nullptr), m_length(0)
     {
         m_inline[0] = 0;
         copyFrom(other);
@@ -76,7 +76,7 @@ protected:
             freeDynamicBuffer(m_heap);
         }
         m_onHeap = false;
-        m_heap = 0;
+        m_heap = nullptr;
         m_inline[0] = 0;
         m_length = 0;
     }
@@ -88,21 +88,22 @@ private:
     {
         if (other.m_onHeap) {
             T* heap = static_cast<T*>(allocDynamicBuffer(static_cast<unsigned long>(other.m_length) + 1, sizeof(T)));
-            if (heap == 0) {
+            if (heap == nullptr) {
                 return;
             }
             memcpy(heap, other.m_heap, (static_cast<size_t>(other.m_length) + 1) * sizeof(T));
             m_heap = heap;
             m_onHeap = true;
         } else {
-            size_t count = static_cast<size_t>(other.m_length) + 1;
-            memcpy(m_inline, other.m_inline, (count < static_cast<size_t>(N) ? count : N) * sizeof(T));
+            const size_t count = static_cast<size_t>(other.m_length) + 1;
+            const size_t capacity = static_cast<size_t>(N);
+            memcpy(m_inline, other.m_inline, (count < capacity ? count : capacity) * sizeof(T));
         }
         m_length = other.m_length;
     }
 
 protected:
-    T m_inline[N];
+    T m_inline[static_cast<size_t>(N)];
     bool m_onHeap;
     T* m_heap;
     int m_length;

@@ -32,6 +32,14 @@ public:
     QX_EXPORT explicit CQxUTF8CharIterator(const char* utf8);
     QX_EXPORT ~CQxUTF8CharIterator();
 
+/* ICU's UTF-8 macros cast and narrow in ways a strict build warns about; they
+ * are exact, so the warnings are silenced for the two members that expand them. */
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+#endif
     QX_EXPORT int32_t next()
     {
         if (m_current >= m_length) {
@@ -53,14 +61,17 @@ public:
         U8_PREV(m_text, 0, m_current, c);
         return c;
     }
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
     QX_EXPORT bool hasNext() const { return m_current < m_length; }
     QX_EXPORT bool hasPrevious() const { return m_current > 0; }
 
     /* null for a null string */
-    QX_EXPORT const char* GetCurrent() const { return m_text != 0 ? m_text + m_current : 0; }
+    QX_EXPORT const char* GetCurrent() const { return m_text != nullptr ? m_text + m_current : nullptr; }
     QX_EXPORT size_t GetCurrentIndex() const { return static_cast<size_t>(m_current); }
-    QX_EXPORT const char* GetPrevious() const { return m_text != 0 ? m_text + m_previous : 0; }
+    QX_EXPORT const char* GetPrevious() const { return m_text != nullptr ? m_text + m_previous : nullptr; }
     QX_EXPORT size_t GetPreviousIndex() const { return static_cast<size_t>(m_previous); }
     QX_EXPORT size_t GetNumBytesMovedForward() const
     {
