@@ -13,9 +13,9 @@
  * 4096 units or more live in a heap buffer. */
 class CQxUTF8ToUTF16 : public CQxResultHolder<unsigned short> {
 public:
-    CQxUTF8ToUTF16() {}
-    explicit CQxUTF8ToUTF16(const char* utf8) { set(utf8, -1); }
-    CQxUTF8ToUTF16(const char* utf8, int unused) { set(utf8, unused); }
+    QX_INLINE_EXPORT CQxUTF8ToUTF16() {}
+    QX_INLINE_EXPORT explicit CQxUTF8ToUTF16(const char* utf8) { set(utf8, -1); }
+    QX_INLINE_EXPORT CQxUTF8ToUTF16(const char* utf8, int unused) { set(utf8, unused); }
 
     /* Converts the NUL-terminated `utf8` (the int is ignored). Returns the
      * result, or null for a null input or an unallocatable heap buffer; the
@@ -27,8 +27,8 @@ public:
  * 4096 code points or more live in a heap buffer. */
 class CQxUTF8ToChar32 : public CQxResultHolder<int> {
 public:
-    CQxUTF8ToChar32() {}
-    explicit CQxUTF8ToChar32(const char* utf8) { set(utf8); }
+    QX_INLINE_EXPORT CQxUTF8ToChar32() {}
+    QX_INLINE_EXPORT explicit CQxUTF8ToChar32(const char* utf8) { set(utf8); }
 
     /* Returns the code points, or null (empty object) for a null input or an
      * unallocatable heap buffer. */
@@ -39,9 +39,9 @@ public:
  * Results of more than 4096 bytes live in a heap buffer. */
 class CQxUTF16ToUTF8 : public CQxResultHolder<char> {
 public:
-    CQxUTF16ToUTF8() {}
-    explicit CQxUTF16ToUTF8(const unsigned short* utf16) { set(utf16, -1); }
-    CQxUTF16ToUTF8(const unsigned short* utf16, int unused) { set(utf16, unused); }
+    QX_INLINE_EXPORT CQxUTF16ToUTF8() {}
+    QX_INLINE_EXPORT explicit CQxUTF16ToUTF8(const unsigned short* utf16) { set(utf16, -1); }
+    QX_INLINE_EXPORT CQxUTF16ToUTF8(const unsigned short* utf16, int unused) { set(utf16, unused); }
 
     /* Converts up to the first zero unit (the int is ignored). Returns the
      * UTF-8 text, or null (empty object) for a null input or an unallocatable
@@ -53,8 +53,8 @@ public:
  * U+FFFD. Results of more than 4096 bytes live in a heap buffer. */
 class CQxChar32ToUTF8 : public CQxResultHolder<char> {
 public:
-    CQxChar32ToUTF8() {}
-    CQxChar32ToUTF8(const int* utf32, unsigned long count) { set(utf32, count); }
+    QX_INLINE_EXPORT CQxChar32ToUTF8() {}
+    QX_INLINE_EXPORT CQxChar32ToUTF8(const int* utf32, unsigned long count) { set(utf32, count); }
 
     /* Converts `count` code points (taken as a 32-bit int; 0 or -1 means up to
      * the first zero). Returns the UTF-8 text, or null (empty object) for a null
@@ -77,8 +77,8 @@ QX_EXPORT UConverter* GetConverter(const char* name);
 class CQxToUTF8 : public CQxResultHolder<char> {
 public:
     /* An empty holder for text in `encoding` (null or unknown: every set fails). */
-    explicit CQxToUTF8(const char* encoding) : m_converter(GetConverter(encoding)) {}
-    CQxToUTF8(const char* text, const char* encoding) : m_converter(GetConverter(encoding)) { set(text); }
+    QX_INLINE_EXPORT explicit CQxToUTF8(const char* encoding) : m_converter(GetConverter(encoding)) {}
+    QX_INLINE_EXPORT CQxToUTF8(const char* text, const char* encoding) : m_converter(GetConverter(encoding)) { set(text); }
 
     /* Returns the UTF-8 text, or null (empty object) for a null text, an object
      * without a converter, an ICU error or an unallocatable heap buffer. */
@@ -96,8 +96,8 @@ protected:
 class CQxFromUTF8 : public CQxResultHolder<char> {
 public:
     /* An empty holder for results in `encoding` (null or unknown: every set fails). */
-    explicit CQxFromUTF8(const char* encoding) : m_converter(GetConverter(encoding)) {}
-    CQxFromUTF8(const char* utf8, const char* encoding) : m_converter(GetConverter(encoding)) { set(utf8); }
+    QX_INLINE_EXPORT explicit CQxFromUTF8(const char* encoding) : m_converter(GetConverter(encoding)) {}
+    QX_INLINE_EXPORT CQxFromUTF8(const char* utf8, const char* encoding) : m_converter(GetConverter(encoding)) { set(utf8); }
 
     /* Returns the text in the object's encoding followed by one zero byte, or
      * null (empty object) for a null text, an object without a converter, an
@@ -133,8 +133,8 @@ public:
  * buffer. */
 class CQxUTF8ToUpper : public CQxResultHolder<char> {
 public:
-    CQxUTF8ToUpper() {}
-    explicit CQxUTF8ToUpper(const char* utf8) { set(utf8); }
+    QX_INLINE_EXPORT CQxUTF8ToUpper() {}
+    QX_INLINE_EXPORT explicit CQxUTF8ToUpper(const char* utf8) { set(utf8); }
 
     /* Returns the upper-case text, or null (empty object) for a null text, no
      * case map, an ICU error or an unallocatable heap buffer. */
@@ -146,8 +146,8 @@ public:
  * of 4096 bytes or more live in a heap buffer. */
 class CQxUTF8ToLower : public CQxResultHolder<char> {
 public:
-    CQxUTF8ToLower() {}
-    explicit CQxUTF8ToLower(const char* utf8) { set(utf8); }
+    QX_INLINE_EXPORT CQxUTF8ToLower() {}
+    QX_INLINE_EXPORT explicit CQxUTF8ToLower(const char* utf8) { set(utf8); }
 
     /* Returns the lower-case text, or null (empty object) for a null text, no
      * case map, an ICU error or an unallocatable heap buffer. */
@@ -159,7 +159,7 @@ public:
  * and eight. size() is the escape's length, 6 or 10. Never uses the heap. */
 class CQxUnicodeEscape : public CQxResultHolder<char> {
 public:
-    CQxUnicodeEscape() {}
+    QX_INLINE_EXPORT CQxUnicodeEscape() {}
 
     /* Returns the escape; never fails. Any value is written, surrogates and
      * negative values included (-1 gives \UFFFFFFFF). */
@@ -171,7 +171,7 @@ public:
  * the heap. */
 class CQxUnicodeUnescape : public CQxResultHolder<char> {
 public:
-    CQxUnicodeUnescape() {}
+    QX_INLINE_EXPORT CQxUnicodeUnescape() {}
 
     /* Returns the escaped character in UTF-8; `consumed` receives the escape's
      * byte count (6 or 10). A text that does not begin with a complete escape,

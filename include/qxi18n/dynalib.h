@@ -80,7 +80,7 @@ protected:
 
 private:
     /* One attempt for one file name, without the lower-case retry. */
-    bool tryLoad(const std::string& name, bool useSearchPath);
+    QX_EXPORT bool tryLoad(const std::string& name, bool useSearchPath);
 };
 
 #endif

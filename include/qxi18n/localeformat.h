@@ -49,11 +49,11 @@ struct FormattedResultAccess;
  * holds no resource, and copies copy the bytes. */
 class CQxFormattedResult {
 public:
-    const char* c_str() const { return m_text; }
-    int size() const { return m_length; }
+    QX_INLINE_EXPORT const char* c_str() const { return m_text; }
+    QX_INLINE_EXPORT int size() const { return m_length; }
 
 protected:
-    CQxFormattedResult() : m_length(0) { m_text[0] = '\0'; }
+    QX_INLINE_EXPORT CQxFormattedResult() : m_length(0) { m_text[0] = '\0'; }
 
 private:
     friend struct qx::FormattedResultAccess;

@@ -49,14 +49,14 @@ QX_EXTERN_C_END
  * c_str() is null when size() is 0, else the value, NUL-terminated. */
 class CQxGetEnv : public CQxResultHolder<char> {
 public:
-    CQxGetEnv() {}
-    explicit CQxGetEnv(const char* name) { set(name); }
+    QX_INLINE_EXPORT CQxGetEnv() {}
+    QX_INLINE_EXPORT explicit CQxGetEnv(const char* name) { set(name); }
 
     /* Reads `name` and returns c_str(). A null or empty name, an unset
      * variable or an unallocatable heap buffer leave the holder empty. */
     QX_EXPORT const char* set(const char* name);
 
-    const char* c_str() const { return m_length == 0 ? nullptr : CQxResultHolder<char>::c_str(); }
+    QX_INLINE_EXPORT const char* c_str() const { return m_length == 0 ? nullptr : CQxResultHolder<char>::c_str(); }
 };
 
 /* The full path of the running executable (from /proc/self/exe), or an empty

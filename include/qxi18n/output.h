@@ -107,7 +107,7 @@ public:
     QX_EXPORT int printString(const char* text, int width, int precision, int flags);
 
     /* Appends one argument text (null is stored as the empty text). */
-    void addArg(const char* text)
+    QX_INLINE_EXPORT void addArg(const char* text)
     {
         if (text != nullptr) {
             m_args.append(text);
@@ -115,15 +115,15 @@ public:
         m_args.push_back('\0');
         ++m_argCount;
     }
-    void clearArgs()
+    QX_INLINE_EXPORT void clearArgs()
     {
         m_args.clear();
         m_argCount = 0;
     }
 
-    const std::string& output() const { return m_output; }
-    const char* c_str() const { return m_output.c_str(); }
-    size_t size() const { return m_output.size(); }
+    QX_INLINE_EXPORT const std::string& output() const { return m_output; }
+    QX_INLINE_EXPORT const char* c_str() const { return m_output.c_str(); }
+    QX_INLINE_EXPORT size_t size() const { return m_output.size(); }
 
     CQxFormatter(const CQxFormatter&) = delete;
     CQxFormatter& operator=(const CQxFormatter&) = delete;

@@ -116,8 +116,8 @@ public:
     QX_EXPORT CQxWildcard2RegExp(const char* wildcard, QxSingleCharWild mode);
 
     /* The translated regular expression. */
-    const std::string& str() const { return m_regExp; }
-    const char* c_str() const { return m_regExp.c_str(); }
+    QX_INLINE_EXPORT const std::string& str() const { return m_regExp; }
+    QX_INLINE_EXPORT const char* c_str() const { return m_regExp.c_str(); }
 
 private:
     std::string m_regExp;

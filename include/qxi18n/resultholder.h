@@ -31,15 +31,17 @@ struct ResultHolderAccess;
  * without the terminator. A UTF-8 result of exactly N bytes stays inline; the
  * heap-in-use flag that follows the array is then its terminating zero byte.
  *
- * Copies own their own buffer; a copy whose buffer cannot be allocated is empty. */
+ * Copies own their own buffer; a copy whose buffer cannot be allocated is empty.
+ * The destructor is inline only; the library exports every other member of the
+ * three instances its classes use (char, unsigned short and int). */
 template <typename T, int N = QX_RESULT_HOLDER_CAPACITY>
 class CQxResultHolder {
 public:
-    const T* c_str() const { return m_onHeap ? m_heap : m_inline; }
-    int size() const { return m_length; }
+    QX_INLINE_EXPORT const T* c_str() const { return m_onHeap ? m_heap : m_inline; }
+    QX_INLINE_EXPORT int size() const { return m_length; }
 
 protected:
-    CQxResultHolder() : m_onHeap(false), m_heap(nullptr), m_length(0)
+    QX_INLINE_EXPORT CQxResultHolder() : m_onHeap(false), m_heap(nullptr), m_length(0)
     {
         /* A UTF-8 result of exactly N bytes has no room for its terminator in
          * the array: the heap-in-use flag, false while the array holds the
@@ -55,12 +57,12 @@ protected:
         }
     }
 
-    CQxResultHolder(const CQxResultHolder& other) : m_onHeap(false), m_heap(nullptr), m_length(0)
+    QX_INLINE_EXPORT CQxResultHolder(const CQxResultHolder& other) : m_onHeap(false), m_heap(nullptr), m_length(0)
     {
         m_inline[0] = 0;
         copyFrom(other);
     }
-    CQxResultHolder& operator=(const CQxResultHolder& other)
+    QX_INLINE_EXPORT CQxResultHolder& operator=(const CQxResultHolder& other)
     {
         if (this != &other) {
             clear();
@@ -70,7 +72,7 @@ protected:
     }
 
     /* Releases the heap buffer and leaves the holder empty. */
-    void clear()
+    QX_INLINE_EXPORT void clear()
     {
         if (m_onHeap) {
             freeDynamicBuffer(m_heap);
@@ -84,7 +86,7 @@ protected:
 private:
     friend struct qx::ResultHolderAccess;
 
-    void copyFrom(const CQxResultHolder& other)
+    QX_INLINE_EXPORT void copyFrom(const CQxResultHolder& other)
     {
         if (other.m_onHeap) {
             T* heap = static_cast<T*>(allocDynamicBuffer(static_cast<unsigned long>(other.m_length) + 1, sizeof(T)));
@@ -108,5 +110,13 @@ protected:
     T* m_heap;
     int m_length;
 };
+
+#ifdef QX_BUILDING_LIBRARY
+/* The library emits the instances of its own classes in one place, so that
+ * their members are exported. */
+extern template class CQxResultHolder<char>;
+extern template class CQxResultHolder<unsigned short>;
+extern template class CQxResultHolder<int>;
+#endif
 
 #endif

@@ -1,5 +1,6 @@
 set(QX_SOURCES
-  DynamicBuffer.cpp
+  ResultHolder.cpp
+  ThreadCache.cpp
   QxI18n.cpp
   LocaleCache.cpp
   CollatorCache.cpp

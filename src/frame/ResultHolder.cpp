@@ -1,4 +1,6 @@
-// Heap buffers of the result holders.
+// The allocation pair behind the result holders' heap buffers, and the holder
+// instances the library's classes use, emitted here so that the library
+// exports their members.
 #include <qxi18n/resultholder.h>
 
 #include <cstdlib>
@@ -16,3 +18,7 @@ void freeDynamicBuffer(void* buffer)
 {
     free(buffer);
 }
+
+template class CQxResultHolder<char>;
+template class CQxResultHolder<unsigned short>;
+template class CQxResultHolder<int>;
