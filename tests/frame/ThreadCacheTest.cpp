@@ -3,6 +3,7 @@
 #include "frame/QxI18n.h"
 #include "frame/ThreadCache.h"
 #include "support/AllocationCounter.h"
+#include "support/Threads.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,7 @@ namespace {
 using Key = CharPtrWithHash<true, '\0'>;
 using LocaleMap = qx::NameMap<icu::Locale>;
 
-template <class F>
-void onNewThread(F&& f)
-{
-    std::thread thread(std::forward<F>(f));
-    thread.join();
-}
+using qxtest::onFreshThread;
 
 LocaleMap* threadLocaleMap()
 {
@@ -67,7 +63,7 @@ TEST(CharPtrWithHash, KeysCompareByteForByte)
 
 TEST(LocaleCache, NullOrEmptyNameIsDefaultLocaleWithoutMap)
 {
-    onNewThread([] {
+    onFreshThread([] {
         EXPECT_EQ(GetICULocale(nullptr), icu::Locale::getDefault());
         EXPECT_EQ(GetICULocale(""), icu::Locale::getDefault());
         EXPECT_EQ(threadLocaleMap(), nullptr);
@@ -76,7 +72,7 @@ TEST(LocaleCache, NullOrEmptyNameIsDefaultLocaleWithoutMap)
 
 TEST(LocaleCache, SameNameServedFromCache)
 {
-    onNewThread([] {
+    onFreshThread([] {
         const icu::Locale first = GetICULocale("de_DE");
         const icu::Locale second = GetICULocale("de_DE");
         EXPECT_EQ(first, second);
@@ -88,7 +84,7 @@ TEST(LocaleCache, SameNameServedFromCache)
 
 TEST(LocaleCache, NamesDifferingInCaseAreTwoEntries)
 {
-    onNewThread([] {
+    onFreshThread([] {
         EXPECT_STREQ(GetICULocale("de_DE").getName(), "de_DE");
         EXPECT_STREQ(GetICULocale("de_de").getName(), "de_DE");
         EXPECT_EQ(threadLocaleMap()->size(), 2u);
@@ -97,7 +93,7 @@ TEST(LocaleCache, NamesDifferingInCaseAreTwoEntries)
 
 TEST(LocaleCache, UninterpretableNameIsCachedAsIcuGivesIt)
 {
-    onNewThread([] {
+    onFreshThread([] {
         const std::string garbage(300, '@');
         const icu::Locale expected = icu::Locale::createCanonical(garbage.c_str());
         EXPECT_EQ(GetICULocale(garbage.c_str()).isBogus(), expected.isBogus());
@@ -107,7 +103,7 @@ TEST(LocaleCache, UninterpretableNameIsCachedAsIcuGivesIt)
 
 TEST(LocaleCache, KeyIsPrivateCopyOfName)
 {
-    onNewThread([] {
+    onFreshThread([] {
         char name[] = "fr_FR";
         GetICULocale(name);
         strcpy(name, "xx");
@@ -134,7 +130,7 @@ CpaTls gTestKey(countingCleanUp);
 
 TEST(ThreadMapCache, FailedCreationIsNotCachedAndRetried)
 {
-    onNewThread([] {
+    onFreshThread([] {
         int attempts = 0;
         auto failing = [&attempts](int*&) {
             ++attempts;
@@ -161,7 +157,7 @@ TEST(ThreadMapCache, HitAllocatesNothing)
 #ifndef QX_COUNT_ALLOCATIONS
     GTEST_SKIP() << "allocations are counted in plain builds only";
 #else
-    onNewThread([] {
+    onFreshThread([] {
         auto make = [](int*& value) {
             value = new int(1);
             return true;
@@ -178,9 +174,9 @@ TEST(ThreadMapCache, HitAllocatesNothing)
 TEST(ThreadMapCache, CleanUpRunsOnlyForThreadsThatUsedTheCache)
 {
     gCleanUps = 0;
-    onNewThread([] {});
+    onFreshThread([] {});
     EXPECT_EQ(gCleanUps.load(), 0);
-    onNewThread([] {
+    onFreshThread([] {
         IntCache::findOrCreate(gTestKey, "x", [](int*& value) {
             value = new int(0);
             return true;
@@ -206,7 +202,7 @@ CpaTls gBoundedKey(boundedCleanUp);
 
 TEST(ThreadMapCache, BoundEvictsOneEntryOnEveryMissAboveIt)
 {
-    onNewThread([] {
+    onFreshThread([] {
         gHandOuts = 0;
         auto make = [](int*& value) {
             value = new int(1);
@@ -247,7 +243,7 @@ TEST(SingleObjectCaches, SameObjectOnOneThreadDifferentOnTwo)
     EXPECT_EQ(GetCaseMap(), caseMap);
     EXPECT_EQ(qx::GetCollator(), collator);
     EXPECT_EQ(qx::gbTlsCollator.get(), collator);
-    onNewThread([caseMap, collator] {
+    onFreshThread([caseMap, collator] {
         UCaseMap* other = GetCaseMap();
         ASSERT_NE(other, nullptr);
         EXPECT_NE(other, caseMap);
@@ -267,7 +263,7 @@ TEST(SingleObjectCaches, CollatorOfPosixNamesIsUsEnglish)
     for (const auto& [defaultName, collatorLocale] : cases) {
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(icu::Locale(defaultName), status);
-        onNewThread([collatorLocale = collatorLocale, defaultName = defaultName] {
+        onFreshThread([collatorLocale = collatorLocale, defaultName = defaultName] {
             icu::Collator* collator = qx::GetCollator();
             ASSERT_NE(collator, nullptr);
             UErrorCode localeStatus = U_ZERO_ERROR;
@@ -280,7 +276,7 @@ TEST(SingleObjectCaches, CollatorOfPosixNamesIsUsEnglish)
 
 TEST(SingleObjectCaches, AdminLocaleChangesNeitherCollatorNorCaseMapNorDefault)
 {
-    onNewThread([] {
+    onFreshThread([] {
         icu::Collator* collator = qx::GetCollator();
         UCaseMap* caseMap = GetCaseMap();
         const icu::Locale before = GetICULocale("");

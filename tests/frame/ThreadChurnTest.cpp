@@ -3,6 +3,7 @@
 // behind. Leak checking comes from the run (LeakSanitizer in sanitized builds,
 // valgrind in the plain build).
 #include "frame/QxI18n.h"
+#include "support/Threads.h"
 
 #include <qxi18n/conversion.h>
 #include <qxi18n/localeformat.h>
@@ -11,9 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <unicode/locid.h>
-
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -39,17 +37,7 @@ void fillEveryCache()
 
 TEST(ThreadChurn, ThousandThreadsLeaveNothingBehind)
 {
-    constexpr int kThreads = 1000;
-    constexpr int kAtOnce = 8;
-    for (int started = 0; started < kThreads; started += kAtOnce) {
-        std::vector<std::thread> batch;
-        for (int i = 0; i < kAtOnce; ++i) {
-            batch.emplace_back(fillEveryCache);
-        }
-        for (std::thread& thread : batch) {
-            thread.join();
-        }
-    }
+    qxtest::churnThreads(1000, 8, fillEveryCache);
 }
 
 }  // namespace

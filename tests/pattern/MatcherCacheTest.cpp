@@ -4,6 +4,7 @@
 #include "frame/QxI18n.h"
 #include "pattern/MatcherCache.h"
 #include "support/AllocationCounter.h"
+#include "support/Threads.h"
 
 #include <qxi18n/pattern.h>
 
@@ -19,13 +20,7 @@
 
 namespace {
 
-// Runs `body` on a thread of its own, so that it starts with an empty cache.
-template <class Body>
-void onFreshThread(Body body)
-{
-    std::thread thread(body);
-    thread.join();
-}
+using qxtest::onFreshThread;
 
 std::string numbered(const char* prefix, int i)
 {
