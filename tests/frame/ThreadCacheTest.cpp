@@ -44,11 +44,7 @@ TEST(CharPtrWithHash, HashIsTimes65599PlusByte)
     }
     // Arithmetic is modulo 2^64: a long name wraps instead of saturating.
     const std::string longName(64, 'z');
-    uint64_t h = 0;
-    for (unsigned char c : longName) {
-        h = h * 65599u + c;
-    }
-    EXPECT_EQ(Key(longName.c_str()).hashValue(), h);
+    EXPECT_EQ(Key(longName.c_str()).hashValue(), 16416804903822282752ULL);
 }
 
 TEST(CharPtrWithHash, KeysCompareByteForByte)

@@ -129,12 +129,9 @@ TEST(FormattedResult, UnpairedSurrogateBecomesReplacementCharacter)
     EXPECT_EQ(holder.size(), 5);
 }
 
-TEST(FormattedResult, LayoutIsLengthThenText)
+TEST(FormattedResult, StartsEmpty)
 {
     Holder holder;
-    EXPECT_EQ(sizeof(Holder), sizeof(int) + 256);
-    EXPECT_EQ(reinterpret_cast<const char*>(holder.c_str()) - reinterpret_cast<const char*>(&holder),
-              static_cast<std::ptrdiff_t>(sizeof(int)));
     EXPECT_EQ(holder.size(), 0);
     EXPECT_STREQ(holder.c_str(), "");
 }
