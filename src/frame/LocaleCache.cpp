@@ -51,7 +51,7 @@ icu::Locale qx::threadLocale(const char* name, bool& resolved)
     // copied for its key.
     std::optional<icu::Locale> made;
     bool madeResolved = false;
-    const icu::Locale* cached = LocaleCache::findOrCreate(gTlsLocaleData, name, [&](icu::Locale& locale) {
+    const icu::Locale* cached = LocaleCache::findOrCreate(qx::gTlsLocaleData, name, [&](icu::Locale& locale) {
         made.emplace(canonicalLocale(name, madeResolved));
         if (!madeResolved) {
             return false;

@@ -12,6 +12,8 @@ class Collator;
 class Locale;
 U_NAMESPACE_END
 
+namespace qx {
+
 // Keys of the per-thread caches, in creation order.
 extern CpaTls gTlsConverterData;
 extern CpaTls gTlsUCaseData;
@@ -28,8 +30,6 @@ icu::Collator* GetCollator();
 
 // The administrative locale derived from QX_ADMIN_LOCALE.
 std::string QxGetDefaultAdminLocaleInternal();
-
-namespace qx {
 
 // The calling thread's ICU locale for `name`, as GetICULocale gives it.
 // `resolved` is false when memory ran out while the locale was made or

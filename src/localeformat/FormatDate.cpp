@@ -45,6 +45,6 @@ CQxFormatDate::CQxFormatDate(tm* time, const char* locale, bool shortStyle)
     icu::FieldPosition position(0);
     format->format(*calendar, text, position);
     if (!watch.failed()) {
-        QxFormattedResultAccess::store(*this, text);
+        qx::FormattedResultAccess::store(*this, text);
     }
 }

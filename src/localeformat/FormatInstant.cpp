@@ -20,7 +20,7 @@ void formatInstant(CQxFormattedResult& result, QxDateFormat::Type type, long sec
     icu::UnicodeString text;
     format->format(static_cast<UDate>(seconds) * 1000.0, text);
     if (!watch.failed()) {
-        QxFormattedResultAccess::store(result, text);
+        qx::FormattedResultAccess::store(result, text);
     }
 }
 

@@ -34,6 +34,6 @@ CQxFormatInterval::CQxFormatInterval(long from, long to, const char* locale)
     icu::FieldPosition position(0);
     format->format(&interval, text, position, status);
     if (U_SUCCESS(status) && !watch.failed()) {
-        QxFormattedResultAccess::store(*this, text);
+        qx::FormattedResultAccess::store(*this, text);
     }
 }

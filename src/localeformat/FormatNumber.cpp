@@ -22,7 +22,7 @@ void formatNumber(CQxFormattedResult& result, Value value, const char* locale)
     icu::UnicodeString text;
     format->format(value, text);
     if (!watch.failed()) {
-        QxFormattedResultAccess::store(result, text);
+        qx::FormattedResultAccess::store(result, text);
     }
 }
 

@@ -24,7 +24,7 @@ void qx::settleFormatter(const icu::NumberFormat& format)
 icu::NumberFormat* qx::threadNumberFormat(const char* locale)
 {
     const char* name = locale != nullptr ? locale : "";
-    icu::NumberFormat** cached = NumberFormatCache::findOrCreate(gTlsNumFormatData, name, [name](icu::NumberFormat*& format) {
+    icu::NumberFormat** cached = NumberFormatCache::findOrCreate(qx::gTlsNumFormatData, name, [name](icu::NumberFormat*& format) {
         // A name ICU reads as a bogus locale (an overlong language, say) gets
         // ICU's own answer, root's rules; a locale that memory ran short for
         // gets no formatter, so none is cached for the wrong locale.

@@ -4,6 +4,7 @@
 // the next request on the thread answers right.
 #include "frame/QxI18n.h"
 #include "support/FaultInjection.h"
+#include "support/Threads.h"
 
 #include <qxi18n/frame.h>
 
@@ -26,12 +27,7 @@ const bool kDefaultIsUs = [] {
     return U_SUCCESS(status);
 }();
 
-template <class F>
-void onFreshThread(F&& f)
-{
-    std::thread thread(std::forward<F>(f));
-    thread.join();
-}
+using qxtest::onFreshThread;
 
 std::string nameOf(const icu::Locale& locale)
 {

@@ -4,6 +4,7 @@
 // thread formats right.
 #include "FixedTimeZone.h"
 #include "support/FaultInjection.h"
+#include "support/Threads.h"
 
 #include <qxi18n/frame.h>
 #include <qxi18n/localeformat.h>
@@ -28,12 +29,7 @@ const bool kDefaultIsUs = [] {
     return U_SUCCESS(status);
 }();
 
-template <class F>
-void onFreshThread(F&& f)
-{
-    std::thread thread(std::forward<F>(f));
-    thread.join();
-}
+using qxtest::onFreshThread;
 
 template <class Result>
 std::string textOf(const Result& result)

@@ -19,6 +19,7 @@
 // The paths' inputs are made beforehand and what a run gave is described under
 // qxtest::Unarmed, so that only the library's own allocations fail.
 #include "support/FaultInjection.h"
+#include "support/Threads.h"
 
 #include <qxi18n/conversion.h>
 #include <qxi18n/dynalib.h>
@@ -74,12 +75,7 @@ struct Scenario {
     std::function<void()> prepare;
 };
 
-template <class F>
-void onFreshThread(F&& f)
-{
-    std::thread thread(std::forward<F>(f));
-    thread.join();
-}
+using qxtest::onFreshThread;
 
 // ---- The paths -------------------------------------------------------------
 //
