@@ -81,7 +81,22 @@ std::vector<std::unique_ptr<CQxRegExp>>& sharedPatterns()
     return shared;
 }
 
-// Copies handed from one thread to another.
+// Copies handed from one thread to another, of patterns that only this mix
+// of operations builds: a mailed record is matched under its user lock only,
+// by whichever thread holds a copy, its maker's included. (A trailing comment
+// makes the pattern text a record of its own; it changes no answer.)
+std::string mailed(size_t i)
+{
+    return std::string(kPatterns[i]) + "(?#mailed)";
+}
+
+// What a find with each mailed pattern gives alone.
+std::vector<std::string>& mailedAlone()
+{
+    static std::vector<std::string> answers;
+    return answers;
+}
+
 struct Mailbox {
     std::mutex lock;
     std::deque<std::pair<size_t, CQxRegExp>> copies;
@@ -156,27 +171,26 @@ std::vector<Operation> operations()
                        }});
     }
     ops.push_back({"copies between threads", [] {
-                       // Leaves a copy of a private record for another thread and
-                       // matches with one another thread left (or its own).
-                       thread_local std::mt19937 pick(std::hash<std::thread::id>()(std::this_thread::get_id()));
+                       // Leaves a copy of one of this thread's records for another
+                       // thread and matches with one another thread left (or its
+                       // own, while the box fills).
+                       thread_local std::mt19937 pick(
+                           static_cast<unsigned>(std::hash<std::thread::id>()(std::this_thread::get_id())));
                        const size_t mine = pick() % kPatternCount;
                        Mailbox& box = mailbox();
-                       std::pair<size_t, CQxRegExp> received{mine, CQxRegExp(kPatterns[mine])};
+                       std::pair<size_t, CQxRegExp> received{mine, CQxRegExp(mailed(mine).c_str())};
                        {
                            std::lock_guard<std::mutex> hold(box.lock);
-                           box.copies.emplace_back(mine, CQxRegExp(kPatterns[mine]));
+                           box.copies.emplace_back(mine, received.second);
                            if (box.copies.size() > 64) {
                                received = box.copies.front();
                                box.copies.pop_front();
                            }
                        }
-                       // The record may be shared with its maker's thread: the
-                       // user lock brackets the find.
                        received.second.lock();
                        const std::string found = findWith(received.second, kSubjects[received.first]);
                        received.second.release();
-                       CQxRegExp fresh(kPatterns[received.first]);
-                       return found == findWith(fresh, kSubjects[received.first]) ? std::string("same") : found;
+                       return found == mailedAlone()[received.first] ? std::string("same") : found;
                    }});
     ops.push_back({"matcher cache past its bound", [] {
                        // Fills the thread's cache past 501 entries while an early
@@ -317,6 +331,12 @@ TEST(Stress, EveryOperationAnswersAsWhenRunAlone)
     for (const char* pattern : kPatterns) {
         sharedPatterns().push_back(std::make_unique<CQxRegExp>(pattern));
     }
+    std::thread([] {
+        for (size_t i = 0; i < kPatternCount; ++i) {
+            CQxRegExp re(mailed(i).c_str());
+            mailedAlone().push_back(findWith(re, kSubjects[i]));
+        }
+    }).join();
     const std::vector<Operation> ops = operations();
 
     // The answers alone, each on a thread of its own; the help entries as
