@@ -353,8 +353,10 @@ int posix_memalign(void** result, size_t alignment, size_t size)
 
 }  // extern "C"
 #else
-// The library's heap buffers, where the malloc family cannot be replaced.
-void* allocDynamicBuffer(unsigned long count, unsigned long size)
+// The library's heap buffers, where the malloc family cannot be replaced. Weak,
+// so that a program linking the library's static archive keeps the archive's
+// own; the shared library's are replaced by these.
+__attribute__((weak)) void* allocDynamicBuffer(unsigned long count, unsigned long size)
 {
     unsigned long bytes = 0;
     if (__builtin_mul_overflow(count, size, &bytes)) {
@@ -363,7 +365,7 @@ void* allocDynamicBuffer(unsigned long count, unsigned long size)
     return take(bytes);
 }
 
-void freeDynamicBuffer(void* buffer)
+__attribute__((weak)) void freeDynamicBuffer(void* buffer)
 {
     give(buffer);
 }

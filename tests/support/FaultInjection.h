@@ -3,7 +3,7 @@
 // builds the malloc family (malloc, calloc, realloc, the aligned forms; strdup
 // and the rest of libc allocate through them) and operator new; in sanitized
 // builds, whose runtimes own the malloc family, operator new, ICU's heap and
-// the library's allocDynamicBuffer. A thread that arms itself sees its
+// the shared library's allocDynamicBuffer. A thread that arms itself sees its
 // allocations counted from 1 and the chosen one fail (malloc returns null with
 // errno ENOMEM, operator new throws std::bad_alloc); other threads are never
 // touched.
