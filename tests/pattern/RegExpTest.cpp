@@ -188,7 +188,6 @@ TEST(RegExp, CopiesShareTheRecordAndOutliveTheOriginal)
     CQxRegExp assigned("other");
     assigned = copy;
     EXPECT_EQ(group(assigned, "\\1"), "xx");
-    assigned = assigned;
     CQxRegExp& self = assigned;
     assigned = self;
     EXPECT_EQ(assigned.RegFind("xxx"), 0);
