@@ -7,8 +7,15 @@
 // the closing anchor also matches before a final line feed, and a subject
 // that is not UTF-8 never matches). Wildcards holding "\", "{" or "}" keep
 // their regular-expression meaning and are only translated, not matched.
+// Where PCRE2 gives up on a translated pattern (its match limit: many "*"
+// against a long subject backtrack without end), the documented answer is no
+// match, whatever the wildcard rules say; the interpreter is asked directly to
+// tell those cases.
 #include "support/FuzzCheck.h"
 #include "support/Utf8Reference.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
 
 #include <qxi18n/pattern.h>
 
@@ -97,6 +104,25 @@ bool referenceMatch(const std::string& wildcard, int mode, const std::string& su
     return !points.empty() && points.back() == '\n' && matchFrom(tokens, points, points.size() - 1);
 }
 
+// True when PCRE2's interpreter runs out of a resource limit on the translated pattern.
+bool engineGivesUp(const std::string& regExp, const std::string& subject)
+{
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(regExp.c_str()), PCRE2_ZERO_TERMINATED,
+                                     PCRE2_UTF | PCRE2_UCP, &error, &offset, nullptr);
+    if (code == nullptr) {
+        return false;
+    }
+    pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+    const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.c_str()), subject.size(), 0, 0, data,
+                               nullptr);
+    pcre2_match_data_free(data);
+    pcre2_code_free(code);
+    return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
+           rc == PCRE2_ERROR_NOMEMORY;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -122,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < subjects && input.remaining_bytes() > 0; ++i) {
         const std::string raw = input.ConsumeRandomLengthString(64);
         const std::string subject(raw.c_str());
-        const bool expected = referenceMatch(wild, mode, subject);
+        const bool expected = referenceMatch(wild, mode, subject) && !engineGivesUp(translated.str(), subject);
         const std::string where = context + " subject " + qxfuzz::hex(subject);
         qxfuzz::expectEqual("CQxRegExp::IsMatch", regExp.IsMatch(subject.c_str()), expected, where);
         qxfuzz::expectEqual("Match", Match(translated.c_str(), subject.c_str()), expected ? 1 : 5, where);
