@@ -4,13 +4,16 @@
 #   normal   the plain build, with benchmarks and the valgrind leak check
 #   address  AddressSanitizer + UndefinedBehaviorSanitizer (+ LeakSanitizer)
 #   thread   ThreadSanitizer
-# usage: scripts/check.sh [normal|address|thread]...   (default: all three)
-# Any failing test or sanitizer report fails the run.
+#   fuzz     the fuzz targets, built with clang and AddressSanitizer +
+#            UndefinedBehaviorSanitizer, each run on its seed corpus for
+#            QX_FUZZ_SECONDS seconds (default 20) by scripts/fuzz.sh
+# usage: scripts/check.sh [normal|address|thread|fuzz]...   (default: all four)
+# Any failing test, sanitizer report or oracle mismatch fails the run.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
 jobs=$(nproc)
-stages=${*:-normal address thread}
+stages=${*:-normal address thread fuzz}
 supp=$top/scripts/sanitizers
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -22,6 +25,8 @@ for stage in $stages; do
   case $stage in
     normal) options="-DQX_SANITIZE=" ;;
     address|thread) options="-DQX_SANITIZE=$stage -DQX_BUILD_BENCHMARKS=OFF" ;;
+    fuzz) options="-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQX_SANITIZE=address -DQX_BUILD_FUZZERS=ON
+                   -DQX_BUILD_TESTS=OFF -DQX_BUILD_BENCHMARKS=OFF -DQX_BUILD_TOOLS=OFF" ;;
     *) echo "unknown stage '$stage'" >&2; exit 2 ;;
   esac
   build=$top/build-$stage
@@ -30,7 +35,11 @@ for stage in $stages; do
   rm -rf "$build"
   cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo $options
   cmake --build "$build" --parallel "$jobs"
-  ctest --test-dir "$build" --parallel "$jobs" --output-on-failure --timeout 900
+  if [ "$stage" = fuzz ]; then
+    "$top/scripts/fuzz.sh" "$build" "${QX_FUZZ_SECONDS:-20}"
+  else
+    ctest --test-dir "$build" --parallel "$jobs" --output-on-failure --timeout 900
+  fi
   took=$(( $(date +%s) - start ))
   echo "=== $stage: passed in ${took}s"
   summary="$summary $stage=${took}s"

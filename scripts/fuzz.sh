@@ -69,6 +69,7 @@ done
 wait
 
 failed=0
+passed=0
 printf '%-28s %12s %8s  %s\n' target executions seconds result
 for program in $targets; do
   name=$(basename "$program")
@@ -76,12 +77,14 @@ for program in $targets; do
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$name.log" | tail -n 1)
   if [ "$status" -eq 0 ]; then
     result=passed
+    passed=$((passed + 1))
   else
     result="FAILED (exit $status)"
-    failed=1
+    failed=$((failed + 1))
   fi
   printf '%-28s %12s %8s  %s\n' "$name" "${runs:-?}" "$took" "$result"
 done
+echo "fuzz: $passed passed, $failed failed"
 if [ "$failed" -ne 0 ]; then
   for program in $targets; do
     name=$(basename "$program")
