@@ -111,5 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qxfuzz::expectEqual("QxIsAllWhiteSpace", QxIsAllWhiteSpace(str), all.space, context);
     qxfuzz::expectEqual("QxIsAllPrintable", QxIsAllPrintable(str), all.print, context);
     qxfuzz::expectEqual("QxIsValidIdentifier", QxIsValidIdentifier(str), identifier, context);
+    qxfuzz::expectTrue("null strings", QxIsAllLowerCase(nullptr) && QxIsAllUpperCase(nullptr) &&
+                                           QxIsAllDigit(nullptr) && QxIsAllAlpha(nullptr) && QxIsAllAlphaNum(nullptr) &&
+                                           QxIsAllWhiteSpace(nullptr) && QxIsAllPrintable(nullptr) &&
+                                           QxIsValidIdentifier(nullptr));
     return 0;
 }
