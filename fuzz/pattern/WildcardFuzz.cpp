@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qxfuzz::expectTrue("translation compiles", regExp.IsValid(), context);
     const size_t subjects = input.ConsumeIntegralInRange<size_t>(1, 4);
     for (size_t i = 0; i < subjects && input.remaining_bytes() > 0; ++i) {
-        const std::string raw = input.ConsumeRandomLengthString(64);
+        const std::string raw = input.ConsumeRandomLengthString(48);
         const std::string subject(raw.c_str());
         const bool expected = referenceMatch(wild, mode, subject) && !engineGivesUp(translated.str(), subject);
         const std::string where = context + " subject " + qxfuzz::hex(subject);

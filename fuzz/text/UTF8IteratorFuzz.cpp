@@ -67,7 +67,7 @@ int32_t modelPrevious(Model& model)
 }
 
 // ICU's macros over the whole string, in both directions, against the reference.
-void checkIcuAgrees(const std::string& text, const std::vector<qxfuzz::Utf8Unit>& units)
+void checkIcuAgrees(const std::string& text, const std::vector<qxfuzz::Utf8Unit>& units, const std::string& context)
 {
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text.c_str());
     const int32_t length = static_cast<int32_t>(text.size());
@@ -76,22 +76,21 @@ void checkIcuAgrees(const std::string& text, const std::vector<qxfuzz::Utf8Unit>
         const int32_t start = i;
         UChar32 c;
         U8_NEXT(bytes, i, length, c);
-        expectTrue("reference forward unit count", k < units.size(), qxfuzz::hex(text));
-        expectEqual("U8_NEXT start against reference", static_cast<size_t>(start), units[k].start, qxfuzz::hex(text));
-        expectEqual("U8_NEXT code point against reference", c, units[k].codePoint, qxfuzz::hex(text));
-        expectEqual("U8_NEXT length against reference", static_cast<size_t>(i - start), units[k].length,
-                    qxfuzz::hex(text));
+        qxfuzz::expectTrue("reference forward unit count", k < units.size(), context);
+        expectEqual("U8_NEXT start against reference", static_cast<size_t>(start), units[k].start, context);
+        expectEqual("U8_NEXT code point against reference", c, units[k].codePoint, context);
+        expectEqual("U8_NEXT length against reference", static_cast<size_t>(i - start), units[k].length, context);
     }
-    expectEqual("forward unit count", k, units.size(), qxfuzz::hex(text));
+    expectEqual("forward unit count", k, units.size(), context);
     for (int32_t i = length; i > 0;) {
         UChar32 c;
         U8_PREV(bytes, 0, i, c);
-        expectTrue("backward unit count", k > 0, qxfuzz::hex(text));
+        expectTrue("backward unit count", k > 0, context);
         --k;
-        expectEqual("U8_PREV start against reference", static_cast<size_t>(i), units[k].start, qxfuzz::hex(text));
-        expectEqual("U8_PREV code point against reference", c, units[k].codePoint, qxfuzz::hex(text));
+        expectEqual("U8_PREV start against reference", static_cast<size_t>(i), units[k].start, context);
+        expectEqual("U8_PREV code point against reference", c, units[k].codePoint, context);
     }
-    expectEqual("backward unit count", k, static_cast<size_t>(0), qxfuzz::hex(text));
+    expectEqual("backward unit count", k, static_cast<size_t>(0), context);
 }
 
 }  // namespace
@@ -111,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<qxfuzz::Utf8Unit> units = qxfuzz::decodeUnits(text);
     const std::string context = qxfuzz::hex(text);
 
-    checkIcuAgrees(text, units);
+    checkIcuAgrees(text, units, context);
 
     // Forwards to the end and one step beyond, then backwards to the start and beyond.
     {
