@@ -57,22 +57,36 @@ struct Expected {
     std::string bytes;
 };
 
+// ucnv_toUChars on a newly opened converter, not UnicodeString's codepage
+// constructor: ICU 72's constructor never returns on a text whose output
+// outgrows its estimate just as the input ends (BOCU-1, SCSU).
 Expected referenceToUtf8(const std::string& text, const char* encoding)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter* converter = encoding != nullptr && encoding[0] != '\0' ? ucnv_open(encoding, &status) : nullptr;
-    if (converter == nullptr || U_FAILURE(status)) {
+    const std::string input(text.c_str());
+    int32_t capacity = static_cast<int32_t>(input.size()) * 4 + 64;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        UErrorCode status = U_ZERO_ERROR;
+        UConverter* converter = encoding != nullptr && encoding[0] != '\0' ? ucnv_open(encoding, &status) : nullptr;
+        if (converter == nullptr || U_FAILURE(status)) {
+            ucnv_close(converter);
+            return {false, std::string()};
+        }
+        std::vector<UChar> units(static_cast<size_t>(capacity) + 1);
+        const int32_t length = ucnv_toUChars(converter, units.data(), capacity + 1, input.data(),
+                                             static_cast<int32_t>(input.size()), &status);
         ucnv_close(converter);
-        return {false, std::string()};
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            capacity = length;
+            continue;
+        }
+        if (U_FAILURE(status)) {
+            return {false, std::string()};
+        }
+        std::string out;
+        icu::UnicodeString(units.data(), length).toUTF8String(out);
+        return {true, out};
     }
-    const icu::UnicodeString unicode(text.c_str(), -1, converter, status);
-    ucnv_close(converter);
-    if (U_FAILURE(status)) {
-        return {false, std::string()};
-    }
-    std::string out;
-    unicode.toUTF8String(out);
-    return {true, out};
+    return {false, std::string()};
 }
 
 Expected referenceFromUtf8(const std::string& text, const char* encoding)

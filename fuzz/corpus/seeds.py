@@ -139,6 +139,11 @@ ENCODING_HOLDERS = [
     # A stateful converter used in both directions on one thread.
     encoding_holders("en", [(0, "ISO-2022-JP", b"\x1b$B$\"\x1b(B", 1), (1, "ISO-2022-JP", "\u3042", 1),
                             (0, "ISO-2022-JP", b"\x1b$B$\"\x1b(B", 1), (1, "ISO-2022-JP", "\u3042", 1)]),
+    # One byte per supplementary character: the UTF-16 form outgrows its first
+    # estimate just as the input ends.
+    encoding_holders("en", [(0, "BOCU-1", b"\xfb\xef\x36\x51\x52\x53\x54\x55\x56\x57\x58\x59\x5a\x5b\x5c\x5d", 1),
+                            (1, "BOCU-1", "".join(chr(0x10000 + i) for i in range(14)), 1),
+                            (1, "SCSU", "".join(chr(0x10000 + i) for i in range(40)), 1)]),
     encoding_holders("en", [(0, "UTF-7", "+AGEAYgBj-x", 1), (1, "UTF-7", "a\u00e9b", 1), (1, "HZ", "\u4e2d", 1),
                             (0, "HZ", "~{VP~}", 1)]),
     encoding_holders("en", [(0, ("raw", "no-such-encoding"), "abc", 1), (6, ("raw", "u-t-f-8"), "", 1),
