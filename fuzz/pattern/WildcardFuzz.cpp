@@ -21,6 +21,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -139,7 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const CQxWildcard2RegExp none(nullptr, static_cast<CQxWildcard2RegExp::QxSingleCharWild>(mode));
         qxfuzz::expectBytes("null wildcard", none.str(), "^$", context);
     }
-    if (wild.find_first_of("\\{}") != std::string::npos) {
+    // Every "*" multiplies the backtracking of the compiled pattern; with
+    // more than four, one match can take PCRE2 a second before it gives up.
+    if (wild.find_first_of("\\{}") != std::string::npos || std::count(wild.begin(), wild.end(), '*') > 4) {
         return 0;
     }
     CQxRegExp regExp(translated.c_str());
