@@ -58,7 +58,12 @@ DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y --no-install-recommen
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 libdir=/usr/lib/$multiarch
 [ -f "$libdir/libqxi18n.so.1" ] || fail "no $libdir/libqxi18n.so.1"
-ldconfig -p | grep -q "libqxi18n.so.1 .*=> $libdir/libqxi18n.so.1" || fail "the dynamic loader's cache lacks libqxi18n.so.1"
+installed=$(readlink -f "$libdir/libqxi18n.so.1")
+# The path of libqxi18n.so.1 in the dynamic loader's cache (from ldconfig -p)
+# or in a program's dependencies (from ldd), with the links resolved: /lib may
+# be a link to /usr/lib.
+resolved() { sed -n 's/^[[:space:]]*libqxi18n\.so\.1 .*=> \([^ ]*\).*/\1/p' | head -n 1 | xargs -r readlink -f; }
+[ "$(ldconfig -p | resolved)" = "$installed" ] || fail "the dynamic loader's cache lacks $libdir/libqxi18n.so.1"
 
 # Nothing of the build tree may be found: a clean environment, no prefix.
 unset CMAKE_PREFIX_PATH PKG_CONFIG_PATH LD_LIBRARY_PATH CPATH LIBRARY_PATH || true
@@ -69,7 +74,7 @@ check_consumer() {
   out=$("$1")
   echo "$2 consumer: $out"
   case $out in "Quendrel version "*" 4") ;; *) fail "unexpected output of the $2 consumer" ;; esac
-  ldd "$1" | grep -q "libqxi18n.so.1 => $libdir/libqxi18n.so.1" || fail "the $2 consumer does not load $libdir/libqxi18n.so.1"
+  [ "$(ldd "$1" | resolved)" = "$installed" ] || fail "the $2 consumer does not load $libdir/libqxi18n.so.1"
 }
 
 echo "=== consumer through find_package"
