@@ -92,4 +92,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${QX_LIBRARY_BUILD_DIR}")
 set(CPACK_QX_CONFIGURED_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/PackagingCheck.cmake")
 
+# Every installed file belongs to one of the packages.
+get_cmake_property(QX_INSTALL_COMPONENTS COMPONENTS)
+list(REMOVE_ITEM QX_INSTALL_COMPONENTS ${CPACK_COMPONENTS_ALL})
+if(QX_INSTALL_COMPONENTS)
+  message(FATAL_ERROR "install() rules outside the components ${CPACK_COMPONENTS_ALL}: "
+    "${QX_INSTALL_COMPONENTS}; give each rule a COMPONENT")
+endif()
+
 include(CPack)
