@@ -45,6 +45,10 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+# dpkg runs ldconfig once after all packages of a transaction through the
+# trigger; CPack adds ldconfig calls to the maintainer scripts as well.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/libqxi18n1.triggers ${PROJECT_BINARY_DIR}/debian/runtime/triggers COPYONLY)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/runtime/triggers)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
 "internationalisation and operating-system portability library
 libqxi18n gives programs one place for internationalisation and one portable
