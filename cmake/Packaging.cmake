@@ -95,6 +95,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${QX_LIBRARY_BUILD_DIR}")
 # library outside the multiarch directory; cpack refuses such a tree.
 set(CPACK_QX_CONFIGURED_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/PackagingCheck.cmake")
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/PackagingCompressManPages.cmake")
 
 # Every installed file belongs to one of the packages.
 get_cmake_property(QX_INSTALL_COMPONENTS COMPONENTS)
