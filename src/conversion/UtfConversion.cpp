@@ -3,7 +3,10 @@
 // results, lengths and U+FFFD substitutions of ICU's UnicodeString conversions
 // without building the intermediate string.
 #include "conversion/ResultHolder.h"
+#include "conversion/Utf16Length.h"
 #include "conversion/Utf16Scratch.h"
+#include "conversion/Utf8Encoding.h"
+#include "conversion/Utf8Widening.h"
 
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
@@ -11,6 +14,7 @@
 
 #include <climits>
 #include <cstring>
+#include <cwchar>
 
 namespace {
 
@@ -22,11 +26,6 @@ constexpr int kInline = 4096;
 constexpr size_t kUnitLimit = kInline - 1;
 constexpr size_t kByteLimit = kInline;
 constexpr UChar32 kReplacement = 0xFFFD;
-
-UChar32 scalarOrReplacement(int value)
-{
-    return value < 0 || value > 0x10FFFF || U_IS_SURROGATE(value) ? kReplacement : value;
-}
 
 }  // namespace
 
@@ -41,12 +40,22 @@ unsigned short* CQxUTF8ToUTF16::set(const char* utf8, int)
         return Access::fail(*this);
     }
     // Every UTF-8 byte yields at most one UTF-16 unit.
+    // The well-formed start is widened here; ICU converts the rest, from the
+    // first ill-formed sequence or the first character that does not fit.
     return Access::convertBounded(*this, bytes, kUnitLimit, [utf8, bytes](unsigned short* dest, int capacity) {
+        UChar* units = reinterpret_cast<UChar*>(dest);
+        const qx::Widened done = qx::widenUtf8(utf8, bytes, units, static_cast<size_t>(capacity));
+        if (done.read == bytes) {
+            if (done.written < static_cast<size_t>(capacity)) {
+                units[done.written] = 0;
+            }
+            return static_cast<int>(done.written);
+        }
         int32_t length = 0;
         UErrorCode status = U_ZERO_ERROR;
-        u_strFromUTF8WithSub(reinterpret_cast<UChar*>(dest), capacity, &length, utf8, static_cast<int32_t>(bytes),
-                             kReplacement, nullptr, &status);
-        return U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR ? -1 : length;
+        u_strFromUTF8WithSub(units + done.written, capacity - static_cast<int>(done.written), &length,
+                             utf8 + done.read, static_cast<int32_t>(bytes - done.read), kReplacement, nullptr, &status);
+        return U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR ? -1 : static_cast<int>(done.written) + length;
     });
 }
 
@@ -63,9 +72,10 @@ int* CQxUTF8ToChar32::set(const char* utf8)
     // Every UTF-8 byte yields at most one code point; each maximal ill-formed
     // subpart becomes one U+FFFD, as in u_strFromUTF8WithSub.
     return Access::convertBounded(*this, bytes, kUnitLimit, [utf8, bytes](int* dest, int capacity) {
+        const qx::Widened done = qx::widenUtf8(utf8, bytes, dest, static_cast<size_t>(capacity));
         const int32_t length = static_cast<int32_t>(bytes);
-        int32_t offset = 0;
-        int count = 0;
+        int32_t offset = static_cast<int32_t>(done.read);
+        int count = static_cast<int>(done.written);
         while (offset < length) {
             UChar32 c;
             U8_NEXT_OR_FFFD(utf8, offset, length, c);
@@ -104,24 +114,18 @@ const char* CQxChar32ToUTF8::set(const int* utf32, unsigned long count)
     if (units < -1) {
         return Access::fail(*this);
     }
+    size_t points = static_cast<size_t>(units);
     if (units <= 0) {
-        units = 0;
-        while (utf32[units] != 0) {
-            ++units;
-        }
+        // wchar_t is a 32-bit unit here, so glibc's vector search finds the zero.
+        static_assert(sizeof(wchar_t) == sizeof(int), "wchar_t holds one code point");
+        points = wcslen(reinterpret_cast<const wchar_t*>(utf32));
     }
-    size_t length = 0;
-    for (int32_t i = 0; i < units; ++i) {
-        length += U8_LENGTH(scalarOrReplacement(utf32[i]));
-    }
+    const size_t length = qx::utf8LengthOfUtf32(utf32, points);
     char* result = Access::reserve(*this, length, kByteLimit);
     if (result == nullptr) {
         return Access::fail(*this);
     }
-    size_t offset = 0;
-    for (int32_t i = 0; i < units; ++i) {
-        U8_APPEND_UNSAFE(result, offset, scalarOrReplacement(utf32[i]));
-    }
+    qx::encodeUtf32AsUtf8(utf32, points, result);
     if (length < kByteLimit || result != m_inline) {
         result[length] = '\0';
     }

@@ -1,5 +1,9 @@
 set(QX_SOURCES
   DynamicBuffer.cpp
+  Utf8Validation.cpp
+  Utf8Widening.cpp
+  Utf8Encoding.cpp
+  Utf16Length.cpp
   UtfConversion.cpp
   Utf16Scratch.cpp
   ConverterCache.cpp

@@ -1,0 +1,392 @@
+// UTF-16 and UTF-32 to UTF-8. Blocks of ASCII are narrowed a vector at a time;
+// every other character goes through ICU's U16_NEXT and U8_APPEND_UNSAFE, one
+// at a time until ASCII comes again. The UTF-16 length counts whole vectors as
+// well: 1 byte per unit, one more from U+0080 and one more from U+0800, with
+// blocks that hold a surrogate counted one character at a time.
+#include "conversion/Utf8Encoding.h"
+
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace qx {
+
+namespace {
+
+constexpr UChar32 kReplacement = 0xFFFD;
+
+UChar32 scalarOrReplacement(UChar32 c)
+{
+    return c < 0 || c > 0x10FFFF || U_IS_SURROGATE(c) ? kReplacement : c;
+}
+
+// The character at `i` of UTF-16 text: -1 for an unpaired surrogate; `i` moves
+// behind it.
+inline UChar32 nextUtf16(const UChar* units, size_t& i, size_t count)
+{
+    UChar32 c = units[i++];
+    if (U16_IS_SURROGATE(c)) {
+        if (U16_IS_SURROGATE_LEAD(c) && i < count && U16_IS_TRAIL(units[i])) {
+            c = U16_GET_SUPPLEMENTARY(c, units[i]);
+            ++i;
+        } else {
+            c = -1;
+        }
+    }
+    return c;
+}
+
+// Encodes characters from `i` while the units are not ASCII; false when the
+// caller must stop.
+inline bool encodeRun(const UChar* units, size_t& i, size_t count, char* dest, size_t& j, size_t capacity)
+{
+    do {
+        size_t next = i;
+        const UChar32 c = nextUtf16(units, next, count);
+        if (c < 0 || capacity - j < static_cast<size_t>(U8_LENGTH(c))) {
+            return false;
+        }
+        U8_APPEND_UNSAFE(dest, j, c);
+        i = next;
+    } while (i < count && units[i] >= 0x80);
+    return true;
+}
+
+// `block(from, to)` narrows `width` units, stores all of them and returns how
+// many of the first ones are ASCII.
+template <class Block>
+inline Encoded encodeUtf16With(const UChar* units, size_t count, char* dest, size_t capacity, size_t width,
+                               Block&& block)
+{
+    size_t i = 0;
+    size_t j = 0;
+    while (i < count) {
+        if (count - i >= width && capacity - j >= width) {
+            const size_t ascii = block(units + i, dest + j);
+            i += ascii;
+            j += ascii;
+            if (ascii == width) {
+                continue;
+            }
+        }
+        if (units[i] < 0x80) {
+            if (j == capacity) {
+                break;
+            }
+            dest[j++] = static_cast<char>(units[i++]);
+            continue;
+        }
+        if (!encodeRun(units, i, count, dest, j, capacity)) {
+            break;
+        }
+    }
+    return {i, j};
+}
+
+inline size_t lengthOfOne(const UChar* units, size_t& i, size_t count)
+{
+    const UChar32 c = nextUtf16(units, i, count);
+    return c < 0 ? 3 : static_cast<size_t>(U8_LENGTH(c));
+}
+
+size_t portableEncodeBlock(const UChar* units, char* dest)
+{
+    size_t k = 0;
+    while (k < 4 && units[k] < 0x80) {
+        dest[k] = static_cast<char>(units[k]);
+        ++k;
+    }
+    return k;
+}
+
+size_t portableLength(const UChar* units, size_t count)
+{
+    size_t length = 0;
+    for (size_t i = 0; i < count;) {
+        length += lengthOfOne(units, i, count);
+    }
+    return length;
+}
+
+template <class Block>
+inline size_t encodeUtf32With(const UChar32* points, size_t count, char* dest, size_t width, Block&& block)
+{
+    size_t j = 0;
+    size_t i = 0;
+    while (i < count) {
+        if (count - i >= width && block(points + i, dest + j)) {
+            i += width;
+            j += width;
+            continue;
+        }
+        const UChar32 c = scalarOrReplacement(points[i++]);
+        U8_APPEND_UNSAFE(dest, j, c);
+    }
+    return j;
+}
+
+template <class Block>
+inline size_t lengthOfUtf32With(const UChar32* points, size_t count, size_t width, Block&& asciiBlock)
+{
+    size_t length = 0;
+    size_t i = 0;
+    while (i < count) {
+        if (count - i >= width && asciiBlock(points + i)) {
+            i += width;
+            length += width;
+            continue;
+        }
+        const UChar32 c = scalarOrReplacement(points[i++]);
+        length += static_cast<size_t>(U8_LENGTH(c));
+    }
+    return length;
+}
+
+bool portableAsciiPoints(const UChar32* points)
+{
+    return static_cast<uint32_t>(points[0] | points[1] | points[2] | points[3]) < 0x80;
+}
+
+bool portableEncodePoints(const UChar32* points, char* dest)
+{
+    if (!portableAsciiPoints(points)) {
+        return false;
+    }
+    for (int k = 0; k < 4; ++k) {
+        dest[k] = static_cast<char>(points[k]);
+    }
+    return true;
+}
+
+#if defined(__x86_64__)
+
+inline size_t asciiUnits(unsigned nonAsciiMask, size_t width)
+{
+    // Two mask bits per 16-bit unit.
+    return nonAsciiMask == 0 ? width : static_cast<size_t>(__builtin_ctz(nonAsciiMask)) / 2;
+}
+
+size_t sse2EncodeBlock(const UChar* units, char* dest)
+{
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(block, _mm_set1_epi16(static_cast<short>(0xFF80))),
+                                          _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dest), _mm_packus_epi16(block, block));
+    return asciiUnits(~static_cast<unsigned>(_mm_movemask_epi8(ascii)) & 0xFFFF, 8);
+}
+
+__attribute__((target("avx2"))) size_t avx2EncodeBlock(const UChar* units, char* dest)
+{
+    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units));
+    const __m256i ascii = _mm256_cmpeq_epi16(
+        _mm256_and_si256(block, _mm256_set1_epi16(static_cast<short>(0xFF80))), _mm256_setzero_si256());
+    const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(block), _mm256_extracti128_si256(block, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), bytes);
+    return asciiUnits(~static_cast<unsigned>(_mm256_movemask_epi8(ascii)), 16);
+}
+
+__attribute__((target("avx2"), flatten)) Encoded avx2EncodeUtf16(const UChar* units, size_t count, char* dest,
+                                                                 size_t capacity)
+{
+    return encodeUtf16With(units, count, dest, capacity, 16,
+                           [](const UChar* from, char* to) { return avx2EncodeBlock(from, to); });
+}
+
+// Sums 1 + [u >= 0x80] + [u >= 0x800] over blocks without surrogates; a block
+// with one is counted a character at a time (which may end one unit past it,
+// behind a pair).
+size_t sse2Length(const UChar* units, size_t count)
+{
+    const __m128i high7 = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i high5 = _mm_set1_epi16(static_cast<short>(0xF800));
+    const __m128i surrogate = _mm_set1_epi16(static_cast<short>(0xD800));
+    // Each 16-bit lane loses at most 2 per block: summed up well before it overflows.
+    constexpr int kBlocksPerSum = 8192;
+    size_t length = 0;
+    size_t i = 0;
+    while (count - i >= 8) {
+        __m128i lanes = _mm_setzero_si128();
+        const size_t start = i;
+        int blocks = 0;
+        for (; blocks < kBlocksPerSum && count - i >= 8; ++blocks) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+            const __m128i top = _mm_and_si128(block, high5);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(top, surrogate)) != 0) {
+                break;
+            }
+            const __m128i below80 = _mm_cmpeq_epi16(_mm_and_si128(block, high7), _mm_setzero_si128());
+            const __m128i below800 = _mm_cmpeq_epi16(top, _mm_setzero_si128());
+            lanes = _mm_add_epi16(lanes, _mm_add_epi16(below80, below800));
+            i += 8;
+        }
+        const __m128i pairs = _mm_madd_epi16(lanes, _mm_set1_epi16(1));
+        const __m128i quads = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, 0x4E));
+        const int64_t below = _mm_cvtsi128_si32(_mm_add_epi32(quads, _mm_shuffle_epi32(quads, 0xB1)));
+        length += static_cast<size_t>(static_cast<int64_t>(3 * (i - start)) + below);
+        if (blocks < kBlocksPerSum && count - i >= 8) {
+            const size_t end = i + 8;
+            while (i < end) {
+                length += lengthOfOne(units, i, count);
+            }
+        }
+    }
+    while (i < count) {
+        length += lengthOfOne(units, i, count);
+    }
+    return length;
+}
+
+bool sse2AsciiPoints(const UChar32* points)
+{
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(points));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(block, _mm_set1_epi32(~0x7F)), _mm_setzero_si128())) ==
+           0xFFFF;
+}
+
+bool sse2EncodePoints(const UChar32* points, char* dest)
+{
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(points));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(block, _mm_set1_epi32(~0x7F)), _mm_setzero_si128())) !=
+        0xFFFF) {
+        return false;
+    }
+    const __m128i words = _mm_packs_epi32(block, block);
+    const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+    memcpy(dest, &bytes, sizeof bytes);
+    return true;
+}
+
+#endif
+
+}  // namespace
+
+Encoded encodeUtf16AsUtf8(const UChar* units, size_t count, char* dest, size_t capacity, SimdLevel level)
+{
+    switch (level) {
+#if defined(__x86_64__)
+    case SimdLevel::Avx2:
+        return avx2EncodeUtf16(units, count, dest, capacity);
+    case SimdLevel::Sse2:
+        return encodeUtf16With(units, count, dest, capacity, 8,
+                               [](const UChar* from, char* to) { return sse2EncodeBlock(from, to); });
+#endif
+    default:
+        return encodeUtf16With(units, count, dest, capacity, 4,
+                               [](const UChar* from, char* to) { return portableEncodeBlock(from, to); });
+    }
+}
+
+Encoded encodeUtf16AsUtf8(const UChar* units, size_t count, char* dest, size_t capacity)
+{
+    return encodeUtf16AsUtf8(units, count, dest, capacity, bestSimdLevel());
+}
+
+Encoded encodeUtf16AsUtf8Reference(const UChar* units, size_t count, char* dest, size_t capacity)
+{
+    size_t i = 0;
+    size_t j = 0;
+    while (i < count) {
+        size_t next = i;
+        UChar32 c;
+        U16_NEXT(units, next, count, c);
+        if (U_IS_SURROGATE(c) || capacity - j < static_cast<size_t>(U8_LENGTH(c))) {
+            break;
+        }
+        U8_APPEND_UNSAFE(dest, j, c);
+        i = next;
+    }
+    return {i, j};
+}
+
+size_t utf8LengthOfUtf16(const UChar* units, size_t count, SimdLevel level)
+{
+    switch (level) {
+#if defined(__x86_64__)
+    case SimdLevel::Avx2:
+    case SimdLevel::Sse2:
+        return sse2Length(units, count);
+#endif
+    default:
+        return portableLength(units, count);
+    }
+}
+
+size_t utf8LengthOfUtf16(const UChar* units, size_t count)
+{
+    return utf8LengthOfUtf16(units, count, bestSimdLevel());
+}
+
+size_t utf8LengthOfUtf16Reference(const UChar* units, size_t count)
+{
+    size_t length = 0;
+    for (size_t i = 0; i < count;) {
+        UChar32 c;
+        U16_NEXT(units, i, count, c);
+        length += U_IS_SURROGATE(c) ? 3 : static_cast<size_t>(U8_LENGTH(c));
+    }
+    return length;
+}
+
+size_t encodeUtf32AsUtf8(const UChar32* points, size_t count, char* dest, SimdLevel level)
+{
+    switch (level) {
+#if defined(__x86_64__)
+    case SimdLevel::Avx2:
+    case SimdLevel::Sse2:
+        return encodeUtf32With(points, count, dest, 4,
+                               [](const UChar32* from, char* to) { return sse2EncodePoints(from, to); });
+#endif
+    default:
+        return encodeUtf32With(points, count, dest, 4,
+                               [](const UChar32* from, char* to) { return portableEncodePoints(from, to); });
+    }
+}
+
+size_t encodeUtf32AsUtf8(const UChar32* points, size_t count, char* dest)
+{
+    return encodeUtf32AsUtf8(points, count, dest, bestSimdLevel());
+}
+
+size_t encodeUtf32AsUtf8Reference(const UChar32* points, size_t count, char* dest)
+{
+    size_t j = 0;
+    for (size_t i = 0; i < count; ++i) {
+        U8_APPEND_UNSAFE(dest, j, scalarOrReplacement(points[i]));
+    }
+    return j;
+}
+
+size_t utf8LengthOfUtf32(const UChar32* points, size_t count, SimdLevel level)
+{
+    switch (level) {
+#if defined(__x86_64__)
+    case SimdLevel::Avx2:
+    case SimdLevel::Sse2:
+        return lengthOfUtf32With(points, count, 4, [](const UChar32* from) { return sse2AsciiPoints(from); });
+#endif
+    default:
+        return lengthOfUtf32With(points, count, 4, [](const UChar32* from) { return portableAsciiPoints(from); });
+    }
+}
+
+size_t utf8LengthOfUtf32(const UChar32* points, size_t count)
+{
+    return utf8LengthOfUtf32(points, count, bestSimdLevel());
+}
+
+size_t utf8LengthOfUtf32Reference(const UChar32* points, size_t count)
+{
+    size_t length = 0;
+    for (size_t i = 0; i < count; ++i) {
+        length += static_cast<size_t>(U8_LENGTH(scalarOrReplacement(points[i])));
+    }
+    return length;
+}
+
+}  // namespace qx
