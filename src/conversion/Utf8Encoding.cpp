@@ -1,6 +1,6 @@
 // UTF-16 and UTF-32 to UTF-8. Blocks of ASCII are narrowed a vector at a time;
-// every other character goes through ICU's U16_NEXT and U8_APPEND_UNSAFE, one
-// at a time until ASCII comes again. The UTF-16 length counts whole vectors as
+// a block that is not all ASCII is finished one character at a time with
+// ICU's U8_APPEND_UNSAFE before the next block is tried. The UTF-16 length counts whole vectors as
 // well: 1 byte per unit, one more from U+0080 and one more from U+0800, with
 // blocks that hold a surrogate counted one character at a time.
 #include "conversion/Utf8Encoding.h"
@@ -42,48 +42,81 @@ inline UChar32 nextUtf16(const UChar* units, size_t& i, size_t count)
     return c;
 }
 
-// Encodes characters from `i` while the units are not ASCII; false when the
-// caller must stop.
-inline bool encodeRun(const UChar* units, size_t& i, size_t count, char* dest, size_t& j, size_t capacity)
-{
-    do {
-        size_t next = i;
-        const UChar32 c = nextUtf16(units, next, count);
-        if (c < 0 || capacity - j < static_cast<size_t>(U8_LENGTH(c))) {
-            return false;
-        }
-        U8_APPEND_UNSAFE(dest, j, c);
-        i = next;
-    } while (i < count && units[i] >= 0x80);
-    return true;
-}
+// What a block step did: the ASCII units it narrowed at the front of a block
+// of `width` units (0 when no block fitted).
+struct Step {
+    size_t ascii;
+    size_t width;
+};
 
-// `block(from, to)` narrows `width` units, stores all of them and returns how
-// many of the first ones are ASCII.
+// `block(from, to, room)` narrows the ASCII prefix of the widest block that
+// fits in `room` units and bytes, storing the whole block (what follows the
+// prefix is overwritten later). The rest of a block that was not all ASCII, and
+// a text too short for one, is encoded one character at a time before the next
+// block is tried.
 template <class Block>
-inline Encoded encodeUtf16With(const UChar* units, size_t count, char* dest, size_t capacity, size_t width,
-                               Block&& block)
+inline Encoded encodeUtf16With(const UChar* units, size_t count, char* dest, size_t capacity, Block&& block)
 {
     size_t i = 0;
     size_t j = 0;
     while (i < count) {
-        if (count - i >= width && capacity - j >= width) {
-            const size_t ascii = block(units + i, dest + j);
-            i += ascii;
-            j += ascii;
-            if (ascii == width) {
-                continue;
-            }
-        }
-        if (units[i] < 0x80) {
-            if (j == capacity) {
-                break;
-            }
-            dest[j++] = static_cast<char>(units[i++]);
+        const size_t room = count - i < capacity - j ? count - i : capacity - j;
+        const Step step = block(units + i, dest + j, room);
+        i += step.ascii;
+        j += step.ascii;
+        if (step.width != 0 && step.ascii == step.width) {
             continue;
         }
-        if (!encodeRun(units, i, count, dest, j, capacity)) {
-            break;
+        // Text with little ASCII runs a longer stretch before the next block test.
+        size_t stop = i + (step.width > step.ascii ? 4 * step.width - step.ascii : 1);
+        stop = stop < count ? stop : count;
+        // With three bytes of room per unit (and one more for a pair that ends
+        // past the stop) the characters need no room checks.
+        const bool roomy = capacity - j > 3 * (stop - i);
+        if (roomy) {
+            while (i < stop) {
+                const UChar u = units[i];
+                if (u < 0x80) {
+                    dest[j++] = static_cast<char>(u);
+                    ++i;
+                } else if (u < 0x800) {
+                    dest[j] = static_cast<char>((u >> 6) | 0xC0);
+                    dest[j + 1] = static_cast<char>((u & 0x3F) | 0x80);
+                    j += 2;
+                    ++i;
+                } else if (!U16_IS_SURROGATE(u)) {
+                    dest[j] = static_cast<char>((u >> 12) | 0xE0);
+                    dest[j + 1] = static_cast<char>(((u >> 6) & 0x3F) | 0x80);
+                    dest[j + 2] = static_cast<char>((u & 0x3F) | 0x80);
+                    j += 3;
+                    ++i;
+                } else {
+                    size_t next = i;
+                    const UChar32 c = nextUtf16(units, next, count);
+                    if (c < 0) {
+                        return {i, j};
+                    }
+                    U8_APPEND_UNSAFE(dest, j, c);
+                    i = next;
+                }
+            }
+            continue;
+        }
+        while (i < stop) {
+            if (units[i] < 0x80) {
+                if (j == capacity) {
+                    return {i, j};
+                }
+                dest[j++] = static_cast<char>(units[i++]);
+                continue;
+            }
+            size_t next = i;
+            const UChar32 c = nextUtf16(units, next, count);
+            if (c < 0 || capacity - j < static_cast<size_t>(U8_LENGTH(c))) {
+                return {i, j};
+            }
+            U8_APPEND_UNSAFE(dest, j, c);
+            i = next;
         }
     }
     return {i, j};
@@ -95,14 +128,17 @@ inline size_t lengthOfOne(const UChar* units, size_t& i, size_t count)
     return c < 0 ? 3 : static_cast<size_t>(U8_LENGTH(c));
 }
 
-size_t portableEncodeBlock(const UChar* units, char* dest)
+inline Step portableEncodeStep(const UChar* units, char* dest, size_t room)
 {
+    if (room < 4) {
+        return {0, 0};
+    }
     size_t k = 0;
     while (k < 4 && units[k] < 0x80) {
         dest[k] = static_cast<char>(units[k]);
         ++k;
     }
-    return k;
+    return {k, 4};
 }
 
 size_t portableLength(const UChar* units, size_t count)
@@ -191,11 +227,22 @@ __attribute__((target("avx2"))) size_t avx2EncodeBlock(const UChar* units, char*
     return asciiUnits(~static_cast<unsigned>(_mm256_movemask_epi8(ascii)), 16);
 }
 
+inline Step sse2EncodeStep(const UChar* units, char* dest, size_t room)
+{
+    return room >= 8 ? Step{sse2EncodeBlock(units, dest), 8} : portableEncodeStep(units, dest, room);
+}
+
+__attribute__((target("avx2"))) inline Step avx2EncodeStep(const UChar* units, char* dest, size_t room)
+{
+    return room >= 16 ? Step{avx2EncodeBlock(units, dest), 16} : sse2EncodeStep(units, dest, room);
+}
+
+// Flattened, so that the shared loop and the block steps compile as AVX2 code.
 __attribute__((target("avx2"), flatten)) Encoded avx2EncodeUtf16(const UChar* units, size_t count, char* dest,
                                                                  size_t capacity)
 {
-    return encodeUtf16With(units, count, dest, capacity, 16,
-                           [](const UChar* from, char* to) { return avx2EncodeBlock(from, to); });
+    return encodeUtf16With(units, count, dest, capacity,
+                           [](const UChar* from, char* to, size_t room) { return avx2EncodeStep(from, to, room); });
 }
 
 // Sums 1 + [u >= 0x80] + [u >= 0x800] over blocks without surrogates; a block
@@ -273,12 +320,13 @@ Encoded encodeUtf16AsUtf8(const UChar* units, size_t count, char* dest, size_t c
     case SimdLevel::Avx2:
         return avx2EncodeUtf16(units, count, dest, capacity);
     case SimdLevel::Sse2:
-        return encodeUtf16With(units, count, dest, capacity, 8,
-                               [](const UChar* from, char* to) { return sse2EncodeBlock(from, to); });
+        return encodeUtf16With(units, count, dest, capacity,
+                               [](const UChar* from, char* to, size_t room) { return sse2EncodeStep(from, to, room); });
 #endif
     default:
-        return encodeUtf16With(units, count, dest, capacity, 4,
-                               [](const UChar* from, char* to) { return portableEncodeBlock(from, to); });
+        return encodeUtf16With(units, count, dest, capacity, [](const UChar* from, char* to, size_t room) {
+            return portableEncodeStep(from, to, room);
+        });
     }
 }
 

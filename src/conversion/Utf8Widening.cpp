@@ -1,9 +1,9 @@
 // UTF-8 to UTF-16 and UTF-32, well-formed part. ASCII moves a vector at a time
 // (zero-extended into the wider unit); every other character is decoded by
-// U8_NEXT, so the rules for what is well-formed are ICU's own. After a
-// non-ASCII character the loop keeps decoding one character at a time until it
-// meets ASCII again, so text in other scripts does not pay a failed vector test
-// per character.
+// U8_NEXT, so the rules for what is well-formed are ICU's own. A block that is
+// not all ASCII is finished one character at a time before the next block is
+// tried, so text in other scripts pays one vector test per block, not per
+// character.
 #include "conversion/Utf8Widening.h"
 
 #include <unicode/utf16.h>
@@ -40,52 +40,55 @@ inline void put(UChar32* dest, size_t& j, UChar32 c)
     dest[j++] = c;
 }
 
-// Decodes characters from `i` while the bytes are not ASCII. False when the
-// caller must stop: an ill-formed sequence or a character that does not fit.
-template <class Unit>
-inline bool decodeRun(const char* text, size_t& i, size_t length, Unit* dest, size_t& j, size_t capacity)
-{
-    do {
-        size_t next = i;
-        UChar32 c;
-        U8_NEXT(text, next, length, c);
-        if (c < 0 || capacity - j < unitsOf(c, dest)) {
-            return false;
-        }
-        put(dest, j, c);
-        i = next;
-    } while (i < length && static_cast<unsigned char>(text[i]) >= 0x80);
-    return true;
-}
+// What a block step did: the ASCII bytes it converted at the front of a block
+// of `width` bytes (0 when no block fitted).
+struct Step {
+    size_t ascii;
+    size_t width;
+};
 
-// A block of `Width` bytes is copied as ASCII when `asciiPrefix` says how many
-// of its first bytes are ASCII (Width for all); the widened block is stored
-// whole, the bytes after the prefix being overwritten by what follows.
+// `block(from, to, room)` converts the ASCII prefix of the widest block that
+// fits in `room` bytes and output units, storing the whole block widened (what
+// follows the prefix is overwritten later). The bytes of a block that was not
+// all ASCII, and of a text too short for one, are converted one character at a
+// time before the next block is tried.
 template <class Unit, class Block>
-Widened widenWith(const char* text, size_t length, Unit* dest, size_t capacity, size_t width, Block&& block)
+inline Widened widenWith(const char* text, size_t length, Unit* dest, size_t capacity, Block&& block)
 {
     size_t i = 0;
     size_t j = 0;
     while (i < length) {
-        if (length - i >= width && capacity - j >= width) {
-            const size_t ascii = block(text + i, dest + j);
-            i += ascii;
-            j += ascii;
-            if (ascii == width) {
-                continue;
-            }
-        }
-        const unsigned char byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
-            if (j == capacity) {
-                break;
-            }
-            dest[j++] = byte;
-            ++i;
+        const size_t room = length - i < capacity - j ? length - i : capacity - j;
+        const Step step = block(text + i, dest + j, room);
+        i += step.ascii;
+        j += step.ascii;
+        if (step.width != 0 && step.ascii == step.width) {
             continue;
         }
-        if (!decodeRun(text, i, length, dest, j, capacity)) {
-            break;
+        size_t stop = i + (step.width > step.ascii ? step.width - step.ascii : 1);
+        stop = stop < length ? stop : length;
+        // A character never has more units than bytes: with room for the bytes
+        // up to the stop and the three a last character may take beyond it,
+        // nothing needs a room check.
+        const bool roomy = capacity - j >= stop - i + 3;
+        while (i < stop) {
+            const unsigned char byte = static_cast<unsigned char>(text[i]);
+            if (byte < 0x80) {
+                if (!roomy && j == capacity) {
+                    return {i, j};
+                }
+                dest[j++] = byte;
+                ++i;
+                continue;
+            }
+            size_t next = i;
+            UChar32 c;
+            U8_NEXT(text, next, length, c);
+            if (c < 0 || (!roomy && capacity - j < unitsOf(c, dest))) {
+                return {i, j};
+            }
+            put(dest, j, c);
+            i = next;
         }
     }
     return {i, j};
@@ -102,6 +105,12 @@ size_t portableBlock(const char* text, Unit* dest)
         dest[k] = static_cast<unsigned char>(text[k]);
     }
     return ascii;
+}
+
+template <class Unit>
+inline Step portableStep(const char* text, Unit* dest, size_t room)
+{
+    return room >= 8 ? Step{portableBlock(text, dest), 8} : Step{0, 0};
 }
 
 #if defined(__x86_64__)
@@ -156,12 +165,25 @@ __attribute__((target("avx2"))) size_t avx2Block(const char* text, UChar32* dest
     return asciiCount(static_cast<unsigned>(_mm256_movemask_epi8(bytes)), 32);
 }
 
-// Flattened, so that the shared loop and the block step compile as AVX2 code.
+template <class Unit>
+inline Step sse2Step(const char* text, Unit* dest, size_t room)
+{
+    return room >= 16 ? Step{sse2Block(text, dest), 16} : portableStep(text, dest, room);
+}
+
+template <class Unit>
+__attribute__((target("avx2"))) inline Step avx2Step(const char* text, Unit* dest, size_t room)
+{
+    return room >= 32 ? Step{avx2Block(text, dest), 32} : sse2Step(text, dest, room);
+}
+
+// Flattened, so that the shared loop and the block steps compile as AVX2 code.
 template <class Unit>
 __attribute__((target("avx2"), flatten)) Widened avx2Widen(const char* text, size_t length, Unit* dest,
                                                            size_t capacity)
 {
-    return widenWith(text, length, dest, capacity, 32, [](const char* from, Unit* to) { return avx2Block(from, to); });
+    return widenWith(text, length, dest, capacity,
+                     [](const char* from, Unit* to, size_t room) { return avx2Step(from, to, room); });
 }
 
 #endif
@@ -174,12 +196,12 @@ Widened widenAt(const char* text, size_t length, Unit* dest, size_t capacity, Si
     case SimdLevel::Avx2:
         return avx2Widen(text, length, dest, capacity);
     case SimdLevel::Sse2:
-        return widenWith(text, length, dest, capacity, 16,
-                         [](const char* from, Unit* to) { return sse2Block(from, to); });
+        return widenWith(text, length, dest, capacity,
+                         [](const char* from, Unit* to, size_t room) { return sse2Step(from, to, room); });
 #endif
     default:
-        return widenWith(text, length, dest, capacity, 8,
-                         [](const char* from, Unit* to) { return portableBlock(from, to); });
+        return widenWith(text, length, dest, capacity,
+                         [](const char* from, Unit* to, size_t room) { return portableStep(from, to, room); });
     }
 }
 
