@@ -16,7 +16,9 @@ namespace qx {
 
 Utf16Scratch::~Utf16Scratch()
 {
-    freeDynamicBuffer(m_heap);
+    if (m_heap != nullptr) {
+        freeDynamicBuffer(m_heap);
+    }
 }
 
 UChar* Utf16Scratch::reserve(size_t units)
