@@ -245,48 +245,106 @@ __attribute__((target("avx2"), flatten)) Encoded avx2EncodeUtf16(const UChar* un
                            [](const UChar* from, char* to, size_t room) { return avx2EncodeStep(from, to, room); });
 }
 
-// Sums 1 + [u >= 0x80] + [u >= 0x800] over blocks without surrogates; a block
-// with one is counted a character at a time (which may end one unit past it,
-// behind a pair).
-size_t sse2Length(const UChar* units, size_t count)
+// Counts whole vectors: each unit gives 3 bytes, one less below U+0800 and
+// one less again below U+0080, and each surrogate that belongs to a pair one
+// less (a pair is 4 bytes, an unpaired surrogate stands for U+FFFD's 3). A
+// block looks one unit beyond each end to see the pairs that straddle it, so
+// the first unit is counted alone and the units after the last whole block one
+// by one; a trail unit whose lead ended the last block is counted as its pair's
+// second half.
+template <class Vector>
+inline size_t pairedLength(const UChar* units, size_t count, size_t width, Vector&& blockSum)
 {
-    const __m128i high7 = _mm_set1_epi16(static_cast<short>(0xFF80));
-    const __m128i high5 = _mm_set1_epi16(static_cast<short>(0xF800));
-    const __m128i surrogate = _mm_set1_epi16(static_cast<short>(0xD800));
-    // Each 16-bit lane loses at most 2 per block: summed up well before it overflows.
-    constexpr int kBlocksPerSum = 8192;
     size_t length = 0;
     size_t i = 0;
-    while (count - i >= 8) {
-        __m128i lanes = _mm_setzero_si128();
-        const size_t start = i;
-        int blocks = 0;
-        for (; blocks < kBlocksPerSum && count - i >= 8; ++blocks) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-            const __m128i top = _mm_and_si128(block, high5);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(top, surrogate)) != 0) {
-                break;
-            }
-            const __m128i below80 = _mm_cmpeq_epi16(_mm_and_si128(block, high7), _mm_setzero_si128());
-            const __m128i below800 = _mm_cmpeq_epi16(top, _mm_setzero_si128());
-            lanes = _mm_add_epi16(lanes, _mm_add_epi16(below80, below800));
-            i += 8;
-        }
-        const __m128i pairs = _mm_madd_epi16(lanes, _mm_set1_epi16(1));
-        const __m128i quads = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, 0x4E));
-        const int64_t below = _mm_cvtsi128_si32(_mm_add_epi32(quads, _mm_shuffle_epi32(quads, 0xB1)));
-        length += static_cast<size_t>(static_cast<int64_t>(3 * (i - start)) + below);
-        if (blocks < kBlocksPerSum && count - i >= 8) {
-            const size_t end = i + 8;
-            while (i < end) {
-                length += lengthOfOne(units, i, count);
-            }
-        }
+    if (count > 0) {
+        length += lengthOfOne(units, i, count);
+    }
+    while (count - i > width) {
+        // Each 16-bit lane loses at most 2 per block: summed well before it overflows.
+        size_t blocks = (count - i - 1) / width;
+        blocks = blocks < 8192 ? blocks : 8192;
+        length += 3 * blocks * width - blockSum(units + i, blocks);
+        i += blocks * width;
+    }
+    if (i > 0 && i < count && U16_IS_LEAD(units[i - 1]) && U16_IS_TRAIL(units[i])) {
+        length += 2;
+        ++i;
     }
     while (i < count) {
         length += lengthOfOne(units, i, count);
     }
     return length;
+}
+
+// What `blocks` blocks of 8 units at `units` save against 3 bytes a unit; the
+// unit before the first and after the last block are read.
+size_t sse2Savings(const UChar* units, size_t blocks)
+{
+    const __m128i high7 = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i high5 = _mm_set1_epi16(static_cast<short>(0xF800));
+    const __m128i high6 = _mm_set1_epi16(static_cast<short>(0xFC00));
+    const __m128i lead = _mm_set1_epi16(static_cast<short>(0xD800));
+    const __m128i trail = _mm_set1_epi16(static_cast<short>(0xDC00));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lanes = zero;
+    for (size_t k = 0; k < blocks; ++k) {
+        const UChar* at = units + 8 * k;
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 1));
+        const __m128i ten = _mm_and_si128(block, high6);
+        const __m128i pairedLead = _mm_and_si128(_mm_cmpeq_epi16(ten, lead),
+                                                 _mm_cmpeq_epi16(_mm_and_si128(next, high6), trail));
+        const __m128i pairedTrail = _mm_and_si128(_mm_cmpeq_epi16(ten, trail),
+                                                  _mm_cmpeq_epi16(_mm_and_si128(before, high6), lead));
+        const __m128i below80 = _mm_cmpeq_epi16(_mm_and_si128(block, high7), zero);
+        const __m128i below800 = _mm_cmpeq_epi16(_mm_and_si128(block, high5), zero);
+        lanes = _mm_add_epi16(lanes, _mm_add_epi16(_mm_add_epi16(below80, below800), _mm_or_si128(pairedLead, pairedTrail)));
+    }
+    const __m128i pairs = _mm_madd_epi16(lanes, _mm_set1_epi16(1));
+    const __m128i quads = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, 0x4E));
+    return static_cast<size_t>(-static_cast<int64_t>(_mm_cvtsi128_si32(_mm_add_epi32(quads, _mm_shuffle_epi32(quads, 0xB1)))));
+}
+
+size_t sse2Length(const UChar* units, size_t count)
+{
+    return pairedLength(units, count, 8, [](const UChar* at, size_t blocks) { return sse2Savings(at, blocks); });
+}
+
+__attribute__((target("avx2"))) size_t avx2Savings(const UChar* units, size_t blocks)
+{
+    const __m256i high7 = _mm256_set1_epi16(static_cast<short>(0xFF80));
+    const __m256i high5 = _mm256_set1_epi16(static_cast<short>(0xF800));
+    const __m256i high6 = _mm256_set1_epi16(static_cast<short>(0xFC00));
+    const __m256i lead = _mm256_set1_epi16(static_cast<short>(0xD800));
+    const __m256i trail = _mm256_set1_epi16(static_cast<short>(0xDC00));
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i lanes = zero;
+    for (size_t k = 0; k < blocks; ++k) {
+        const UChar* at = units + 16 * k;
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
+        const __m256i ten = _mm256_and_si256(block, high6);
+        const __m256i pairedLead = _mm256_and_si256(_mm256_cmpeq_epi16(ten, lead),
+                                                    _mm256_cmpeq_epi16(_mm256_and_si256(next, high6), trail));
+        const __m256i pairedTrail = _mm256_and_si256(_mm256_cmpeq_epi16(ten, trail),
+                                                     _mm256_cmpeq_epi16(_mm256_and_si256(before, high6), lead));
+        const __m256i below80 = _mm256_cmpeq_epi16(_mm256_and_si256(block, high7), zero);
+        const __m256i below800 = _mm256_cmpeq_epi16(_mm256_and_si256(block, high5), zero);
+        lanes = _mm256_add_epi16(
+            lanes, _mm256_add_epi16(_mm256_add_epi16(below80, below800), _mm256_or_si256(pairedLead, pairedTrail)));
+    }
+    const __m256i pairs = _mm256_madd_epi16(lanes, _mm256_set1_epi16(1));
+    const __m128i half = _mm_add_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
+    const __m128i quads = _mm_add_epi32(half, _mm_shuffle_epi32(half, 0x4E));
+    return static_cast<size_t>(-static_cast<int64_t>(_mm_cvtsi128_si32(_mm_add_epi32(quads, _mm_shuffle_epi32(quads, 0xB1)))));
+}
+
+size_t avx2Length(const UChar* units, size_t count)
+{
+    return pairedLength(units, count, 16, [](const UChar* at, size_t blocks) { return avx2Savings(at, blocks); });
 }
 
 bool sse2AsciiPoints(const UChar32* points)
@@ -357,6 +415,7 @@ size_t utf8LengthOfUtf16(const UChar* units, size_t count, SimdLevel level)
     switch (level) {
 #if defined(__x86_64__)
     case SimdLevel::Avx2:
+        return avx2Length(units, count);
     case SimdLevel::Sse2:
         return sse2Length(units, count);
 #endif

@@ -98,8 +98,29 @@ const char* CQxUTF16ToUTF8::set(const unsigned short* utf16, int)
         return nullptr;
     }
     const UChar* source = reinterpret_cast<const UChar*>(utf16);
-    return Access::convertTwice(*this, kByteLimit,
-                                [source](char* dest, int capacity) { return qx::utf16ToUtf8(source, -1, dest, capacity); });
+    const size_t units = qx::utf16Length(source);
+    if (units >= static_cast<size_t>(INT32_MAX)) {
+        return Access::fail(*this);
+    }
+    const int32_t count = static_cast<int32_t>(units);
+    // A unit gives at most three bytes: a text that fits for sure takes one
+    // pass into the inline array; a longer one is measured first, so that it is
+    // encoded once, into a buffer of exactly its size.
+    if (3 * units > kByteLimit) {
+        const size_t length = qx::utf8LengthOfUtf16(source, units);
+        char* result = Access::reserve(*this, length, kByteLimit);
+        if (result == nullptr) {
+            return Access::fail(*this);
+        }
+        const int capacity = result == m_inline ? kInline : static_cast<int>(length) + 1;
+        if (qx::utf16ToUtf8(source, count, result, capacity) != static_cast<int>(length)) {
+            return Access::fail(*this);
+        }
+        return result;
+    }
+    return Access::convertTwice(*this, kByteLimit, [source, count](char* dest, int capacity) {
+        return qx::utf16ToUtf8(source, count, dest, capacity);
+    });
 }
 
 const char* CQxChar32ToUTF8::set(const int* utf32, unsigned long count)
