@@ -215,6 +215,20 @@ __attribute__((target("avx2"))) size_t avx2ValidPrefix(const char* text, size_t 
             return decodeFrom(text, boundaryBefore(text, i), length);
         }
         previous = block;
+        if (_mm256_movemask_epi8(block) == 0) {
+            // After an ASCII block, ASCII runs are skipped four vectors at a time.
+            while (length - i >= 32 + 128) {
+                const __m256i* at = reinterpret_cast<const __m256i*>(text + i + 32);
+                const __m256i last = _mm256_loadu_si256(at + 3);
+                const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at), _mm256_loadu_si256(at + 1)),
+                                                    _mm256_or_si256(_mm256_loadu_si256(at + 2), last));
+                if (_mm256_movemask_epi8(any) != 0) {
+                    break;
+                }
+                previous = last;
+                i += 128;
+            }
+        }
     }
     // The rest, padded with zero bytes: they also end any sequence left open.
     alignas(32) char tail[32] = {};

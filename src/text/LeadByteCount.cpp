@@ -67,6 +67,11 @@ __attribute__((target("avx2"))) size_t avx2Count(const char* text, size_t length
         __m256i lanes = _mm256_setzero_si256();
         for (int blocks = 0; blocks < 255 && length - i >= 32; ++blocks, i += 32) {
             const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
+            if (_mm256_movemask_epi8(block) == 0) {
+                // ASCII: every byte leads.
+                count += 32;
+                continue;
+            }
             lanes = _mm256_sub_epi8(lanes, _mm256_cmpgt_epi8(block, limit));
         }
         const __m256i sums = _mm256_sad_epu8(lanes, _mm256_setzero_si256());

@@ -48,9 +48,10 @@ TEST(Utf8Validation, EveryShortStringAndEveryAdversarialSequence)
 
 TEST(Utf8Validation, SequencesAcrossEveryBlockBoundary)
 {
-    // Each piece ends at, straddles or starts after offsets 16, 32, 64 and 96.
+    // Each piece ends at, straddles or starts after every block boundary up to
+    // 300, behind ASCII runs long enough for the four-vector skip.
     for (const std::string& piece : qxtest::nonAsciiPieces()) {
-        for (size_t before = 10; before <= 100; ++before) {
+        for (size_t before = 10; before <= 300; ++before) {
             for (size_t after : {0, 1, 2, 3, 40}) {
                 const std::string text = std::string(before, 'a') + piece + std::string(after, 'b');
                 expectSameAsReference(text, before % 5);
