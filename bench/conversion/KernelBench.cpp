@@ -3,7 +3,7 @@
 // holder's time can be told apart into its steps.
 #include "conversion/Utf16Length.h"
 #include "conversion/Utf8Encoding.h"
-#include "conversion/Utf8Validation.h"
+#include "text/Utf8Validation.h"
 #include "conversion/Utf8Widening.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 // any other byte for itself as a unit; the first byte sets the alignment and
 // the room of the output. Oracles: each kernel's one-step reference at every
 // vector level, and ICU's conversions for the holders.
-#include "conversion/SimdLevel.h"
+#include "frame/SimdLevel.h"
 #include "conversion/Utf16Length.h"
 #include "conversion/Utf8Encoding.h"
 

@@ -4,8 +4,8 @@
 // itself; the first byte sets the alignment of the text and the room of the
 // output. Oracles: each kernel's one-step reference at every vector level, and
 // ICU's own conversions and count for the holders.
-#include "conversion/SimdLevel.h"
-#include "conversion/Utf8Validation.h"
+#include "frame/SimdLevel.h"
+#include "text/Utf8Validation.h"
 #include "conversion/Utf8Widening.h"
 #include "text/LeadByteCount.h"
 

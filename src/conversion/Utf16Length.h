@@ -1,7 +1,7 @@
 // The length of zero-terminated UTF-16 text.
 #pragma once
 
-#include "conversion/SimdLevel.h"
+#include "frame/SimdLevel.h"
 
 #include <unicode/umachine.h>
 

@@ -4,7 +4,7 @@
 // conversions with U+FFFD as the substitution character.
 #pragma once
 
-#include "conversion/SimdLevel.h"
+#include "frame/SimdLevel.h"
 
 #include <unicode/umachine.h>
 

@@ -3,7 +3,7 @@
 // sequence on, to ICU's own route, which decides substitutions and lengths.
 #pragma once
 
-#include "conversion/SimdLevel.h"
+#include "frame/SimdLevel.h"
 
 #include <unicode/umachine.h>
 

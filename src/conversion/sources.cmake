@@ -1,6 +1,5 @@
 set(QX_SOURCES
   DynamicBuffer.cpp
-  Utf8Validation.cpp
   Utf8Widening.cpp
   Utf8Encoding.cpp
   Utf16Length.cpp

@@ -2,7 +2,7 @@
 // in well-formed text, its number of code points.
 #pragma once
 
-#include "conversion/SimdLevel.h"
+#include "frame/SimdLevel.h"
 
 #include <cstddef>
 

@@ -5,7 +5,7 @@
 // vector at a time; from the first ill-formed sequence on, unit by unit.
 #include <qxi18n/text.h>
 
-#include "conversion/Utf8Validation.h"
+#include "text/Utf8Validation.h"
 #include "text/LeadByteCount.h"
 #include "text/UTF8Steps.h"
 

@@ -1,7 +1,7 @@
 // The vector levels a kernel test runs on this processor, and their names.
 #pragma once
 
-#include "conversion/SimdLevel.h"
+#include "frame/SimdLevel.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // check (shortest forms only, no surrogates, nothing above U+10FFFF).
 #pragma once
 
-#include "conversion/SimdLevel.h"
+#include "frame/SimdLevel.h"
 
 #include <cstddef>
 

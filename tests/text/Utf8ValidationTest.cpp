@@ -2,11 +2,11 @@
 // offset of the first ill-formed sequence, on mixes of ASCII runs and other
 // bytes at every alignment, on every string of one and two bytes and on each
 // ill-formed sequence placed on both sides of every vector boundary.
-#include "KernelInputs.h"
-#include "KernelLevels.h"
+#include "conversion/KernelInputs.h"
+#include "conversion/KernelLevels.h"
 #include "text/Utf8Samples.h"
 
-#include "conversion/Utf8Validation.h"
+#include "text/Utf8Validation.h"
 
 #include <gtest/gtest.h>
 

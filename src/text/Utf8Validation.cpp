@@ -5,7 +5,7 @@
 // continuation byte must follow. A block that shows an error hands over to
 // U8_NEXT from the last character boundary before it, so every form reports the
 // exact offset of the first ill-formed sequence.
-#include "conversion/Utf8Validation.h"
+#include "text/Utf8Validation.h"
 
 #include <unicode/utf8.h>
 
