@@ -29,13 +29,13 @@ std::string subjectOf(const benchmark::State& state)
         return s;
     }
     default: {
+        const std::string piece = "Gr\xC3\xBC\xC3\x9F" "e \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
+                                  "\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 ";
         std::string s = "user@example.com ";
-        while (s.size() < 1024) {
-            s += "Gr\xC3\xBC\xC3\x9F" "e \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE6\x97\xA5\xE6\x9C\xAC "
-                 "\xF0\x9F\x98\x80 ";
+        while (s.size() + piece.size() <= 1024) {
+            s += piece;
         }
-        s.resize(1020);
-        s += "    ";
+        s.resize(1024, ' ');
         return s;
     }
     }

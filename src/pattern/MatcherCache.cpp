@@ -19,16 +19,45 @@ void releaseEntry(QXMatcher*& record)
 
 using MatcherCache = qx::ThreadMapCache<QXMatcher*, releaseEntry>;
 
-}  // namespace
+// The thread's last record found or stored in its cache: a repeat of the same
+// pattern is found with one string compare against the record's own copy of
+// its pattern, without hashing it or walking the map. Only records the cache
+// holds are remembered; every miss forgets first, since only a miss evicts,
+// and the thread-exit clean-up forgets before it releases the entries.
+thread_local QXMatcher* tLastRecord = nullptr;
 
-QXMatcher* GetQXMatcher(const char* pattern)
+QXMatcher*& lastRecord()
 {
+    // Taken once per call: the compilers would otherwise look the thread-local
+    // address up again after every call they cannot see through.
+    QXMatcher** memo = &tLastRecord;
+    __asm__("" : "+r"(memo));
+    return *memo;
+}
+
+// The remembered record when it is the one for `pattern`, else null.
+QXMatcher* rememberedRecord(QXMatcher* last, const char* pattern)
+{
+    return last != nullptr && strcmp(last->pattern.c_str(), pattern) == 0 ? last : nullptr;
+}
+
+// The record for `pattern` without a reference for the caller when the cache
+// holds it (`owned` false), else with one (`owned` true).
+QXMatcher* findOrCompile(const char* pattern, bool& owned)
+{
+    QXMatcher*& last = lastRecord();
+    if (QXMatcher* remembered = rememberedRecord(last, pattern)) {
+        owned = false;
+        return remembered;
+    }
+    last = nullptr;
     MatcherCache::Map& entries = MatcherCache::map(gbTlsQXMatcher);
     const qx::NameKey key(pattern);
     if (!entries.empty()) {
         const auto found = entries.find(key);
         if (found != entries.end()) {
-            qxAddReference(found->second);
+            last = found->second;
+            owned = false;
             return found->second;
         }
     }
@@ -43,6 +72,7 @@ QXMatcher* GetQXMatcher(const char* pattern)
         qxReleaseReference(victimRecord);
     }
     QXMatcher* record = qxCompilePattern(pattern);
+    owned = true;
     if (!record->valid) {
         return record;
     }
@@ -58,8 +88,27 @@ QXMatcher* GetQXMatcher(const char* pattern)
         qxReleaseReference(record);
         throw;
     }
-    qxAddReference(record);
+    // The entry took the record's reference.
+    last = record;
+    owned = false;
     return record;
+}
+
+}  // namespace
+
+QXMatcher* GetQXMatcher(const char* pattern)
+{
+    bool owned = false;
+    QXMatcher* record = findOrCompile(pattern, owned);
+    if (!owned) {
+        qxAddReference(record);
+    }
+    return record;
+}
+
+QXMatcher* qxBorrowQXMatcher(const char* pattern, bool& owned)
+{
+    return findOrCompile(pattern, owned);
 }
 
 std::size_t qxMatcherCacheSize()
@@ -70,5 +119,6 @@ std::size_t qxMatcherCacheSize()
 
 extern "C" void TlsQXMatcherCleanUpFunc(void* value)
 {
+    lastRecord() = nullptr;
     MatcherCache::destroy(value);
 }

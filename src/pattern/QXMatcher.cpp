@@ -1,5 +1,7 @@
 #include "pattern/QXMatcher.h"
 
+#include "text/Utf8Validation.h"
+
 #include <new>
 
 QXMatcher::QXMatcher()
@@ -101,6 +103,11 @@ int qxMatchRecord(QXMatcher* record, const char* subject, size_t length, QxMatch
     record->subject.assign(subject, length);
     const PCRE2_SPTR text = reinterpret_cast<PCRE2_SPTR>(record->subject.data());
     const PCRE2_SIZE size = record->subject.size();
+    // A subject that passes the library's own UTF-8 check spares PCRE2 its
+    // slower one; any other goes to PCRE2 with its check on, so that the error
+    // code and offset are PCRE2's own.
+    const bool validSubject = qx::isValidUtf8(record->subject.data(), size);
+    const uint32_t options = validSubject ? PCRE2_NO_UTF_CHECK : 0;
 
     bool useJit = false;
     if (route == QxMatchRoute::Tiered) {
@@ -120,10 +127,13 @@ int qxMatchRecord(QXMatcher* record, const char* subject, size_t length, QxMatch
     }
     int rc = PCRE2_ERROR_NOMATCH;
     if (useJit) {
-        rc = pcre2_match(record->code, text, size, 0, 0, record->matchData, nullptr);
+        // The JIT's own entry skips pcre2_match's checks of its arguments and
+        // never checks UTF: it serves the subjects already found valid.
+        rc = validSubject ? pcre2_jit_match(record->code, text, size, 0, 0, record->matchData, nullptr)
+                          : pcre2_match(record->code, text, size, 0, 0, record->matchData, nullptr);
     }
     if (!useJit || isJitResourceLimit(rc)) {
-        rc = pcre2_match(record->code, text, size, 0, PCRE2_NO_JIT, record->matchData, nullptr);
+        rc = pcre2_match(record->code, text, size, 0, options | PCRE2_NO_JIT, record->matchData, nullptr);
     }
     record->lastStatus = rc;
     if (rc < 0) {

@@ -166,19 +166,10 @@ bool CQxRegExp::IsPattern() const
 
 bool CQxRegExp::IsPattern(const char* text)
 {
-    CQxUTF8CharIterator it(text);
-    while (it.hasNext()) {
-        switch (it.next()) {
-        case '*':
-        case '?':
-        case '[':
-        case '\\':
-            return true;
-        default:
-            break;
-        }
-    }
-    return false;
+    // The four pattern characters are ASCII, and the iterator yields every
+    // ASCII byte as itself (it never takes one into another sequence), so a
+    // byte search finds exactly the code points the iterator would.
+    return text != nullptr && strpbrk(text, "*?[\\") != nullptr;
 }
 
 void CQxRegExp::lock()

@@ -84,6 +84,13 @@ size_t sse2ValidPrefix(const char* text, size_t length)
                 continue;
             }
             i += static_cast<size_t>(__builtin_ctz(mask));
+        } else if (length - i >= sizeof(uint64_t)) {
+            uint64_t word;
+            memcpy(&word, text + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += sizeof word;
+                continue;
+            }
         }
         if (static_cast<unsigned char>(text[i]) < 0x80) {
             ++i;
