@@ -25,11 +25,36 @@ bool isContinuation(char byte)
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
-// Decodes from `i` (a character boundary) and returns the offset of the first
-// ill-formed sequence, or `length`.
-size_t decodeFrom(const char* text, size_t i, size_t length)
+// The bytes from `i` on that are ASCII as far as `skip(text, i, length)` sees
+// in one step (none at the least).
+inline size_t noSkip(const char*, size_t i, size_t)
+{
+    return i;
+}
+
+inline size_t wordSkip(const char* text, size_t i, size_t length)
+{
+    if (length - i >= sizeof(uint64_t)) {
+        uint64_t word;
+        memcpy(&word, text + i, sizeof word);
+        if ((word & 0x8080808080808080ULL) == 0) {
+            return i + sizeof word;
+        }
+    }
+    return i;
+}
+
+// Decodes from `i` (a character boundary), letting `skip` pass over ASCII, and
+// returns the offset of the first ill-formed sequence, or `length`.
+template <class Skip>
+inline size_t validFrom(const char* text, size_t i, size_t length, Skip&& skip)
 {
     while (i < length) {
+        const size_t skipped = skip(text, i, length);
+        if (skipped != i) {
+            i = skipped;
+            continue;
+        }
         if (static_cast<unsigned char>(text[i]) < 0x80) {
             ++i;
             continue;
@@ -42,68 +67,33 @@ size_t decodeFrom(const char* text, size_t i, size_t length)
         }
     }
     return length;
+}
+
+size_t decodeFrom(const char* text, size_t i, size_t length)
+{
+    return validFrom(text, i, length, noSkip);
 }
 
 size_t portableValidPrefix(const char* text, size_t length)
 {
-    size_t i = 0;
-    while (i < length) {
-        if (length - i >= sizeof(uint64_t)) {
-            uint64_t word;
-            memcpy(&word, text + i, sizeof word);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                i += sizeof word;
-                continue;
-            }
-        }
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        const size_t start = i;
-        UChar32 c;
-        U8_NEXT(text, i, length, c);
-        if (c < 0) {
-            return start;
-        }
-    }
-    return length;
+    return validFrom(text, 0, length, wordSkip);
 }
 
 #if defined(__x86_64__)
 
+inline size_t vectorSkip(const char* text, size_t i, size_t length)
+{
+    if (length - i < 16) {
+        return wordSkip(text, i, length);
+    }
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(block));
+    return i + (mask == 0 ? 16 : static_cast<size_t>(__builtin_ctz(mask)));
+}
+
 size_t sse2ValidPrefix(const char* text, size_t length)
 {
-    size_t i = 0;
-    while (i < length) {
-        if (length - i >= 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-            const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(block));
-            if (mask == 0) {
-                i += 16;
-                continue;
-            }
-            i += static_cast<size_t>(__builtin_ctz(mask));
-        } else if (length - i >= sizeof(uint64_t)) {
-            uint64_t word;
-            memcpy(&word, text + i, sizeof word);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                i += sizeof word;
-                continue;
-            }
-        }
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        const size_t start = i;
-        UChar32 c;
-        U8_NEXT(text, i, length, c);
-        if (c < 0) {
-            return start;
-        }
-    }
-    return length;
+    return validFrom(text, 0, length, vectorSkip);
 }
 
 // Error bits of a pair (previous byte, byte), set by all three look-ups.
