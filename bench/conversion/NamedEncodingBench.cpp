@@ -2,7 +2,7 @@
 // against the raw ICU calls on an object opened once: ucnv_fromUChars and
 // ucnv_toUChars with the UTF-8 step into stack arrays, ucasemap_utf8ToUpper.
 // The UnicodeString route shows what the holders' direct route saves; glibc's
-// iconv, opened once, is the other anchor (unrepresentable characters
+// iconv and ICU's ucnv_convertEx, opened once, are the other anchors (unrepresentable characters
 // transliterated, as ICU substitutes them).
 #include <qxi18n/conversion.h>
 
@@ -124,6 +124,41 @@ void ToUTF8_UnicodeString(benchmark::State& state, const char* encoding)
     }
 }
 
+// ICU's one call from converter to converter, both opened once.
+void runConvertEx(benchmark::State& state, UConverter* target, UConverter* source, const char* input, size_t bytes,
+                  size_t room)
+{
+    std::vector<char> buffer(room);
+    UChar pivot[1024];
+    for (auto _ : state) {
+        char* out = buffer.data();
+        const char* in = input;
+        UChar* pivotSource = pivot;
+        UChar* pivotTarget = pivot;
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_convertEx(target, source, &out, buffer.data() + buffer.size(), &in, input + bytes, pivot, &pivotSource,
+                       &pivotTarget, pivot + 1024, true, true, &status);
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+void FromUTF8_ConvertEx(benchmark::State& state, const char* encoding)
+{
+    const std::string text = sampleUtf8(state.range(0));
+    OwnConverter target(encoding);
+    OwnConverter source("UTF-8");
+    runConvertEx(state, target.converter, source.converter, text.c_str(), text.size(), 4096);
+}
+
+void ToUTF8_ConvertEx(benchmark::State& state, const char* encoding)
+{
+    const CQxFromUTF8 encoded(sampleUtf8(state.range(0)).c_str(), encoding);
+    OwnConverter target("UTF-8");
+    OwnConverter source(encoding);
+    runConvertEx(state, target.converter, source.converter, encoded.c_str(), static_cast<size_t>(encoded.size()), 8192);
+}
+
 // glibc's names for the encodings of the benchmarks.
 const char* iconvName(const char* encoding, bool translit)
 {
@@ -158,7 +193,8 @@ void FromUTF8_Iconv(benchmark::State& state, const char* encoding)
 void ToUTF8_Iconv(benchmark::State& state, const char* encoding)
 {
     const CQxFromUTF8 encoded(sampleUtf8(state.range(0)).c_str(), encoding);
-    const iconv_t cd = iconv_open("UTF-8", iconvName(encoding, false));
+    // ICU's substitution bytes are not all valid input for glibc: skipped.
+    const iconv_t cd = iconv_open("UTF-8//IGNORE", iconvName(encoding, false));
     runIconv(state, cd, encoded.c_str(), static_cast<size_t>(encoded.size()), 8192);
     iconv_close(cd);
 }
@@ -202,6 +238,10 @@ BENCHMARK_CAPTURE(ToUTF8_UnicodeString, latin1, "latin1")->Arg(16)->Arg(256)->Ar
 BENCHMARK_CAPTURE(ToUTF8_Holder, Shift_JIS, "Shift_JIS")->Arg(16)->Arg(256)->Arg(3000);
 BENCHMARK_CAPTURE(ToUTF8_RawIcu, Shift_JIS, "Shift_JIS")->Arg(16)->Arg(256)->Arg(3000);
 BENCHMARK_CAPTURE(ToUTF8_UnicodeString, Shift_JIS, "Shift_JIS")->Arg(16)->Arg(256)->Arg(3000);
+BENCHMARK_CAPTURE(FromUTF8_ConvertEx, latin1, "latin1")->Arg(16)->Arg(256)->Arg(3000);
+BENCHMARK_CAPTURE(FromUTF8_ConvertEx, Shift_JIS, "Shift_JIS")->Arg(16)->Arg(256)->Arg(3000);
+BENCHMARK_CAPTURE(ToUTF8_ConvertEx, latin1, "latin1")->Arg(16)->Arg(256)->Arg(3000);
+BENCHMARK_CAPTURE(ToUTF8_ConvertEx, Shift_JIS, "Shift_JIS")->Arg(16)->Arg(256)->Arg(3000);
 BENCHMARK_CAPTURE(FromUTF8_Iconv, latin1, "latin1")->Arg(16)->Arg(256)->Arg(3000);
 BENCHMARK_CAPTURE(FromUTF8_Iconv, Shift_JIS, "Shift_JIS")->Arg(16)->Arg(256)->Arg(3000);
 BENCHMARK_CAPTURE(ToUTF8_Iconv, latin1, "latin1")->Arg(16)->Arg(256)->Arg(3000);

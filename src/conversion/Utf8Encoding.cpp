@@ -232,8 +232,25 @@ inline Step sse2EncodeStep(const UChar* units, char* dest, size_t room)
     return room >= 8 ? Step{sse2EncodeBlock(units, dest), 8} : portableEncodeStep(units, dest, room);
 }
 
+// Two vectors of ASCII at once: one test, one pack, one store of 32 bytes.
+__attribute__((target("avx2"))) inline bool avx2EncodeAsciiPair(const UChar* units, char* dest)
+{
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units));
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units + 16));
+    if (!_mm256_testz_si256(_mm256_or_si256(first, second), _mm256_set1_epi16(static_cast<short>(0xFF80)))) {
+        return false;
+    }
+    // The pack interleaves the two vectors' halves; the permutation puts them back in order.
+    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), bytes);
+    return true;
+}
+
 __attribute__((target("avx2"))) inline Step avx2EncodeStep(const UChar* units, char* dest, size_t room)
 {
+    if (room >= 32 && avx2EncodeAsciiPair(units, dest)) {
+        return {32, 32};
+    }
     return room >= 16 ? Step{avx2EncodeBlock(units, dest), 16} : sse2EncodeStep(units, dest, room);
 }
 
