@@ -39,9 +39,9 @@ unsigned short* CQxUTF8ToUTF16::set(const char* utf8, int)
     if (bytes >= static_cast<size_t>(INT_MAX)) {
         return Access::fail(*this);
     }
-    // Every UTF-8 byte yields at most one UTF-16 unit.
-    // The well-formed start is widened here; ICU converts the rest, from the
-    // first ill-formed sequence or the first character that does not fit.
+    // Every UTF-8 byte yields at most one UTF-16 unit. The well-formed start is
+    // widened here; ICU converts the rest, from the first ill-formed sequence
+    // or the first character that does not fit.
     return Access::convertBounded(*this, bytes, kUnitLimit, [utf8, bytes](unsigned short* dest, int capacity) {
         UChar* units = reinterpret_cast<UChar*>(dest);
         const qx::Widened done = qx::widenUtf8(utf8, bytes, units, static_cast<size_t>(capacity));
