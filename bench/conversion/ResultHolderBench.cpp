@@ -26,7 +26,14 @@ std::string sampleUtf8(size_t bytes, int kind)
     while (text.size() + pattern.size() <= bytes) {
         text += pattern;
     }
-    text.append(bytes - text.size(), kind == 0 ? 'a' : ' ');
+    // The rest is the pattern's start, cut at a character boundary, so that
+    // short texts are of their kind too.
+    size_t cut = bytes - text.size();
+    while (cut > 0 && (static_cast<unsigned char>(pattern[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    text += pattern.substr(0, cut);
+    text.append(bytes - text.size(), ' ');
     return text;
 }
 

@@ -1,6 +1,7 @@
-// UTF-16 and UTF-32 to UTF-8. Blocks of ASCII are narrowed a vector at a time;
-// a block that is not all ASCII is finished one character at a time with
-// ICU's U8_APPEND_UNSAFE before the next block is tried. The UTF-16 length counts whole vectors as
+// UTF-16 and UTF-32 to UTF-8. Blocks of ASCII are narrowed a vector at a time,
+// and with AVX2 blocks of one- and two-byte characters too; what no block
+// takes is encoded one character at a time with ICU's U8_APPEND_UNSAFE before
+// the next block is tried. The UTF-16 length counts whole vectors as
 // well: 1 byte per unit, one more from U+0080 and one more from U+0800, with
 // blocks that hold a surrogate counted one character at a time.
 #include "conversion/Utf8Encoding.h"
@@ -42,33 +43,41 @@ inline UChar32 nextUtf16(const UChar* units, size_t& i, size_t count)
     return c;
 }
 
-// What a block step did: the ASCII units it narrowed at the front of a block
-// of `width` units (0 when no block fitted).
+// What a block step did: the units it took and the bytes it wrote, and the
+// stretch of units it looked at (0 when no block fitted). A step that took
+// less than its stretch leaves the rest of it to be encoded one character at
+// a time.
 struct Step {
-    size_t ascii;
+    size_t read;
+    size_t written;
     size_t width;
 };
 
-// `block(from, to, room)` narrows the ASCII prefix of the widest block that
-// fits in `room` units and bytes, storing the whole block (what follows the
-// prefix is overwritten later). The rest of a block that was not all ASCII, and
-// a text too short for one, is encoded one character at a time before the next
-// block is tried.
+// A step that narrowed `ascii` units of ASCII at the front of a block of
+// `width`. Text with little ASCII runs four blocks one character at a time
+// before the next block test.
+inline Step asciiStep(size_t ascii, size_t width)
+{
+    return {ascii, ascii, ascii == width ? width : 4 * width};
+}
+
+// `block(from, to, units, room)` encodes from the front of what is left
+// (`units` units, `room` bytes), storing whole vectors (what follows the
+// bytes it wrote is overwritten later).
 template <class Block>
 inline Encoded encodeUtf16With(const UChar* units, size_t count, char* dest, size_t capacity, Block&& block)
 {
     size_t i = 0;
     size_t j = 0;
     while (i < count) {
-        const size_t room = count - i < capacity - j ? count - i : capacity - j;
-        const Step step = block(units + i, dest + j, room);
-        i += step.ascii;
-        j += step.ascii;
-        if (step.width != 0 && step.ascii == step.width) {
+        const Step step = block(units + i, dest + j, count - i, capacity - j);
+        const size_t start = i;
+        i += step.read;
+        j += step.written;
+        if (step.width != 0 && step.read == step.width) {
             continue;
         }
-        // Text with little ASCII runs a longer stretch before the next block test.
-        size_t stop = i + (step.width > step.ascii ? 4 * step.width - step.ascii : 1);
+        size_t stop = step.width > step.read ? start + step.width : i + 1;
         stop = stop < count ? stop : count;
         // With three bytes of room per unit (and one more for a pair that ends
         // past the stop) the characters need no room checks.
@@ -128,17 +137,17 @@ inline size_t lengthOfOne(const UChar* units, size_t& i, size_t count)
     return c < 0 ? 3 : static_cast<size_t>(U8_LENGTH(c));
 }
 
-inline Step portableEncodeStep(const UChar* units, char* dest, size_t room)
+inline Step portableEncodeStep(const UChar* units, char* dest, size_t left, size_t room)
 {
-    if (room < 4) {
-        return {0, 0};
+    if (left < 4 || room < 4) {
+        return {0, 0, 32};
     }
     size_t k = 0;
     while (k < 4 && units[k] < 0x80) {
         dest[k] = static_cast<char>(units[k]);
         ++k;
     }
-    return {k, 4};
+    return asciiStep(k, 4);
 }
 
 size_t portableLength(const UChar* units, size_t count)
@@ -227,9 +236,10 @@ __attribute__((target("avx2"))) size_t avx2EncodeBlock(const UChar* units, char*
     return asciiUnits(~static_cast<unsigned>(_mm256_movemask_epi8(ascii)), 16);
 }
 
-inline Step sse2EncodeStep(const UChar* units, char* dest, size_t room)
+inline Step sse2EncodeStep(const UChar* units, char* dest, size_t left, size_t room)
 {
-    return room >= 8 ? Step{sse2EncodeBlock(units, dest), 8} : portableEncodeStep(units, dest, room);
+    return left >= 8 && room >= 8 ? asciiStep(sse2EncodeBlock(units, dest), 8)
+                                  : portableEncodeStep(units, dest, left, room);
 }
 
 // Two vectors of ASCII at once: one test, one pack, one store of 32 bytes.
@@ -246,20 +256,83 @@ __attribute__((target("avx2"))) inline bool avx2EncodeAsciiPair(const UChar* uni
     return true;
 }
 
-__attribute__((target("avx2"))) inline Step avx2EncodeStep(const UChar* units, char* dest, size_t room)
-{
-    if (room >= 32 && avx2EncodeAsciiPair(units, dest)) {
-        return {32, 32};
+// For each mask of the units of a block of eight that take two bytes, the
+// byte shuffle that keeps the first byte of every unit and the second of
+// those: the units' byte pairs, packed without gaps.
+struct TwoByteShuffles {
+    alignas(16) unsigned char order[256][16];
+
+    constexpr TwoByteShuffles() : order()
+    {
+        for (int mask = 0; mask < 256; ++mask) {
+            int at = 0;
+            for (int unit = 0; unit < 8; ++unit) {
+                order[mask][at++] = static_cast<unsigned char>(2 * unit);
+                if ((mask >> unit & 1) != 0) {
+                    order[mask][at++] = static_cast<unsigned char>(2 * unit + 1);
+                }
+            }
+            while (at < 16) {
+                order[mask][at++] = 0x80;
+            }
+        }
     }
-    return room >= 16 ? Step{avx2EncodeBlock(units, dest), 16} : sse2EncodeStep(units, dest, room);
+};
+
+constexpr TwoByteShuffles kTwoByteShuffles;
+
+// Eight units all below U+0800 (ASCII and two-byte characters: Latin,
+// Greek, Cyrillic, Hebrew, Arabic): each unit is made into its one or two
+// bytes in a 16-bit lane, and one shuffle packs them. Returns the bytes
+// written (16 stored), or 0 when a unit is U+0800 or above.
+__attribute__((target("avx2"))) inline size_t avx2EncodeTwoByteBlock(const UChar* units, char* dest)
+{
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    if (!_mm_testz_si128(block, _mm_set1_epi16(static_cast<short>(0xF800)))) {
+        return 0;
+    }
+    const __m128i twoBytes = _mm_cmpgt_epi16(block, _mm_set1_epi16(0x7F));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(twoBytes, _mm_setzero_si128())));
+    const __m128i lead = _mm_or_si128(_mm_srli_epi16(block, 6), _mm_set1_epi16(0xC0));
+    const __m128i first = _mm_blendv_epi8(block, lead, twoBytes);
+    const __m128i second = _mm_or_si128(_mm_and_si128(block, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+    const __m128i pairs = _mm_or_si128(first, _mm_slli_epi16(second, 8));
+    const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(kTwoByteShuffles.order[mask]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), _mm_shuffle_epi8(pairs, order));
+    return 8 + static_cast<size_t>(__builtin_popcount(mask));
+}
+
+// A step starts with the block that fits its first unit: ASCII vectors for
+// ASCII, the two-byte block otherwise, so that no block waits for another's
+// result to know where it starts.
+__attribute__((target("avx2"))) inline Step avx2EncodeStep(const UChar* units, char* dest, size_t left, size_t room)
+{
+    if (units[0] >= 0x80) {
+        if (left >= 8 && room >= 16) {
+            if (const size_t written = avx2EncodeTwoByteBlock(units, dest)) {
+                return {8, written, 8};
+            }
+        }
+        // Characters of three and four bytes: a stretch of them one at a time.
+        return {0, 0, 32};
+    }
+    if (left >= 32 && room >= 32 && avx2EncodeAsciiPair(units, dest)) {
+        return {32, 32, 32};
+    }
+    if (left >= 16 && room >= 16) {
+        const size_t ascii = avx2EncodeBlock(units, dest);
+        return {ascii, ascii, ascii};
+    }
+    return sse2EncodeStep(units, dest, left, room);
 }
 
 // Flattened, so that the shared loop and the block steps compile as AVX2 code.
 __attribute__((target("avx2"), flatten)) Encoded avx2EncodeUtf16(const UChar* units, size_t count, char* dest,
                                                                  size_t capacity)
 {
-    return encodeUtf16With(units, count, dest, capacity,
-                           [](const UChar* from, char* to, size_t room) { return avx2EncodeStep(from, to, room); });
+    return encodeUtf16With(units, count, dest, capacity, [](const UChar* from, char* to, size_t left, size_t room) {
+        return avx2EncodeStep(from, to, left, room);
+    });
 }
 
 // Counts whole vectors: each unit gives 3 bytes, one less below U+0800 and
@@ -395,12 +468,13 @@ Encoded encodeUtf16AsUtf8(const UChar* units, size_t count, char* dest, size_t c
     case SimdLevel::Avx2:
         return avx2EncodeUtf16(units, count, dest, capacity);
     case SimdLevel::Sse2:
-        return encodeUtf16With(units, count, dest, capacity,
-                               [](const UChar* from, char* to, size_t room) { return sse2EncodeStep(from, to, room); });
+        return encodeUtf16With(units, count, dest, capacity, [](const UChar* from, char* to, size_t left, size_t room) {
+            return sse2EncodeStep(from, to, left, room);
+        });
 #endif
     default:
-        return encodeUtf16With(units, count, dest, capacity, [](const UChar* from, char* to, size_t room) {
-            return portableEncodeStep(from, to, room);
+        return encodeUtf16With(units, count, dest, capacity, [](const UChar* from, char* to, size_t left, size_t room) {
+            return portableEncodeStep(from, to, left, room);
         });
     }
 }
