@@ -2,8 +2,9 @@
 
 #include "conversion/Utf16Length.h"
 #include "conversion/Utf8Encoding.h"
+#include "frame/ResultHolderAccess.h"
 
-#include <qxi18n/conversion.h>
+#include <qxi18n/resultholder.h>
 
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
@@ -60,7 +61,8 @@ int utf16ToUtf8(const UChar* source, int32_t units, char* dest, int capacity)
     UErrorCode status = U_ZERO_ERROR;
     u_strToUTF8WithSub(dest + done.written, capacity - static_cast<int>(done.written), &length, source + done.read,
                        static_cast<int32_t>(count - done.read), 0xFFFD, nullptr, &status);
-    return U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR ? -1 : static_cast<int>(done.written) + length;
+    const int rest = lengthOrFailure(length, status);
+    return rest < 0 ? -1 : static_cast<int>(done.written) + rest;
 }
 
 }  // namespace qx

@@ -6,6 +6,8 @@
 // blocks that hold a surrogate counted one character at a time.
 #include "conversion/Utf8Encoding.h"
 
+#include "frame/ScalarValue.h"
+
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
@@ -24,7 +26,7 @@ constexpr UChar32 kReplacement = 0xFFFD;
 
 UChar32 scalarOrReplacement(UChar32 c)
 {
-    return c < 0 || c > 0x10FFFF || U_IS_SURROGATE(c) ? kReplacement : c;
+    return isScalarValue(c) ? c : kReplacement;
 }
 
 // The character at `i` of UTF-16 text: -1 for an unpaired surrogate; `i` moves

@@ -2,42 +2,37 @@
 // buffers with ICU's C conversion functions and UTF macros. They give the
 // results, lengths and U+FFFD substitutions of ICU's UnicodeString conversions
 // without building the intermediate string.
-#include "conversion/ResultHolder.h"
 #include "conversion/Utf16Length.h"
 #include "conversion/Utf16Scratch.h"
 #include "conversion/Utf8Encoding.h"
 #include "conversion/Utf8Widening.h"
+#include "frame/ResultHolderAccess.h"
+
+#include <qxi18n/conversion.h>
 
 #include <unicode/ustring.h>
-#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
-#include <climits>
-#include <cstring>
+#include <cstdint>
 #include <cwchar>
 
 namespace {
 
-using Access = QxResultHolderAccess;
+using Access = qx::ResultHolderAccess;
 
-constexpr int kInline = 4096;
 // UTF-16 and UTF-32 results need room for their terminator inline; a UTF-8
-// result of exactly kInline bytes is terminated by the holder's flag byte.
-constexpr size_t kUnitLimit = kInline - 1;
-constexpr size_t kByteLimit = kInline;
+// result that fills the array is terminated by the holder's flag byte.
+constexpr size_t kUnitLimit = qx::kInlineTerminated;
+constexpr size_t kByteLimit = qx::kInlineUtf8;
 constexpr UChar32 kReplacement = 0xFFFD;
 
 }  // namespace
 
 unsigned short* CQxUTF8ToUTF16::set(const char* utf8, int)
 {
-    clear();
-    if (utf8 == nullptr) {
+    size_t bytes = 0;
+    if (!Access::open(*this, utf8, bytes)) {
         return nullptr;
-    }
-    const size_t bytes = strlen(utf8);
-    if (bytes >= static_cast<size_t>(INT_MAX)) {
-        return Access::fail(*this);
     }
     // Every UTF-8 byte yields at most one UTF-16 unit. The well-formed start is
     // widened here; ICU converts the rest, from the first ill-formed sequence
@@ -55,19 +50,16 @@ unsigned short* CQxUTF8ToUTF16::set(const char* utf8, int)
         UErrorCode status = U_ZERO_ERROR;
         u_strFromUTF8WithSub(units + done.written, capacity - static_cast<int>(done.written), &length,
                              utf8 + done.read, static_cast<int32_t>(bytes - done.read), kReplacement, nullptr, &status);
-        return U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR ? -1 : static_cast<int>(done.written) + length;
+        const int rest = qx::lengthOrFailure(length, status);
+        return rest < 0 ? -1 : static_cast<int>(done.written) + rest;
     });
 }
 
 int* CQxUTF8ToChar32::set(const char* utf8)
 {
-    clear();
-    if (utf8 == nullptr) {
+    size_t bytes = 0;
+    if (!Access::open(*this, utf8, bytes)) {
         return nullptr;
-    }
-    const size_t bytes = strlen(utf8);
-    if (bytes >= static_cast<size_t>(INT_MAX)) {
-        return Access::fail(*this);
     }
     // Every UTF-8 byte yields at most one code point; each maximal ill-formed
     // subpart becomes one U+FFFD, as in u_strFromUTF8WithSub.
@@ -112,7 +104,7 @@ const char* CQxUTF16ToUTF8::set(const unsigned short* utf16, int)
         if (result == nullptr) {
             return Access::fail(*this);
         }
-        const int capacity = result == m_inline ? kInline : static_cast<int>(length) + 1;
+        const int capacity = result == m_inline ? QX_RESULT_HOLDER_CAPACITY : static_cast<int>(length) + 1;
         if (qx::utf16ToUtf8(source, count, result, capacity) != static_cast<int>(length)) {
             return Access::fail(*this);
         }

@@ -1,5 +1,4 @@
 set(QX_SOURCES
-  DynamicBuffer.cpp
   Utf8Widening.cpp
   Utf8Encoding.cpp
   Utf16Length.cpp

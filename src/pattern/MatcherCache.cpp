@@ -7,113 +7,89 @@
 #include "frame/QxI18n.h"
 #include "frame/ThreadCache.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-void releaseEntry(QXMatcher*& record)
+void releaseEntry(qx::QXMatcher*& record)
 {
-    qxReleaseReference(record);
+    qx::releaseReference(record);
 }
 
-using MatcherCache = qx::ThreadMapCache<QXMatcher*, releaseEntry>;
+// Records are lent: a hit or a new entry is handed out without a reference of
+// its own (GetQXMatcher adds the caller's), and a record the cache cannot keep
+// goes to its caller with the reference it was made with.
+struct LentRecords {
+    static constexpr std::size_t kEvictAbove = qx::kMatcherCacheEvictAbove;
+    static constexpr bool kReleaseUnstored = false;
+    static void handOut(qx::QXMatcher*&) {}
+};
+
+using MatcherCache = qx::ThreadMapCache<qx::QXMatcher*, releaseEntry, LentRecords>;
 
 // The thread's last record found or stored in its cache: a repeat of the same
 // pattern is found with one string compare against the record's own copy of
 // its pattern, without hashing it or walking the map. Only records the cache
 // holds are remembered; every miss forgets first, since only a miss evicts,
 // and the thread-exit clean-up forgets before it releases the entries.
-thread_local QXMatcher* tLastRecord = nullptr;
+thread_local qx::QXMatcher* tLastRecord = nullptr;
 
-QXMatcher*& lastRecord()
+qx::QXMatcher*& lastRecord()
 {
     // Taken once per call: the compilers would otherwise look the thread-local
     // address up again after every call they cannot see through.
-    QXMatcher** memo = &tLastRecord;
+    qx::QXMatcher** memo = &tLastRecord;
     __asm__("" : "+r"(memo));
     return *memo;
 }
 
-// The remembered record when it is the one for `pattern`, else null.
-QXMatcher* rememberedRecord(QXMatcher* last, const char* pattern)
-{
-    return last != nullptr && strcmp(last->pattern.c_str(), pattern) == 0 ? last : nullptr;
-}
-
 // The record for `pattern` without a reference for the caller when the cache
 // holds it (`owned` false), else with one (`owned` true).
-QXMatcher* findOrCompile(const char* pattern, bool& owned)
+qx::QXMatcher* findOrCompile(const char* pattern, bool& owned)
 {
-    QXMatcher*& last = lastRecord();
-    if (QXMatcher* remembered = rememberedRecord(last, pattern)) {
+    qx::QXMatcher*& last = lastRecord();
+    if (last != nullptr && strcmp(last->pattern.c_str(), pattern) == 0) {
         owned = false;
-        return remembered;
+        return last;
     }
     last = nullptr;
-    MatcherCache::Map& entries = MatcherCache::map(gbTlsQXMatcher);
-    const qx::NameKey key(pattern);
-    if (!entries.empty()) {
-        const auto found = entries.find(key);
-        if (found != entries.end()) {
-            last = found->second;
-            owned = false;
-            return found->second;
-        }
+    // A pattern that does not compile is not cached: its record goes to the
+    // caller alone, as does a valid one whose key cannot be copied.
+    qx::QXMatcher* created = nullptr;
+    qx::QXMatcher** cached =
+        MatcherCache::findOrCreate(qx::gbTlsQXMatcher, pattern, [pattern, &created](qx::QXMatcher*& record) {
+            record = created = qx::compilePattern(pattern);
+            return record->valid;
+        });
+    if (cached == nullptr) {
+        owned = true;
+        return created;
     }
-    // The bound is checked on every miss, even one whose pattern then fails to
-    // compile; the victim is the map's first entry, cheap to reach.
-    if (entries.size() > kMatcherCacheEvictAbove) {
-        const auto victim = entries.begin();
-        char* victimKey = const_cast<char*>(victim->first.name());
-        QXMatcher* victimRecord = victim->second;
-        entries.erase(victim);
-        free(victimKey);
-        qxReleaseReference(victimRecord);
-    }
-    QXMatcher* record = qxCompilePattern(pattern);
-    owned = true;
-    if (!record->valid) {
-        return record;
-    }
-    char* copy = strdup(pattern);
-    if (copy == nullptr) {
-        // Uncached but usable: the caller holds the only reference.
-        return record;
-    }
-    try {
-        entries.emplace(qx::NameKey(copy, key.hashValue()), record);
-    } catch (...) {
-        free(copy);
-        qxReleaseReference(record);
-        throw;
-    }
-    // The entry took the record's reference.
-    last = record;
+    last = *cached;
     owned = false;
-    return record;
+    return *cached;
 }
 
 }  // namespace
 
-QXMatcher* GetQXMatcher(const char* pattern)
+qx::QXMatcher* qx::GetQXMatcher(const char* pattern)
 {
     bool owned = false;
     QXMatcher* record = findOrCompile(pattern, owned);
     if (!owned) {
-        qxAddReference(record);
+        addReference(record);
     }
     return record;
 }
 
-QXMatcher* qxBorrowQXMatcher(const char* pattern, bool& owned)
+qx::QXMatcher* qx::borrowQXMatcher(const char* pattern, bool& owned)
 {
     return findOrCompile(pattern, owned);
 }
 
-std::size_t qxMatcherCacheSize()
+std::size_t qx::matcherCacheSize()
 {
-    const auto* entries = static_cast<const MatcherCache::Map*>(gbTlsQXMatcher.get());
+    const auto* entries = static_cast<const MatcherCache::Map*>(qx::gbTlsQXMatcher.get());
     return entries != nullptr ? entries->size() : 0;
 }
 

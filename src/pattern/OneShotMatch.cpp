@@ -17,10 +17,10 @@ int matchOnce(const char* pattern, const char* subject)
     // The call holds the record only while it runs on this thread, and the
     // match cannot reach the cache: a cached record needs no reference of its own.
     bool owned = false;
-    QXMatcher* record = qxBorrowQXMatcher(pattern, owned);
-    const bool found = qxMatchRecord(record, subject, strlen(subject)) >= 0;
+    qx::QXMatcher* record = qx::borrowQXMatcher(pattern, owned);
+    const bool found = qx::matchRecord(record, subject, strlen(subject)) >= 0;
     if (owned) {
-        qxReleaseReference(record);
+        qx::releaseReference(record);
     }
     return found ? 1 : 0;
 }
@@ -48,14 +48,14 @@ bool CQxRegExp::IsPatternValid(const char* pattern, PATTERN_ERROR& error, int* o
         return false;
     }
     bool owned = false;
-    QXMatcher* record = qxBorrowQXMatcher(pattern, owned);
+    qx::QXMatcher* record = qx::borrowQXMatcher(pattern, owned);
     error = static_cast<PATTERN_ERROR>(record->parseError);
     if (offset != nullptr) {
         *offset = record->lastStatus;
     }
     const bool valid = record->valid;
     if (owned) {
-        qxReleaseReference(record);
+        qx::releaseReference(record);
     }
     return valid;
 }

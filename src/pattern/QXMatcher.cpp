@@ -4,16 +4,9 @@
 
 #include <new>
 
-QXMatcher::QXMatcher()
-{
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(&userLock, &attr);
-    pthread_mutexattr_destroy(&attr);
-}
+qx::QXMatcher::QXMatcher() = default;
 
-QXMatcher::~QXMatcher()
+qx::QXMatcher::~QXMatcher()
 {
     if (matchData != nullptr) {
         pcre2_match_data_free(matchData);
@@ -21,12 +14,11 @@ QXMatcher::~QXMatcher()
     if (code != nullptr) {
         pcre2_code_free(code);
     }
-    pthread_mutex_destroy(&userLock);
 }
 
-QXMatcher* qxCompilePattern(const char* pattern)
+qx::QXMatcher* qx::compilePattern(const char* pattern)
 {
-    QXMatcher* record = new QXMatcher();
+    qx::QXMatcher* record = new qx::QXMatcher();
     try {
         record->pattern = pattern;
     } catch (...) {
@@ -54,12 +46,12 @@ QXMatcher* qxCompilePattern(const char* pattern)
     return record;
 }
 
-void qxAddReference(QXMatcher* record)
+void qx::addReference(qx::QXMatcher* record)
 {
     record->referenceCount.fetch_add(1, std::memory_order_relaxed);
 }
 
-void qxReleaseReference(QXMatcher* record)
+void qx::releaseReference(qx::QXMatcher* record)
 {
     // Release order publishes this holder's last use of the record to the
     // holder that destroys it; acquire on the last release receives it.
@@ -68,18 +60,18 @@ void qxReleaseReference(QXMatcher* record)
     }
 }
 
-bool qxJitCompileRecord(QXMatcher* record)
+bool qx::jitCompileRecord(qx::QXMatcher* record)
 {
     if (record->code == nullptr) {
         return false;
     }
-    if (record->jitTier == QxJitTier::FirstMatch || record->jitTier == QxJitTier::Pending) {
+    if (record->jitTier == qx::JitTier::FirstMatch || record->jitTier == qx::JitTier::Pending) {
         // Any failure (no JIT in this PCRE2, executable memory refused, out of
         // memory) leaves the interpreter, which gives the same results.
         const int rc = pcre2_jit_compile(record->code, PCRE2_JIT_COMPLETE);
-        record->jitTier = rc == 0 ? QxJitTier::Compiled : QxJitTier::Unavailable;
+        record->jitTier = rc == 0 ? qx::JitTier::Compiled : qx::JitTier::Unavailable;
     }
-    return record->jitTier == QxJitTier::Compiled;
+    return record->jitTier == qx::JitTier::Compiled;
 }
 
 namespace {
@@ -95,7 +87,7 @@ bool isJitResourceLimit(int rc)
 
 }  // namespace
 
-int qxMatchRecord(QXMatcher* record, const char* subject, size_t length, QxMatchRoute route)
+int qx::matchRecord(qx::QXMatcher* record, const char* subject, size_t length, qx::MatchRoute route)
 {
     if (record->code == nullptr || record->matchData == nullptr) {
         return -1;
@@ -110,18 +102,18 @@ int qxMatchRecord(QXMatcher* record, const char* subject, size_t length, QxMatch
     const uint32_t options = validSubject ? PCRE2_NO_UTF_CHECK : 0;
 
     bool useJit = false;
-    if (route == QxMatchRoute::Tiered) {
+    if (route == qx::MatchRoute::Tiered) {
         switch (record->jitTier) {
-        case QxJitTier::FirstMatch:
-            record->jitTier = QxJitTier::Pending;
+        case qx::JitTier::FirstMatch:
+            record->jitTier = qx::JitTier::Pending;
             break;
-        case QxJitTier::Pending:
-            useJit = qxJitCompileRecord(record);
+        case qx::JitTier::Pending:
+            useJit = qx::jitCompileRecord(record);
             break;
-        case QxJitTier::Compiled:
+        case qx::JitTier::Compiled:
             useJit = true;
             break;
-        case QxJitTier::Unavailable:
+        case qx::JitTier::Unavailable:
             break;
         }
     }

@@ -78,8 +78,8 @@ TEST(ConverterCache, CleanedUpCacheStartsAfresh)
     std::thread([] {
         UConverter* first = GetConverter("latin1");
         ASSERT_NE(first, nullptr);
-        FreeThreadLocalConverterData(gTlsConverterData.get());
-        gTlsConverterData.set(nullptr);
+        FreeThreadLocalConverterData(qx::gTlsConverterData.get());
+        qx::gTlsConverterData.set(nullptr);
         UConverter* again = GetConverter("latin1");
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(canonicalName(again), "ISO-8859-1");

@@ -3,7 +3,7 @@
 // same units, lengths and terminators on the kernel mixes (ASCII runs around
 // the vector widths with characters and ill-formed bytes at every position),
 // including results that end just below, at and above the inline capacity.
-#include "HolderInspection.h"
+#include "support/HolderInspection.h"
 #include "KernelInputs.h"
 #include "text/Utf8Samples.h"
 

@@ -1,10 +1,9 @@
 // qxi18n format, run as a child process with TZ=America/New_York: one line per
 // value, and status 2 with nothing on standard output for what it cannot read.
 #include "support/ChildProcess.h"
+#include "support/IcuVersion.h"
 
 #include <gtest/gtest.h>
-
-#include <unicode/uversion.h>
 
 #include <string>
 #include <vector>
@@ -18,7 +17,6 @@ ChildResult runFormat(const std::vector<std::string>& args)
     return runChild(QX_TOOL_PATH, all, {{"TZ", "America/New_York"}, {"LC_ALL", "C"}});
 }
 
-#if U_ICU_VERSION_MAJOR_NUM == 72
 struct ToolCase {
     std::vector<std::string> args;
     const char* out;
@@ -26,6 +24,7 @@ struct ToolCase {
 
 TEST(FormatTool, FormatsEveryKind)
 {
+    QX_SKIP_UNLESS_ICU(72);
     const ToolCase cases[] = {
         {{"number", "1234567", "-2.5", "9223372036854775807", "--locale", "de_DE"},
          "1.234.567\n-2,5\n9.223.372.036.854.775.807\n"},
@@ -46,7 +45,6 @@ TEST(FormatTool, FormatsEveryKind)
         EXPECT_EQ(result.out, c.out) << c.args[1];
     }
 }
-#endif
 
 TEST(FormatTool, UnreadableValuesAndBadUsageGiveStatusTwo)
 {

@@ -99,7 +99,7 @@ TEST(MatchRoute, InvalidSubjectKeepsPcre2sErrorAndOffset)
 TEST(MatchRoute, OneShotCallsLeaveTheReferenceCountAlone)
 {
     std::thread([] {
-        QXMatcher* record = GetQXMatcher("a+");
+        qx::QXMatcher* record = qx::GetQXMatcher("a+");
         ASSERT_EQ(record->referenceCount.load(), 2);
         for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(Match("a+", "caat"), 1);
@@ -107,7 +107,7 @@ TEST(MatchRoute, OneShotCallsLeaveTheReferenceCountAlone)
             EXPECT_TRUE(IsPatternValid("a+"));
         }
         EXPECT_EQ(record->referenceCount.load(), 2);
-        qxReleaseReference(record);
+        qx::releaseReference(record);
         // An invalid pattern's record is the call's own and is released.
         EXPECT_EQ(Match("a(", "a"), 5);
         EXPECT_FALSE(IsPatternValid("a("));
@@ -117,23 +117,23 @@ TEST(MatchRoute, OneShotCallsLeaveTheReferenceCountAlone)
 TEST(MatchRoute, TheLastRecordIsNotHandedOutAfterItsEviction)
 {
     std::thread([] {
-        for (int i = 0; i <= static_cast<int>(kMatcherCacheEvictAbove); ++i) {
-            qxReleaseReference(GetQXMatcher(("p" + std::to_string(i)).c_str()));
+        for (int i = 0; i <= static_cast<int>(qx::kMatcherCacheEvictAbove); ++i) {
+            qx::releaseReference(qx::GetQXMatcher(("p" + std::to_string(i)).c_str()));
         }
         // Held here, the record outlives its entry. Before every miss it is
         // the thread's last record; once a miss has evicted it, the next
         // request must compile a new one.
-        QXMatcher* original = GetQXMatcher("remembered");
+        qx::QXMatcher* original = qx::GetQXMatcher("remembered");
         bool evicted = false;
         for (int i = 0; i < 2000 && !evicted; ++i) {
-            qxReleaseReference(GetQXMatcher(("q" + std::to_string(i)).c_str()));
+            qx::releaseReference(qx::GetQXMatcher(("q" + std::to_string(i)).c_str()));
             evicted = original->referenceCount.load() == 1;
-            QXMatcher* again = GetQXMatcher("remembered");
+            qx::QXMatcher* again = qx::GetQXMatcher("remembered");
             EXPECT_EQ(again == original, !evicted);
-            qxReleaseReference(again);
+            qx::releaseReference(again);
         }
         EXPECT_TRUE(evicted);
-        qxReleaseReference(original);
+        qx::releaseReference(original);
         EXPECT_EQ(Match("remembered", "xrememberedx"), 1);
     }).join();
 }
