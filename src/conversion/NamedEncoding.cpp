@@ -4,11 +4,11 @@
 // ucnv_toUChars and ucnv_fromUChars reset the converter first, as those do, so
 // state an earlier call left in the cached converter never matters. The UTF-16
 // pivot lives on the stack for ordinary lengths.
-#include "conversion/Utf16Scratch.h"
-#include "conversion/Utf8Widening.h"
 #include "frame/ResultHolderAccess.h"
 
 #include <qxi18n/conversion.h>
+#include "conversion/Utf16Scratch.h"
+#include "conversion/Utf8Widening.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
