@@ -8,14 +8,17 @@
 #   package    the Debian packages: built, installed on this machine (needs root
 #              or sudo), used by the consumer and the examples, removed again
 #   docs       the API reference; any Doxygen warning fails it
-# usage: scripts/check.sh [normal|address|thread|tools-off|package|docs]...   (default: all)
-# Warnings are errors (QX_WERROR). Any failing test or sanitizer report, and a
-# test stage that defines no tests, fails the run.
+#   fuzz       the fuzz targets, built with clang and AddressSanitizer +
+#              UndefinedBehaviorSanitizer, each run on its seed corpus for
+#              QX_FUZZ_SECONDS seconds (default 20) by scripts/fuzz.sh
+# usage: scripts/check.sh [normal|address|thread|tools-off|package|docs|fuzz]...   (default: all)
+# Warnings are errors (QX_WERROR). Any failing test, sanitizer report or oracle
+# mismatch, and a test stage that defines no tests, fails the run.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
 jobs=$(nproc)
-stages=${*:-normal address thread tools-off package docs}
+stages=${*:-normal address thread tools-off package docs fuzz}
 supp=$top/scripts/sanitizers
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -30,6 +33,8 @@ for stage in $stages; do
     tools-off) options="-DQX_SANITIZE= -DQX_BUILD_TOOLS=OFF -DQX_BUILD_BENCHMARKS=OFF" ;;
     package) options="-DCMAKE_INSTALL_PREFIX=/usr -DQX_BUILD_TESTS=OFF -DQX_BUILD_BENCHMARKS=OFF" ;;
     docs) options="-DQX_BUILD_TESTS=OFF -DQX_BUILD_BENCHMARKS=OFF -DQX_BUILD_TOOLS=OFF" ;;
+    fuzz) options="-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQX_SANITIZE=address -DQX_BUILD_FUZZERS=ON
+                   -DQX_BUILD_TESTS=OFF -DQX_BUILD_BENCHMARKS=OFF -DQX_BUILD_TOOLS=OFF" ;;
     *) echo "unknown stage '$stage'" >&2; exit 2 ;;
   esac
   build=$top/build-$stage
@@ -44,6 +49,9 @@ for stage in $stages; do
       "$top/tests/packaging/check_debian_packages.sh" "$build/packages" "$top" "$build/installed" ;;
     docs)
       cmake --build "$build" --target docs ;;
+    fuzz)
+      cmake --build "$build" --parallel "$jobs"
+      "$top/scripts/fuzz.sh" "$build" "${QX_FUZZ_SECONDS:-20}" ;;
     *)
       cmake --build "$build" --parallel "$jobs"
       ctest --test-dir "$build" --parallel "$jobs" --output-on-failure --no-tests=error --timeout 900 ;;

@@ -12,6 +12,7 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
+#include <unicode/unistr.h>
 
 #include <cstring>
 #include <string>
@@ -191,6 +192,25 @@ TEST(NamedEncoding, SubstitutesWhatTheEncodingLacks)
     const CQxToUTF8 to("\x82\xA0\xA0", "Shift_JIS");
     EXPECT_GT(to.size(), 0);
     EXPECT_EQ(CQxFromUTF8(to.c_str(), "UTF-32BE").size() % 4, 0);
+}
+
+TEST(NamedEncoding, TextWhoseLastCharacterOutgrowsTheFirstEstimateConverts)
+{
+    // One BOCU-1 byte can stand for a supplementary character, two UTF-16
+    // units: these 16 bytes are U+10000..U+1000D. ICU 72's UnicodeString
+    // codepage constructor never returns on them (its buffer stops growing
+    // once the input is consumed with output still pending), so the holder
+    // must not build its UTF-16 form that way.
+    const char bocu1[] = "\xFB\xEF\x36\x51\x52\x53\x54\x55\x56\x57\x58\x59\x5A\x5B\x5C\x5D";
+    icu::UnicodeString characters;
+    for (UChar32 c = 0x10000; c <= 0x1000D; ++c) {
+        characters.append(c);
+    }
+    std::string utf8;
+    characters.toUTF8String(utf8);
+    const CQxToUTF8 to(bocu1, "BOCU-1");
+    EXPECT_EQ(std::string(to.c_str(), static_cast<size_t>(to.size())), utf8);
+    EXPECT_EQ(bytesOf(CQxFromUTF8(utf8.c_str(), "BOCU-1")), bocu1);
 }
 
 TEST(NamedEncoding, NullTextOrNoConverterGivesNullAndAnEmptyResult)

@@ -1,0 +1,201 @@
+// CQxRegExp, the one-shot Match and IsMatch, and IsPatternValid against raw
+// PCRE2: the pattern compiled with PCRE2_UTF | PCRE2_UCP and matched with the
+// interpreter (pcre2_match, no JIT), which is the documented matcher. One input
+// is a pattern, a few subjects and a sequence of operations on one object, its
+// copy and the one-shot functions, all sharing the thread's record and so its
+// last-match state: every answer must be the interpreter's for the subject
+// matched last, however often the pattern has been used before.
+#include "support/FuzzCheck.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <qxi18n/pattern.h>
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The interpreter's view of the pattern, and the last-match state that the
+// thread's record must show.
+class Oracle {
+public:
+    explicit Oracle(const std::string& pattern)
+    {
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.c_str()), PCRE2_ZERO_TERMINATED,
+                               PCRE2_UTF | PCRE2_UCP, &error, &offset, nullptr);
+        m_errorOffset = static_cast<int>(offset);
+        if (m_code == nullptr) {
+            m_parseError = error >= 100 ? CQxRegExp::PATTERN_SYNTAX : CQxRegExp::PATTERN_INVALID;
+            m_lastStatus = m_errorOffset;
+            m_known = true;
+        } else {
+            m_matchData = pcre2_match_data_create_from_pattern(m_code, nullptr);
+            uint32_t captures = 0;
+            pcre2_pattern_info(m_code, PCRE2_INFO_CAPTURECOUNT, &captures);
+            m_groups = captures;
+        }
+    }
+    ~Oracle()
+    {
+        pcre2_match_data_free(m_matchData);
+        pcre2_code_free(m_code);
+    }
+
+    bool valid() const { return m_code != nullptr; }
+    CQxRegExp::PATTERN_ERROR parseError() const { return m_parseError; }
+    int errorOffset() const { return m_errorOffset; }
+    // False until the first match of this input: the cached record may carry
+    // the state of a match made by an earlier input.
+    bool known() const { return m_known; }
+    int lastStatus() const { return m_lastStatus; }
+
+    // The matching step; returns the offset of the match or -1.
+    int match(const std::string& subject)
+    {
+        if (m_code == nullptr) {
+            return -1;
+        }
+        m_subject = subject;
+        m_lastStatus = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(m_subject.c_str()), m_subject.size(), 0, 0,
+                                   m_matchData, nullptr);
+        m_known = true;
+        return m_lastStatus >= 0 ? static_cast<int>(pcre2_get_ovector_pointer(m_matchData)[0]) : -1;
+    }
+
+    int findLength() const
+    {
+        if (m_code == nullptr || m_lastStatus < 0) {
+            return -1;
+        }
+        const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(m_matchData);
+        return static_cast<int>(ov[1] - ov[0]);
+    }
+
+    // Group n of the last match, or false for null.
+    bool group(unsigned n, std::string& text) const
+    {
+        if (m_code == nullptr || m_lastStatus < 0 || n > m_groups) {
+            return false;
+        }
+        const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(m_matchData);
+        text = ov[2 * n] == PCRE2_UNSET ? std::string() : m_subject.substr(ov[2 * n], ov[2 * n + 1] - ov[2 * n]);
+        return true;
+    }
+
+private:
+    pcre2_code* m_code = nullptr;
+    pcre2_match_data* m_matchData = nullptr;
+    CQxRegExp::PATTERN_ERROR m_parseError = CQxRegExp::PATTERN_OK;
+    int m_errorOffset = 0;
+    int m_lastStatus = 0;
+    bool m_known = false;
+    uint32_t m_groups = 0;
+    std::string m_subject;
+};
+
+void checkGroups(CQxRegExp& object, const Oracle& oracle, const std::string& context)
+{
+    if (!oracle.known()) {
+        return;
+    }
+    qxfuzz::expectEqual("GetFindLen", object.GetFindLen(), oracle.findLength(), context);
+    for (unsigned n = 0; n <= 9; ++n) {
+        const char reference[] = {'\\', static_cast<char>('0' + n), '\0'};
+        std::unique_ptr<char[]> actual(object.GetReplaceString(reference));
+        std::string expected;
+        const bool present = oracle.group(n, expected);
+        const std::string where = context + " group " + std::to_string(n);
+        qxfuzz::expectEqual("GetReplaceString null", actual == nullptr, !present, where);
+        if (present) {
+            qxfuzz::expectBytes("GetReplaceString", std::string(actual.get()), expected, where);
+        }
+    }
+    qxfuzz::expectTrue("GetReplaceString of a non-reference", object.GetReplaceString("$1") == nullptr, context);
+    qxfuzz::expectEqual("ParseErrorLocation", object.ParseErrorLocation(), oracle.lastStatus(), context);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    const std::string rawPattern = input.ConsumeRandomLengthString(64);
+    const std::string pattern(rawPattern.c_str());
+    std::vector<std::string> subjects;
+    const size_t subjectCount = input.ConsumeIntegralInRange<size_t>(1, 3);
+    for (size_t i = 0; i < subjectCount; ++i) {
+        const std::string raw = input.ConsumeRandomLengthString(48);
+        subjects.push_back(std::string(raw.c_str()));
+    }
+    const std::string context = "pattern " + qxfuzz::hex(pattern);
+
+    Oracle oracle(pattern);
+    CQxRegExp object(pattern.c_str());
+    qxfuzz::expectEqual("IsValid", object.IsValid(), oracle.valid(), context);
+    qxfuzz::expectEqual("ParseError", static_cast<int>(object.ParseError()), static_cast<int>(oracle.parseError()),
+                        context);
+    qxfuzz::expectEqual("IsPatternValid", IsPatternValid(pattern.c_str()), oracle.valid(), context);
+    if (!oracle.valid()) {
+        qxfuzz::expectEqual("ParseErrorLocation of a bad pattern", object.ParseErrorLocation(), oracle.errorOffset(),
+                            context);
+    }
+    CQxRegExp copy(object);
+
+    const size_t operations = input.ConsumeIntegralInRange<size_t>(1, 8);
+    for (size_t i = 0; i < operations; ++i) {
+        const int op = input.ConsumeIntegralInRange<int>(0, 6);
+        const std::string& subject = subjects[input.ConsumeIntegralInRange<size_t>(0, subjects.size() - 1)];
+        const std::string where = context + " op " + std::to_string(op) + " subject " + qxfuzz::hex(subject);
+        switch (op) {
+        case 0:
+            qxfuzz::expectEqual("RegFind", object.RegFind(subject.c_str()), oracle.match(subject), where);
+            break;
+        case 1:
+            qxfuzz::expectEqual("RegFind on a copy", copy.RegFind(subject.c_str()), oracle.match(subject), where);
+            break;
+        case 2:
+            qxfuzz::expectEqual("CQxRegExp::Match", object.Match(subject.c_str()), oracle.match(subject) >= 0 ? 1 : 5,
+                                where);
+            break;
+        case 3:
+            qxfuzz::expectEqual("CQxRegExp::IsMatch", copy.IsMatch(subject.c_str()), oracle.match(subject) >= 0,
+                                where);
+            break;
+        case 4:
+            qxfuzz::expectEqual("one-shot Match", Match(pattern.c_str(), subject.c_str()),
+                                oracle.match(subject) >= 0 ? 1 : 5, where);
+            break;
+        case 5:
+            qxfuzz::expectEqual("static IsMatch", CQxRegExp::IsMatch(pattern.c_str(), subject.c_str()),
+                                oracle.match(subject) >= 0, where);
+            break;
+        default: {
+            CQxRegExp::PATTERN_ERROR error = CQxRegExp::PATTERN_RESERVED_2;
+            int offset = -99;
+            qxfuzz::expectEqual("static IsPatternValid", CQxRegExp::IsPatternValid(pattern.c_str(), error, &offset),
+                                oracle.valid(), where);
+            qxfuzz::expectEqual("IsPatternValid error", static_cast<int>(error), static_cast<int>(oracle.parseError()),
+                                where);
+            if (!oracle.valid()) {
+                qxfuzz::expectEqual("IsPatternValid offset", offset, oracle.errorOffset(), where);
+            } else if (oracle.known()) {
+                qxfuzz::expectEqual("IsPatternValid offset after a match", offset, oracle.lastStatus(), where);
+            }
+            break;
+        }
+        }
+        // Objects of one pattern share the record, so both report the last match.
+        if (oracle.valid()) {
+            checkGroups(object, oracle, where);
+            checkGroups(copy, oracle, where);
+        }
+    }
+    return 0;
+}

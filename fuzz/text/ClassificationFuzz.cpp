@@ -1,0 +1,119 @@
+// The classification functions. Single code points, arbitrary 32-bit values
+// included, against ICU's general category and binary properties asked
+// directly (not the predicates the library wraps), and the XML 1.0 Char
+// production written out; whole strings against the same tests applied to
+// each unit of support/Utf8Reference.h (an ill-formed unit fails every test).
+#include "support/FuzzCheck.h"
+#include "support/Utf8Reference.h"
+
+#include <qxi18n/text.h>
+
+#include <unicode/uchar.h>
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+uint32_t categoryMask(int32_t c)
+{
+    return U_MASK(u_charType(c));
+}
+
+struct Expected {
+    bool lower, upper, digit, punct, symbol, alpha, alnum, space, print;
+};
+
+Expected reference(int32_t c)
+{
+    if (c < 0 || c > 0x10FFFF) {
+        return Expected{};
+    }
+    const uint32_t mask = categoryMask(c);
+    Expected e;
+    e.lower = u_hasBinaryProperty(c, UCHAR_LOWERCASE);
+    e.upper = u_hasBinaryProperty(c, UCHAR_UPPERCASE);
+    e.digit = (mask & U_GC_ND_MASK) != 0;
+    e.punct = (mask & U_GC_P_MASK) != 0;
+    e.symbol = (mask & U_GC_S_MASK) != 0;
+    e.alpha = (mask & U_GC_L_MASK) != 0;
+    e.alnum = (mask & (U_GC_L_MASK | U_GC_ND_MASK)) != 0;
+    e.space = u_hasBinaryProperty(c, UCHAR_WHITE_SPACE);
+    e.print = (mask & U_GC_C_MASK) == 0;
+    return e;
+}
+
+int referenceXml(int32_t c)
+{
+    const uint32_t u = static_cast<uint32_t>(c);
+    const bool allowed = u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) ||
+                         (u >= 0xE000 && u <= 0xFFFD) || (u >= 0x10000 && u <= 0x10FFFF);
+    return allowed ? 0 : 1;
+}
+
+void checkCodePoint(int32_t c)
+{
+    const Expected e = reference(c);
+    const std::string context = "code point " + std::to_string(c);
+    qxfuzz::expectEqual("QxIsLowerCase", QxIsLowerCase(c), e.lower, context);
+    qxfuzz::expectEqual("QxIsUpperCase", QxIsUpperCase(c), e.upper, context);
+    qxfuzz::expectEqual("QxIsDigit", QxIsDigit(c), e.digit, context);
+    qxfuzz::expectEqual("QxIsPunct", QxIsPunct(c), e.punct, context);
+    qxfuzz::expectEqual("QxIsSymbol", QxIsSymbol(c), e.symbol, context);
+    qxfuzz::expectEqual("QxIsAlpha", QxIsAlpha(c), e.alpha, context);
+    qxfuzz::expectEqual("QxIsAlphaNum", QxIsAlphaNum(c), e.alnum, context);
+    qxfuzz::expectEqual("QxIsWhiteSpace", QxIsWhiteSpace(c), e.space, context);
+    qxfuzz::expectEqual("QxIsPrintable", QxIsPrintable(c), e.print, context);
+    qxfuzz::expectEqual("QxVerifyUTF8XML10Char", QxVerifyUTF8XML10Char(c), referenceXml(c), context);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    const size_t values = input.ConsumeIntegralInRange<size_t>(0, 8);
+    for (size_t i = 0; i < values; ++i) {
+        const uint32_t raw = input.ConsumeIntegral<uint32_t>();
+        // Mostly real code points, sometimes any 32-bit value.
+        checkCodePoint((raw & 0x80000000u) != 0 ? static_cast<int32_t>(raw) : static_cast<int32_t>(raw % 0x110000));
+    }
+    const std::string raw = input.ConsumeRemainingBytesAsString();
+    const std::string text(raw.c_str());
+    const std::vector<qxfuzz::Utf8Unit> units = qxfuzz::decodeUnits(text);
+
+    Expected all{true, true, true, true, true, true, true, true, true};
+    bool identifier = true;
+    for (size_t i = 0; i < units.size(); ++i) {
+        const int32_t c = units[i].codePoint;
+        const Expected e = reference(c);
+        all.lower = all.lower && e.lower;
+        all.upper = all.upper && e.upper;
+        all.digit = all.digit && e.digit;
+        all.alpha = all.alpha && e.alpha;
+        all.alnum = all.alnum && e.alnum;
+        all.space = all.space && e.space;
+        all.print = all.print && e.print;
+        identifier = identifier && (i == 0 ? e.alpha : (c == '_' || e.alnum));
+        if (c >= 0) {
+            checkCodePoint(c);
+        }
+    }
+    const char* str = text.c_str();
+    const std::string context = qxfuzz::hex(text);
+    qxfuzz::expectEqual("QxIsAllLowerCase", QxIsAllLowerCase(str), all.lower, context);
+    qxfuzz::expectEqual("QxIsAllUpperCase", QxIsAllUpperCase(str), all.upper, context);
+    qxfuzz::expectEqual("QxIsAllDigit", QxIsAllDigit(str), all.digit, context);
+    qxfuzz::expectEqual("QxIsAllAlpha", QxIsAllAlpha(str), all.alpha, context);
+    qxfuzz::expectEqual("QxIsAllAlphaNum", QxIsAllAlphaNum(str), all.alnum, context);
+    qxfuzz::expectEqual("QxIsAllWhiteSpace", QxIsAllWhiteSpace(str), all.space, context);
+    qxfuzz::expectEqual("QxIsAllPrintable", QxIsAllPrintable(str), all.print, context);
+    qxfuzz::expectEqual("QxIsValidIdentifier", QxIsValidIdentifier(str), identifier, context);
+    qxfuzz::expectTrue("null strings", QxIsAllLowerCase(nullptr) && QxIsAllUpperCase(nullptr) &&
+                                           QxIsAllDigit(nullptr) && QxIsAllAlpha(nullptr) && QxIsAllAlphaNum(nullptr) &&
+                                           QxIsAllWhiteSpace(nullptr) && QxIsAllPrintable(nullptr) &&
+                                           QxIsValidIdentifier(nullptr));
+    return 0;
+}
