@@ -1,156 +1,443 @@
-// qxi18n convert: text from one encoding to another, like iconv, line by line
-// so that memory holds one line however large the input.
+// qxi18n convert: text from one encoding to another, like iconv. Each input is
+// one stream through two ICU converters (the library converts whole texts
+// only), read in blocks so that memory stays bounded whatever the line length;
+// converter state, a byte-order mark included, carries across blocks.
 #include "Command.h"
-#include "commands/TextInput.h"
+#include "Input.h"
 
-#include <qxi18n/conversion.h>
 #include <qxi18n/frame.h>
 
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/ucnv_err.h>
+#include <unicode/utrans.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <strings.h>
 #include <string>
+#include <vector>
 
+namespace qx::tool {
 namespace {
 
-int runConvert(int argc, char** argv);
+constexpr size_t kBlock = 1 << 18;
 
-const QxCommand kConvert = {
-    "convert", "[-f FROM] [-t TO] [FILE...]",
-    "convert FILEs (or standard input; - too) from encoding FROM to TO, both the default encoding when not given",
-    runConvert};
-const QxCommandRegistration registration(kConvert);
-
-struct Conversion {
-    const char* from;
-    const char* to;
-    std::string zero;  // U+0000 in the target encoding
+// An encoding name with iconv's suffixes: NAME[//TRANSLIT][//IGNORE].
+struct EncodingName {
+    std::string name;
+    bool translit = false;
+    bool ignore = false;
 };
 
-// Converts `length` bytes of one line; a zero byte, at which the holders'
-// input ends, is converted on its own.
-bool convertLine(const Conversion& conversion, const char* bytes, size_t length, std::string& output)
+EncodingName parseName(const char* text)
 {
-    std::string piece;
-    size_t start = 0;
+    EncodingName parsed;
+    std::string rest = text;
+    const size_t slashes = rest.find("//");
+    parsed.name = rest.substr(0, slashes);
+    for (size_t at = slashes; at != std::string::npos;) {
+        const size_t next = rest.find("//", at + 2);
+        const std::string suffix = rest.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
+        parsed.translit = parsed.translit || strcasecmp(suffix.c_str(), "TRANSLIT") == 0;
+        parsed.ignore = parsed.ignore || strcasecmp(suffix.c_str(), "IGNORE") == 0;
+        at = next;
+    }
+    return parsed;
+}
+
+struct ConverterCloser {
+    void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+ConverterPtr openConverter(const std::string& name)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    ConverterPtr converter(ucnv_open(name.c_str(), &status));
+    return U_SUCCESS(status) ? std::move(converter) : ConverterPtr();
+}
+
+// ICU's byte-order-mark forms of UTF-16 and UTF-32 (big-endian by default);
+// iconv reads them little-endian without a mark and writes them so with one.
+bool isUnmarked(UConverter* converter, const char* form)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    return strcmp(ucnv_getName(converter, &status), form) == 0;
+}
+
+// Transliterates what the target lacks: the character's Latin and then ASCII
+// form when the target has that, else "?" (or nothing with //IGNORE). Opened
+// on the first character that needs it.
+struct Transliteration {
+    UTransliterator* transliterator = nullptr;
+    UErrorCode openStatus = U_ZERO_ERROR;
+    bool ignore = false;
+    bool nested = false;
+    ~Transliteration()
+    {
+        if (transliterator != nullptr) {
+            utrans_close(transliterator);
+        }
+    }
+};
+
+void U_CALLCONV transliterate(const void* context, UConverterFromUnicodeArgs* args, const UChar* units,
+                              int32_t length, UChar32, UConverterCallbackReason reason, UErrorCode* status)
+{
+    if (reason > UCNV_IRREGULAR) {
+        return;  // reset, close or clone: nothing to do
+    }
+    auto* state = const_cast<Transliteration*>(static_cast<const Transliteration*>(context));
+    *status = U_ZERO_ERROR;
+    if (state->nested) {
+        // A character of the transliteration that the target lacks as well.
+        *status = U_INVALID_CHAR_FOUND;
+        return;
+    }
+    if (state->transliterator == nullptr && U_SUCCESS(state->openStatus)) {
+        // ICU's Latin-ASCII leaves the euro sign alone; iconv writes EUR.
+        static const UChar kId[] = u"qxi18n-translit";
+        static const UChar kRules[] = u"\u20AC > EUR; ::Any-Latin; ::Latin-ASCII;";
+        state->transliterator = utrans_openU(kId, -1, UTRANS_FORWARD, kRules, -1, nullptr, &state->openStatus);
+    }
+    UChar text[64];
+    int32_t textLength = length;
+    memcpy(text, units, static_cast<size_t>(length) * sizeof(UChar));
+    bool changed = false;
+    if (state->transliterator != nullptr) {
+        int32_t limit = length;
+        UErrorCode transStatus = U_ZERO_ERROR;
+        utrans_transUChars(state->transliterator, text, &textLength, 64, 0, &limit, &transStatus);
+        changed = U_SUCCESS(transStatus) && (textLength != length || memcmp(text, units, length * sizeof(UChar)) != 0);
+        if (U_FAILURE(transStatus)) {
+            textLength = length;
+        }
+    }
+    if (changed) {
+        UErrorCode written = U_ZERO_ERROR;
+        const UChar* source = text;
+        state->nested = true;
+        ucnv_cbFromUWriteUChars(args, &source, text + textLength, 0, &written);
+        state->nested = false;
+        if (U_SUCCESS(written)) {
+            return;
+        }
+        if (written == U_BUFFER_OVERFLOW_ERROR) {
+            *status = written;
+            return;
+        }
+    }
+    if (!state->ignore) {
+        static const UChar kQuestion[] = u"?";
+        const UChar* source = kQuestion;
+        ucnv_cbFromUWriteUChars(args, &source, kQuestion + 1, 0, status);
+    }
+}
+
+// How a conversion ended.
+enum class Outcome { Done, Stopped, Trouble };
+
+class Conversion {
+public:
+    Conversion(std::string fromName, EncodingName to, bool drop)
+        : m_fromName(std::move(fromName)), m_to(std::move(to)), m_drop(drop || m_to.ignore)
+    {
+        m_translit.ignore = m_to.ignore || drop;
+    }
+
+    // Opens the converters; false with a message for an unknown encoding.
+    bool open()
+    {
+        m_from = openConverter(m_fromName);
+        ConverterPtr to = openConverter(m_to.name);
+        if (!m_from || !to) {
+            error("unknown encoding '%s'", (!m_from ? m_fromName : m_to.name).c_str());
+            return false;
+        }
+        m_fromUnmarked16 = isUnmarked(m_from.get(), "UTF-16");
+        m_fromUnmarked32 = isUnmarked(m_from.get(), "UTF-32");
+        m_toName = m_to.name;
+        if (isUnmarked(to.get(), "UTF-16") || isUnmarked(to.get(), "UTF-32")) {
+            const bool sixteen = isUnmarked(to.get(), "UTF-16");
+            m_bom = sixteen ? std::string("\xFF\xFE", 2) : std::string("\xFF\xFE\0\0", 4);
+            to = openConverter(sixteen ? "UTF-16LE" : "UTF-32LE");
+        }
+        m_toConverter = std::move(to);
+        UErrorCode status = U_ZERO_ERROR;
+        if (m_to.translit) {
+            ucnv_setFromUCallBack(m_toConverter.get(), transliterate, &m_translit, nullptr, nullptr, &status);
+        } else if (m_drop) {
+            ucnv_setFromUCallBack(m_toConverter.get(), UCNV_FROM_U_CALLBACK_SKIP, nullptr, nullptr, nullptr, &status);
+        } else {
+            ucnv_setFromUCallBack(m_toConverter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+        }
+        setToCallback(m_from.get());
+        return U_SUCCESS(status);
+    }
+
+    Outcome convert(InputFile& input);
+
+private:
+    void setToCallback(UConverter* converter)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_setToUCallBack(converter, m_drop ? UCNV_TO_U_CALLBACK_SKIP : UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr,
+                            nullptr, &status);
+    }
+
+    // Writes the target bytes of m_pivot[0, end), keeping the position of the
+    // first unit the target lacks in *failedUnit (else -1).
+    bool drainPivot(size_t end, bool flush, long* failedUnit);
+    bool writeOut(const char* bytes, size_t length);
+    // The input byte of pivot unit `unit` of the block, found by converting
+    // the block again from the state it started in, with offsets.
+    uint64_t positionOfUnit(UConverter* startState, const char* block, size_t size, bool flush, size_t unit);
+
+    std::string m_fromName;
+    EncodingName m_to;
+    std::string m_toName;
+    bool m_drop;
+    ConverterPtr m_from;
+    ConverterPtr m_toConverter;
+    bool m_fromUnmarked16 = false;
+    bool m_fromUnmarked32 = false;
+    std::string m_bom;
+    bool m_bomPending = false;
+    Transliteration m_translit;
+    std::vector<UChar> m_pivot = std::vector<UChar>(kBlock + 64);
+    std::vector<char> m_out = std::vector<char>(4 * kBlock + 64);
+    std::string m_label;
+    UChar32 m_failedCodePoint = 0;
+};
+
+bool Conversion::writeOut(const char* bytes, size_t length)
+{
+    if (length == 0) {
+        return true;
+    }
+    if (m_bomPending) {
+        m_bomPending = false;
+        if (!write(m_bom)) {
+            return false;
+        }
+    }
+    return write(bytes, length);
+}
+
+bool Conversion::drainPivot(size_t end, bool flush, long* failedUnit)
+{
+    *failedUnit = -1;
+    const UChar* source = m_pivot.data();
+    const UChar* const limit = m_pivot.data() + end;
     for (;;) {
-        const void* found = memchr(bytes + start, '\0', length - start);
-        const size_t end = found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - bytes) : length;
-        piece.assign(bytes + start, end - start);
-        CQxToUTF8 utf8(conversion.from);
-        if (utf8.set(piece.c_str()) == nullptr) {
+        char* target = m_out.data();
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_fromUnicode(m_toConverter.get(), &target, m_out.data() + m_out.size(), &source, limit, nullptr, flush,
+                         &status);
+        if (!writeOut(m_out.data(), static_cast<size_t>(target - m_out.data()))) {
             return false;
         }
-        CQxFromUTF8 encoded(conversion.to);
-        if (encoded.set(utf8.c_str()) == nullptr) {
-            return false;
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            continue;
         }
-        output.append(encoded.c_str(), static_cast<size_t>(encoded.size()));
-        if (found == nullptr) {
-            return true;
+        if (U_FAILURE(status)) {
+            UChar invalid[4];
+            int8_t invalidLength = sizeof invalid / sizeof invalid[0];
+            UErrorCode ignored = U_ZERO_ERROR;
+            ucnv_getInvalidUChars(m_toConverter.get(), invalid, &invalidLength, &ignored);
+            *failedUnit = static_cast<long>(source - m_pivot.data()) - invalidLength;
+            m_failedCodePoint = invalidLength == 2 ? U16_GET_SUPPLEMENTARY(invalid[0], invalid[1]) : invalid[0];
         }
-        output += conversion.zero;
-        start = end + 1;
+        return true;
     }
 }
 
-// Converts one stream; returns the exit status.
-int convertStream(const Conversion& conversion, FILE* stream, const char* name)
+uint64_t Conversion::positionOfUnit(UConverter* startState, const char* block, size_t size, bool flush, size_t unit)
 {
-    QxLineReader lines(stream);
-    std::string output;
-    for (unsigned long line = 1; lines.next(); ++line) {
-        output.clear();
-        if (!convertLine(conversion, lines.data(), lines.size(), output)) {
-            fprintf(stderr, "qxi18n convert: %s: line %lu: conversion failed\n", name, line);
-            return 1;
-        }
-        qxWriteOut(output.data(), output.size());
-    }
-    if (lines.failed()) {
-        fprintf(stderr, "qxi18n convert: cannot read %s: %s\n", name, strerror(errno));
-        return 2;
-    }
-    return 0;
+    std::vector<UChar> units(2 * size + 64);
+    std::vector<int32_t> offsets(units.size());
+    UChar* target = units.data();
+    const char* source = block;
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_toUnicode(startState, &target, units.data() + units.size(), &source, block + size, offsets.data(), flush,
+                   &status);
+    const size_t produced = static_cast<size_t>(target - units.data());
+    // A unit of a character begun in the block before counts from this one.
+    return unit < produced && offsets[unit] >= 0 ? static_cast<uint64_t>(offsets[unit]) : 0;
 }
 
-// The value of the option at argv[*i] ("-f NAME" or "-fNAME"), advancing *i past it.
-const char* optionValue(int argc, char** argv, int* i)
+
+Outcome Conversion::convert(InputFile& input)
 {
-    if (argv[*i][2] != '\0') {
-        return argv[*i] + 2;
+    m_label = input.label();
+    ucnv_resetToUnicode(m_from.get());
+    ucnv_resetFromUnicode(m_toConverter.get());
+    m_bomPending = !m_bom.empty();
+    UConverter* from = m_from.get();
+    ConverterPtr littleEndian;
+    std::vector<char> block(kBlock);
+    uint64_t base = 0;
+    bool first = true;
+    for (;;) {
+        const ssize_t got = input.read(block.data(), block.size());
+        if (got < 0) {
+            error("%s: %s", m_label.c_str(), errorText(errno));
+            return Outcome::Trouble;
+        }
+        const size_t size = static_cast<size_t>(got);
+        const bool flush = size == 0;
+        if (first && (m_fromUnmarked16 || m_fromUnmarked32)) {
+            const bool marked = m_fromUnmarked16
+                                    ? size >= 2 && ((block[0] == '\xFF' && block[1] == '\xFE') ||
+                                                    (block[0] == '\xFE' && block[1] == '\xFF'))
+                                    : size >= 4 && ((memcmp(block.data(), "\xFF\xFE\0\0", 4) == 0) ||
+                                                    (memcmp(block.data(), "\0\0\xFE\xFF", 4) == 0));
+            if (!marked) {
+                littleEndian = openConverter(m_fromUnmarked16 ? "UTF-16LE" : "UTF-32LE");
+                setToCallback(littleEndian.get());
+                from = littleEndian.get();
+            }
+        }
+        first = false;
+        // The state the block starts in, to find the position of a character
+        // the target lacks; only a conversion that stops needs it.
+        ConverterPtr startState;
+        if (!m_drop && !m_to.translit) {
+            UErrorCode status = U_ZERO_ERROR;
+            startState.reset(ucnv_clone(from, &status));
+        }
+        const char* source = block.data();
+        size_t unitsBefore = 0;
+        for (;;) {
+            UChar* target = m_pivot.data();
+            UErrorCode status = U_ZERO_ERROR;
+            ucnv_toUnicode(from, &target, m_pivot.data() + m_pivot.size(), &source, block.data() + size, nullptr,
+                           flush, &status);
+            const size_t produced = static_cast<size_t>(target - m_pivot.data());
+            const bool overflow = status == U_BUFFER_OVERFLOW_ERROR;
+            const bool invalidInput = U_FAILURE(status) && !overflow;
+            long failedUnit = -1;
+            if (!drainPivot(produced, flush && !overflow && !invalidInput, &failedUnit)) {
+                return Outcome::Trouble;
+            }
+            if (failedUnit >= 0) {
+                const uint64_t position =
+                    base + (startState ? positionOfUnit(startState.get(), block.data(), size, flush,
+                                                        unitsBefore + static_cast<size_t>(failedUnit))
+                                       : 0);
+                error("%s: cannot convert U+%04X at position %llu to %s", m_label.c_str(),
+                      static_cast<unsigned>(m_failedCodePoint), static_cast<unsigned long long>(position),
+                      m_to.name.c_str());
+                return Outcome::Stopped;
+            }
+            if (invalidInput) {
+                if (status == U_TRUNCATED_CHAR_FOUND) {
+                    error("%s: incomplete character or shift sequence at end of input", m_label.c_str());
+                    return Outcome::Stopped;
+                }
+                char invalid[32];
+                int8_t invalidLength = sizeof invalid;
+                UErrorCode ignored = U_ZERO_ERROR;
+                ucnv_getInvalidChars(from, invalid, &invalidLength, &ignored);
+                const long long at = static_cast<long long>(base) + (source - block.data()) - invalidLength;
+                error("%s: illegal input sequence at position %lld", m_label.c_str(), at > 0 ? at : 0);
+                return Outcome::Stopped;
+            }
+            unitsBefore += produced;
+            if (!overflow) {
+                break;
+            }
+        }
+        base += size;
+        if (flush) {
+            return Outcome::Done;
+        }
+        if (outputFailed()) {
+            return Outcome::Trouble;
+        }
     }
-    if (*i + 1 < argc) {
-        return argv[++*i];
+}
+
+int listEncodings()
+{
+    std::string out;
+    const int32_t count = ucnv_countAvailable();
+    for (int32_t i = 0; i < count; ++i) {
+        const char* name = ucnv_getAvailableName(i);
+        out += name;
+        UErrorCode status = U_ZERO_ERROR;
+        const uint16_t aliases = ucnv_countAliases(name, &status);
+        for (uint16_t a = 0; U_SUCCESS(status) && a < aliases; ++a) {
+            const char* alias = ucnv_getAlias(name, a, &status);
+            if (U_SUCCESS(status) && strcmp(alias, name) != 0) {
+                out += ' ';
+                out += alias;
+            }
+        }
+        out += '\n';
     }
-    return nullptr;
+    return write(out) ? kSuccess : kTrouble;
 }
 
 int runConvert(int argc, char** argv)
 {
-    Conversion conversion{QxGetDefaultEncoding(), QxGetDefaultEncoding(), std::string()};
-    int first = 1;
-    for (; first < argc && argv[first][0] == '-' && argv[first][1] != '\0'; ++first) {
-        const char* arg = argv[first];
-        if (strcmp(arg, "--") == 0) {
-            ++first;
-            break;
-        }
-        if (arg[1] != 'f' && arg[1] != 't') {
-            return qxUsageError(kConvert);
-        }
-        const char* value = optionValue(argc, argv, &first);
-        if (value == nullptr || value[0] == '\0') {
-            return qxUsageError(kConvert);
-        }
-        (arg[1] == 'f' ? conversion.from : conversion.to) = value;
-    }
-    for (const char* encoding : {conversion.from, conversion.to}) {
-        if (GetConverter(encoding) == nullptr) {
-            fprintf(stderr, "qxi18n convert: unknown encoding '%s'\n", encoding);
-            return 2;
+    Options options(*findCommandHelp("convert"), argc, argv);
+    std::string from = QxGetDefaultEncoding();
+    std::string to = QxGetDefaultEncoding();
+    bool drop = false;
+    bool list = false;
+    const char* output = nullptr;
+    int option = 0;
+    while ((option = options.next()) >= 0) {
+        switch (option) {
+        case 'f': from = options.value(); break;
+        case 't': to = options.value(); break;
+        case 'c': drop = true; break;
+        case 'o': output = options.value(); break;
+        default: list = true; break;
         }
     }
-    // Lines are found by their newline byte, and a holder's input ends at a
-    // zero byte: encodings whose characters hold zero bytes cannot be read.
-    if (ucnv_getMinCharSize(GetConverter(conversion.from)) > 1) {
-        fprintf(stderr, "qxi18n convert: cannot read text in '%s': its characters contain zero bytes\n", conversion.from);
-        return 2;
+    if (option == Options::kStop) {
+        return options.status();
     }
-    const UChar nul = 0;
-    char zero[UCNV_GET_MAX_BYTES_FOR_STRING(1, 4)];
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t zeroLength = ucnv_fromUChars(GetConverter(conversion.to), zero, sizeof zero, &nul, 1, &status);
-    if (U_SUCCESS(status)) {
-        conversion.zero.assign(zero, static_cast<size_t>(zeroLength));
+    if (list) {
+        return listEncodings();
     }
-
-    int result = 0;
-    if (first == argc) {
-        result = convertStream(conversion, stdin, "standard input");
+    Conversion conversion(parseName(from.c_str()).name, parseName(to.c_str()), drop);
+    if (!conversion.open()) {
+        return kTrouble;
     }
-    for (int i = first; i < argc && result != 1; ++i) {
-        if (strcmp(argv[i], "-") == 0) {
-            result = convertStream(conversion, stdin, "standard input");
+    if (output != nullptr && freopen(output, "w", stdout) == nullptr) {
+        error("%s: %s", output, errorText(errno));
+        return kTrouble;
+    }
+    int status = kSuccess;
+    for (const char* name : inputNames(options.operands())) {
+        InputFile input;
+        if (!input.open(name)) {
+            error("%s: %s", name, errorText(errno));
+            status = kTrouble;
             continue;
         }
-        FILE* file = fopen(argv[i], "rb");
-        if (file == nullptr) {
-            fprintf(stderr, "qxi18n convert: cannot open '%s': %s\n", argv[i], strerror(errno));
-            result = 2;
-            continue;
+        const Outcome outcome = conversion.convert(input);
+        if (outcome == Outcome::Stopped) {
+            // As iconv: nothing after the input that stopped.
+            return status == kSuccess ? kNegative : status;
         }
-        const int status = convertStream(conversion, file, argv[i]);
-        fclose(file);
-        result = status != 0 ? status : result;
+        if (outcome == Outcome::Trouble) {
+            status = kTrouble;
+            if (outputFailed()) {
+                return status;
+            }
+        }
     }
-    if (fflush(stdout) != 0 || ferror(stdout)) {
-        fprintf(stderr, "qxi18n convert: cannot write standard output: %s\n", strerror(errno));
-        return 1;
-    }
-    return result;
+    return status;
 }
 
+const CommandRegistration registration("convert", runConvert);
+
 }  // namespace
+}  // namespace qx::tool
