@@ -173,7 +173,7 @@ const CommandHelp kCommands[] = {
     {"trim", "[OPTION...] [TEXT...]", "remove white space around text",
      "Prints each TEXT, or each line of standard input, without the Unicode white space (or the characters "
      "of --set) at its start and end.",
-     kTrimOptions, "$ printf '\\xe3\\x80\\x80 two  words \\n' | qxi18n trim -a\ntwowords"},
+     kTrimOptions, "$ printf '\\343\\200\\200 two  words \\n' | qxi18n trim -a\ntwowords"},
 
     {"classify", "[-c] [TEXT...]", "tell which character classes text belongs to",
      "For each TEXT, or each line of standard input, prints the classes that every one of its characters "

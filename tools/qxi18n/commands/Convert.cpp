@@ -10,6 +10,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
+#include <unicode/uset.h>
 #include <unicode/utrans.h>
 
 #include <cerrno>
@@ -175,6 +176,9 @@ public:
             ucnv_setFromUCallBack(m_toConverter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
         }
         setToCallback(m_from.get());
+        if (m_drop && !m_to.translit) {
+            prepareDropping();
+        }
         return U_SUCCESS(status);
     }
 
@@ -211,6 +215,22 @@ private:
     std::vector<char> m_out = std::vector<char>(4 * kBlock + 64);
     std::string m_label;
     UChar32 m_failedCodePoint = 0;
+    // With -c: the characters the target has, so that the others are dropped
+    // before conversion rather than one callback each.
+    std::vector<uint64_t> m_mappableBmp;
+    USet* m_mappable = nullptr;
+
+public:
+    ~Conversion()
+    {
+        if (m_mappable != nullptr) {
+            uset_close(m_mappable);
+        }
+    }
+
+private:
+    void prepareDropping();
+    size_t dropUnmappable(size_t end);
 };
 
 bool Conversion::writeOut(const char* bytes, size_t length)
@@ -227,9 +247,77 @@ bool Conversion::writeOut(const char* bytes, size_t length)
     return write(bytes, length);
 }
 
+void Conversion::prepareDropping()
+{
+    switch (ucnv_getType(m_toConverter.get())) {
+    case UCNV_UTF8:
+    case UCNV_UTF16_BigEndian:
+    case UCNV_UTF16_LittleEndian:
+    case UCNV_UTF16:
+    case UCNV_UTF32_BigEndian:
+    case UCNV_UTF32_LittleEndian:
+    case UCNV_UTF32:
+    case UCNV_UTF7:
+    case UCNV_CESU8:
+    case UCNV_SCSU:
+    case UCNV_BOCU1:
+    case UCNV_IMAP_MAILBOX:
+        return;  // every character has a form
+    default:
+        break;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    USet* set = uset_openEmpty();
+    ucnv_getUnicodeSet(m_toConverter.get(), set, UCNV_ROUNDTRIP_AND_FALLBACK_SET, &status);
+    if (U_FAILURE(status)) {
+        uset_close(set);
+        return;
+    }
+    m_mappable = set;
+    m_mappableBmp.assign(0x10000 / 64, 0);
+    for (UChar32 c = 0; c < 0x10000; ++c) {
+        if (uset_contains(set, c)) {
+            m_mappableBmp[static_cast<size_t>(c) / 64] |= uint64_t{1} << (c % 64);
+        }
+    }
+}
+
+// Removes from m_pivot[0, end) every character that has no form in the
+// target; returns the new end. Surrogates are characters the target lacks,
+// except a pair, which is one supplementary character.
+size_t Conversion::dropUnmappable(size_t end)
+{
+    UChar* units = m_pivot.data();
+    size_t kept = 0;
+    for (size_t i = 0; i < end; ++i) {
+        const UChar unit = units[i];
+        if (!U16_IS_SURROGATE(unit)) {
+            if ((m_mappableBmp[unit / 64] >> (unit % 64)) & 1) {
+                units[kept++] = unit;
+            }
+            continue;
+        }
+        if (U16_IS_LEAD(unit) && i + 1 < end && U16_IS_TRAIL(units[i + 1])) {
+            const UChar32 c = U16_GET_SUPPLEMENTARY(unit, units[i + 1]);
+            if (uset_contains(m_mappable, c)) {
+                units[kept++] = unit;
+                units[kept++] = units[i + 1];
+            }
+            ++i;
+            continue;
+        }
+        // A lead at the end of the buffer waits for its trail in the converter.
+        units[kept++] = unit;
+    }
+    return kept;
+}
+
 bool Conversion::drainPivot(size_t end, bool flush, long* failedUnit)
 {
     *failedUnit = -1;
+    if (m_mappable != nullptr) {
+        end = dropUnmappable(end);
+    }
     const UChar* source = m_pivot.data();
     const UChar* const limit = m_pivot.data() + end;
     for (;;) {

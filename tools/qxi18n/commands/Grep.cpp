@@ -69,8 +69,10 @@ bool isValidUtf8(char* data, size_t size)
 
 class Searcher {
 public:
-    Searcher(CQxRegExp& expression, const Settings& settings, std::string literal)
-        : m_re(expression), m_settings(settings), m_literal(std::move(literal))
+    // `block` (may be null) finds in many lines at once the lines that
+    // `expression` may match on their own; `literal` is text every match holds.
+    Searcher(CQxRegExp& expression, CQxRegExp* block, const Settings& settings, std::string literal)
+        : m_re(expression), m_block(block), m_settings(settings), m_literal(std::move(literal))
     {
     }
 
@@ -86,6 +88,8 @@ private:
     bool searchPath(const std::string& path, const std::string& label, bool operand);
     bool searchInput(InputFile& input, const std::string& label);
     void processRegion(char* begin, char* end);
+    void lineByLine(char* begin, char* end);
+    void searchBlock(char* begin, char* end);
     void skipLines(char* begin, char* end);
     void line(char* begin, char* end, int matched);
     bool matches(const char* begin, size_t size);
@@ -97,6 +101,7 @@ private:
     void fail(const std::string& label, int number);
 
     CQxRegExp& m_re;
+    CQxRegExp* m_block;
     const Settings& m_settings;
     std::string m_literal;
     bool m_showNames = false;
@@ -381,11 +386,10 @@ void Searcher::processRegion(char* begin, char* end)
         return;
     }
     if (m_literal.empty()) {
-        for (char* p = begin; p < end && !m_done;) {
-            char* lineEnd = static_cast<char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
-            lineEnd = lineEnd != nullptr ? lineEnd : end;
-            line(p, lineEnd, -1);
-            p = lineEnd < end ? lineEnd + 1 : end;
+        if (m_block != nullptr && static_cast<size_t>(end - begin) <= static_cast<size_t>(INT_MAX)) {
+            searchBlock(begin, end);
+        } else {
+            lineByLine(begin, end);
         }
         return;
     }
@@ -399,6 +403,49 @@ void Searcher::processRegion(char* begin, char* end)
         while (lineStart > p && lineStart[-1] != '\n') {
             --lineStart;
         }
+        skipLines(p, lineStart);
+        if (m_done) {
+            return;
+        }
+        char* lineEnd = static_cast<char*>(memchr(found, '\n', static_cast<size_t>(end - found)));
+        lineEnd = lineEnd != nullptr ? lineEnd : end;
+        line(lineStart, lineEnd, -1);
+        p = lineEnd < end ? lineEnd + 1 : end;
+    }
+}
+
+void Searcher::lineByLine(char* begin, char* end)
+{
+    for (char* p = begin; p < end && !m_done;) {
+        char* lineEnd = static_cast<char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
+        lineEnd = lineEnd != nullptr ? lineEnd : end;
+        line(p, lineEnd, -1);
+        p = lineEnd < end ? lineEnd + 1 : end;
+    }
+}
+
+// Each match of the block expression leads to the line it starts in, which
+// is then matched on its own; the lines before it cannot match. A match may
+// run on into the next lines: the search goes on from the line after the one
+// it started in.
+void Searcher::searchBlock(char* begin, char* end)
+{
+    const size_t size = static_cast<size_t>(end - begin);
+    for (char* p = begin; p < end && !m_done;) {
+        const int at = m_block->RegFind(begin, size, static_cast<size_t>(p - begin));
+        if (at < 0) {
+            if (m_block->ParseErrorLocation() != -1) {
+                // A limit over many lines says nothing of one line: they are
+                // matched one by one, where a limit is an error.
+                lineByLine(p, end);
+            } else {
+                skipLines(p, end);
+            }
+            return;
+        }
+        char* found = begin + at;
+        char* lineStart = static_cast<char*>(memrchr(p, '\n', static_cast<size_t>(found - p)));
+        lineStart = lineStart != nullptr ? lineStart + 1 : p;
         skipLines(p, lineStart);
         if (m_done) {
             return;
@@ -576,7 +623,19 @@ int runGrep(int argc, char** argv)
     if (!patternOptions.caseless && patterns.size() == 1) {
         literal = patternOptions.fixed ? patterns[0] : requiredLiteral(pattern);
     }
-    Searcher searcher(expression, settings, literal);
+    // A literal of one byte (often a space) finds nearly every line: the
+    // block expression then skips more.
+    CQxRegExp block;
+    if (literal.size() < 2) {
+        const std::string blockExpression = blockPattern(patterns, patternOptions, pattern);
+        if (!blockExpression.empty()) {
+            block.RegComp(blockExpression.c_str());
+        }
+        if (block.IsValid()) {
+            literal.clear();
+        }
+    }
+    Searcher searcher(expression, block.IsValid() ? &block : nullptr, settings, literal);
     std::vector<const char*> names(operands.begin(), operands.end());
     const bool implicitDirectory = names.empty() && settings.recursive;
     if (names.empty()) {

@@ -236,6 +236,65 @@ std::string requiredLiteral(const std::string& pattern)
     return best;
 }
 
+namespace {
+
+// Whether a user's pattern means on a line inside a block what it means on the
+// line alone (with ^ and $ at line ends); conservative.
+bool blockSafe(const std::string& pattern)
+{
+    size_t i = leadingSettingsLength(pattern);
+    // Only settings that leave line ends alone: (*UCP), (*UTF), limits.
+    for (size_t at = 0; at < i;) {
+        const size_t close = pattern.find(')', at);
+        const std::string name = pattern.substr(at + 2, close - at - 2);
+        if (name != "UCP" && name != "UTF" && name.compare(0, 6, "LIMIT_") != 0) {
+            return false;
+        }
+        at = close + 1;
+    }
+    for (; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '\\') {
+            if (i + 1 >= pattern.size()) {
+                return false;
+            }
+            const char e = pattern[++i];
+            if (e == 'A' || e == 'z' || e == 'Z' || e == 'G') {
+                return false;
+            }
+            if (e == 'Q') {
+                const size_t close = pattern.find("\\E", i);
+                if (close == std::string::npos) {
+                    return true;
+                }
+                i = close + 1;
+            }
+        } else if (c == '(' && i + 1 < pattern.size() && (pattern[i + 1] == '*' ||
+                                                         (pattern[i + 1] == '?' && pattern.compare(i, 3, "(?:") != 0))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string blockPattern(const std::vector<std::string>& patterns, const PatternOptions& options,
+                         const std::string& pattern)
+{
+    if (!options.fixed && !options.wildcard) {
+        for (const std::string& user : patterns) {
+            if (!blockSafe(user)) {
+                return "";
+            }
+        }
+    }
+    // The wrappers of -w (no word character before or after) and -x (^ and $)
+    // see a line end beside a line as they see the line's own ends.
+    const size_t settings = leadingSettingsLength(pattern);
+    return pattern.substr(0, settings) + "(?m)" + pattern.substr(settings);
+}
+
 std::string compileMessage(const std::string& pattern, int& offset)
 {
     // The library reports only that the pattern failed and where; PCRE2 is

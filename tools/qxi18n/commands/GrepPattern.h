@@ -24,6 +24,14 @@ std::string buildPattern(const std::vector<std::string>& patterns, const Pattern
 // settings, alternation, verbs) gives "".
 std::string requiredLiteral(const std::string& pattern);
 
+// The expression for searching many lines at once (a block of the input)
+// whose matches lead to every line that `pattern` matches on its own: the
+// pattern with ^ and $ at every line end. "" when the user's patterns hold
+// constructs whose meaning would change when other lines stand around a line
+// (lookarounds, option settings, \A \z \Z \G, verbs, newline conventions).
+std::string blockPattern(const std::vector<std::string>& patterns, const PatternOptions& options,
+                         const std::string& pattern);
+
 // PCRE2's message for a pattern that does not compile, and its offset.
 std::string compileMessage(const std::string& pattern, int& offset);
 
