@@ -116,26 +116,30 @@ TEST(Convert, WritesToAFileAndListsEncodings)
 }
 
 #ifndef QX_TOOL_SANITIZED
-// A line of 64 MiB is converted in blocks: memory stays far below its size.
+// A line of 64 MiB is converted in blocks: memory does not grow with it.
 TEST(Convert, MemoryStaysBoundedOnOneHugeLine)
 {
     TempDirectory dir;
-    const std::string path = dir.write("line.txt", "");
-    {
+    auto peakFor = [&dir](int mebibytes, const char* target) {
+        const std::string path = dir.path() + "/line.txt";
         FILE* file = fopen(path.c_str(), "w");
         const std::string chunk(1 << 20, 'a');
-        for (int i = 0; i < 64; ++i) {
+        for (int i = 0; i < mebibytes; ++i) {
             fwrite(chunk.data(), 1, chunk.size(), file);
         }
         fclose(file);
-    }
-    RunOptions options;
-    options.inputPath = path;
-    options.outputPath = "/dev/null";
-    for (const char* target : {"UTF-16LE", "ISO-8859-1", "UTF-8"}) {
+        RunOptions options;
+        options.inputPath = path;
+        options.outputPath = "/dev/null";
         const qx::test::Outcome run = runTool({"convert", "-f", "UTF-8", "-t", target}, options);
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_LT(run.peakKilobytes, 32 * 1024) << target;
+        return run.peakKilobytes;
+    };
+    for (const char* target : {"UTF-16LE", "ISO-8859-1", "ISO-2022-KR"}) {
+        const long small = peakFor(8, target);
+        const long large = peakFor(64, target);
+        EXPECT_LT(large, small + 8 * 1024) << target << ": " << small << " KiB for 8 MiB, " << large << " for 64";
+        EXPECT_LT(large, 64 * 1024) << target;
     }
 }
 #endif

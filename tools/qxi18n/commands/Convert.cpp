@@ -15,9 +15,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <strings.h>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,229 @@ void U_CALLCONV transliterate(const void* context, UConverterFromUnicodeArgs* ar
 // How a conversion ended.
 enum class Outcome { Done, Stopped, Trouble };
 
+// With -c: the characters a target has, so that the others are dropped before
+// conversion rather than through one callback each. Read by any thread.
+class Repertoire {
+public:
+    Repertoire() = default;
+    Repertoire(const Repertoire&) = delete;
+    Repertoire& operator=(const Repertoire&) = delete;
+    ~Repertoire()
+    {
+        if (m_set != nullptr) {
+            uset_close(m_set);
+        }
+    }
+
+    // False for a target in which every character has a form.
+    bool load(UConverter* target)
+    {
+        switch (ucnv_getType(target)) {
+        case UCNV_UTF8:
+        case UCNV_UTF16_BigEndian:
+        case UCNV_UTF16_LittleEndian:
+        case UCNV_UTF16:
+        case UCNV_UTF32_BigEndian:
+        case UCNV_UTF32_LittleEndian:
+        case UCNV_UTF32:
+        case UCNV_UTF7:
+        case UCNV_CESU8:
+        case UCNV_SCSU:
+        case UCNV_BOCU1:
+        case UCNV_IMAP_MAILBOX:
+            return false;
+        default:
+            break;
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        USet* set = uset_openEmpty();
+        ucnv_getUnicodeSet(target, set, UCNV_ROUNDTRIP_AND_FALLBACK_SET, &status);
+        if (U_FAILURE(status)) {
+            uset_close(set);
+            return false;
+        }
+        m_set = set;
+        m_bmp.assign(0x10000 / 64, 0);
+        for (UChar32 c = 0; c < 0x10000; ++c) {
+            if (uset_contains(set, c)) {
+                m_bmp[static_cast<size_t>(c) / 64] |= uint64_t{1} << (c % 64);
+            }
+        }
+        return true;
+    }
+
+    // Removes from units[0, end) every character without a form; returns the
+    // new end. A lone surrogate stays for the converter to judge (a lead at
+    // the end may meet its trail in the next call).
+    size_t keepMappable(UChar* units, size_t end) const
+    {
+        size_t kept = 0;
+        for (size_t i = 0; i < end; ++i) {
+            const UChar unit = units[i];
+            if (!U16_IS_SURROGATE(unit)) {
+                if ((m_bmp[unit / 64] >> (unit % 64)) & 1) {
+                    units[kept++] = unit;
+                }
+            } else if (U16_IS_LEAD(unit) && i + 1 < end && U16_IS_TRAIL(units[i + 1])) {
+                if (uset_contains(m_set, U16_GET_SUPPLEMENTARY(unit, units[i + 1]))) {
+                    units[kept++] = unit;
+                    units[kept++] = units[i + 1];
+                }
+                ++i;
+            } else {
+                units[kept++] = unit;
+            }
+        }
+        return kept;
+    }
+
+private:
+    std::vector<uint64_t> m_bmp;
+    USet* m_set = nullptr;
+};
+
+// How converting one stretch of input ended.
+struct Step {
+    enum Kind { Done, Invalid, Truncated, Unmappable } kind = Done;
+    size_t invalidAt = 0;  // Invalid: offset in the stretch of the invalid bytes
+    size_t unit = 0;       // Unmappable: index of the first unit of the character among the stretch's units
+    UChar32 codePoint = 0;
+};
+
+// Converts the bytes through both converters, whose state carries on from
+// the call before, and appends the target bytes to `out`.
+Step convertStretch(UConverter* from, UConverter* to, const char* data, size_t size, bool flush,
+                    const Repertoire* keep, std::vector<UChar>& pivot, std::vector<char>& scratch, std::string& out)
+{
+    Step step;
+    const char* source = data;
+    size_t unitsBefore = 0;
+    for (;;) {
+        UChar* target = pivot.data();
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_toUnicode(from, &target, pivot.data() + pivot.size(), &source, data + size, nullptr, flush, &status);
+        const size_t produced = static_cast<size_t>(target - pivot.data());
+        const bool overflow = status == U_BUFFER_OVERFLOW_ERROR;
+        const bool invalid = U_FAILURE(status) && !overflow;
+        const size_t end = keep != nullptr ? keep->keepMappable(pivot.data(), produced) : produced;
+        const UChar* units = pivot.data();
+        for (;;) {
+            char* bytes = scratch.data();
+            UErrorCode toStatus = U_ZERO_ERROR;
+            ucnv_fromUnicode(to, &bytes, scratch.data() + scratch.size(), &units, pivot.data() + end, nullptr,
+                             flush && !overflow && !invalid, &toStatus);
+            out.append(scratch.data(), static_cast<size_t>(bytes - scratch.data()));
+            if (toStatus == U_BUFFER_OVERFLOW_ERROR) {
+                continue;
+            }
+            if (U_FAILURE(toStatus)) {
+                UChar lacking[4];
+                int8_t length = sizeof lacking / sizeof lacking[0];
+                UErrorCode ignored = U_ZERO_ERROR;
+                ucnv_getInvalidUChars(to, lacking, &length, &ignored);
+                step.kind = Step::Unmappable;
+                step.unit = unitsBefore + static_cast<size_t>(units - pivot.data()) - static_cast<size_t>(length);
+                step.codePoint = length == 2 ? U16_GET_SUPPLEMENTARY(lacking[0], lacking[1]) : lacking[0];
+                return step;
+            }
+            break;
+        }
+        if (invalid) {
+            if (status == U_TRUNCATED_CHAR_FOUND) {
+                step.kind = Step::Truncated;
+                return step;
+            }
+            char bytes[32];
+            int8_t length = sizeof bytes;
+            UErrorCode ignored = U_ZERO_ERROR;
+            ucnv_getInvalidChars(from, bytes, &length, &ignored);
+            const size_t consumed = static_cast<size_t>(source - data);
+            step.kind = Step::Invalid;
+            step.invalidAt = consumed >= static_cast<size_t>(length) ? consumed - static_cast<size_t>(length) : 0;
+            return step;
+        }
+        unitsBefore += produced;
+        if (!overflow) {
+            return step;
+        }
+    }
+}
+
+// The input offset of unit `unit` of a stretch, found by converting the
+// stretch again from the state it started in (`startState`, used up), with
+// offsets. A unit of a character begun before the stretch counts as 0.
+size_t positionOfUnit(UConverter* startState, const char* data, size_t size, bool flush, size_t unit)
+{
+    std::vector<UChar> units(2 * size + 64);
+    std::vector<int32_t> offsets(units.size());
+    UChar* target = units.data();
+    const char* source = data;
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_toUnicode(startState, &target, units.data() + units.size(), &source, data + size, offsets.data(), flush,
+                   &status);
+    const size_t produced = static_cast<size_t>(target - units.data());
+    return unit < produced && offsets[unit] >= 0 ? static_cast<size_t>(offsets[unit]) : 0;
+}
+
+// The last place at or before `at` where a piece of input in an encoding of
+// this type may start with the converter's state reset; 0 when there is none
+// near. Only the types that parallelConvertible accepts are asked.
+size_t characterStart(UConverterType type, const char* data, size_t at)
+{
+    switch (type) {
+    case UCNV_UTF8:
+        for (int i = 0; i < 3 && at > 0 && (static_cast<unsigned char>(data[at]) & 0xC0) == 0x80; ++i) {
+            --at;
+        }
+        return at;
+    case UCNV_UTF16_LittleEndian:
+    case UCNV_UTF16_BigEndian: {
+        at &= ~size_t{1};
+        const bool little = type == UCNV_UTF16_LittleEndian;
+        const unsigned char high = static_cast<unsigned char>(data[at + (little ? 1 : 0)]);
+        return at >= 2 && high >= 0xDC && high <= 0xDF ? at - 2 : at;  // not between a pair's two units
+    }
+    case UCNV_UTF32_LittleEndian:
+    case UCNV_UTF32_BigEndian:
+        return at & ~size_t{3};
+    default:
+        return at;
+    }
+}
+
+// Encodings without state between characters, whose character boundaries
+// characterStart finds: their input converts in independent pieces.
+bool parallelSource(UConverterType type)
+{
+    switch (type) {
+    case UCNV_UTF8:
+    case UCNV_UTF16_LittleEndian:
+    case UCNV_UTF16_BigEndian:
+    case UCNV_UTF32_LittleEndian:
+    case UCNV_UTF32_BigEndian:
+    case UCNV_LATIN_1:
+    case UCNV_US_ASCII:
+    case UCNV_SBCS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool parallelTarget(UConverterType type)
+{
+    return parallelSource(type) || type == UCNV_DBCS || type == UCNV_MBCS;
+}
+
+struct ConverterCloner {
+    ConverterPtr operator()(UConverter* converter) const
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        ConverterPtr copy(ucnv_clone(converter, &status));
+        return U_SUCCESS(status) ? std::move(copy) : ConverterPtr();
+    }
+};
+
 class Conversion {
 public:
     Conversion(std::string fromName, EncodingName to, bool drop)
@@ -160,7 +385,6 @@ public:
         }
         m_fromUnmarked16 = isUnmarked(m_from.get(), "UTF-16");
         m_fromUnmarked32 = isUnmarked(m_from.get(), "UTF-32");
-        m_toName = m_to.name;
         if (isUnmarked(to.get(), "UTF-16") || isUnmarked(to.get(), "UTF-32")) {
             const bool sixteen = isUnmarked(to.get(), "UTF-16");
             m_bom = sixteen ? std::string("\xFF\xFE", 2) : std::string("\xFF\xFE\0\0", 4);
@@ -176,8 +400,8 @@ public:
             ucnv_setFromUCallBack(m_toConverter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
         }
         setToCallback(m_from.get());
-        if (m_drop && !m_to.translit) {
-            prepareDropping();
+        if (m_drop && !m_to.translit && m_repertoire.load(m_toConverter.get())) {
+            m_keep = &m_repertoire;
         }
         return U_SUCCESS(status);
     }
@@ -192,17 +416,14 @@ private:
                             nullptr, &status);
     }
 
-    // Writes the target bytes of m_pivot[0, end), keeping the position of the
-    // first unit the target lacks in *failedUnit (else -1).
-    bool drainPivot(size_t end, bool flush, long* failedUnit);
-    bool writeOut(const char* bytes, size_t length);
-    // The input byte of pivot unit `unit` of the block, found by converting
-    // the block again from the state it started in, with offsets.
-    uint64_t positionOfUnit(UConverter* startState, const char* block, size_t size, bool flush, size_t unit);
+    Outcome convertInOrder(InputFile& input, UConverter* from, const char* first, size_t firstSize);
+    Outcome convertInParallel(InputFile& input, UConverter* from, std::vector<char> pending);
+    bool writeOut(const std::string& bytes);
+    // Reports how a step ended at input offset `base` of the stretch.
+    Outcome report(const Step& step, uint64_t base, UConverter* startState, const char* data, size_t size, bool flush);
 
     std::string m_fromName;
     EncodingName m_to;
-    std::string m_toName;
     bool m_drop;
     ConverterPtr m_from;
     ConverterPtr m_toConverter;
@@ -211,31 +432,14 @@ private:
     std::string m_bom;
     bool m_bomPending = false;
     Transliteration m_translit;
-    std::vector<UChar> m_pivot = std::vector<UChar>(kBlock + 64);
-    std::vector<char> m_out = std::vector<char>(4 * kBlock + 64);
+    Repertoire m_repertoire;
+    const Repertoire* m_keep = nullptr;
     std::string m_label;
-    UChar32 m_failedCodePoint = 0;
-    // With -c: the characters the target has, so that the others are dropped
-    // before conversion rather than one callback each.
-    std::vector<uint64_t> m_mappableBmp;
-    USet* m_mappable = nullptr;
-
-public:
-    ~Conversion()
-    {
-        if (m_mappable != nullptr) {
-            uset_close(m_mappable);
-        }
-    }
-
-private:
-    void prepareDropping();
-    size_t dropUnmappable(size_t end);
 };
 
-bool Conversion::writeOut(const char* bytes, size_t length)
+bool Conversion::writeOut(const std::string& bytes)
 {
-    if (length == 0) {
+    if (bytes.empty()) {
         return true;
     }
     if (m_bomPending) {
@@ -244,119 +448,31 @@ bool Conversion::writeOut(const char* bytes, size_t length)
             return false;
         }
     }
-    return write(bytes, length);
+    return write(bytes);
 }
 
-void Conversion::prepareDropping()
+Outcome Conversion::report(const Step& step, uint64_t base, UConverter* startState, const char* data, size_t size,
+                           bool flush)
 {
-    switch (ucnv_getType(m_toConverter.get())) {
-    case UCNV_UTF8:
-    case UCNV_UTF16_BigEndian:
-    case UCNV_UTF16_LittleEndian:
-    case UCNV_UTF16:
-    case UCNV_UTF32_BigEndian:
-    case UCNV_UTF32_LittleEndian:
-    case UCNV_UTF32:
-    case UCNV_UTF7:
-    case UCNV_CESU8:
-    case UCNV_SCSU:
-    case UCNV_BOCU1:
-    case UCNV_IMAP_MAILBOX:
-        return;  // every character has a form
-    default:
+    switch (step.kind) {
+    case Step::Done:
+        return Outcome::Done;
+    case Step::Truncated:
+        error("%s: incomplete character or shift sequence at end of input", m_label.c_str());
+        break;
+    case Step::Invalid:
+        error("%s: illegal input sequence at position %llu", m_label.c_str(),
+              static_cast<unsigned long long>(base + step.invalidAt));
+        break;
+    case Step::Unmappable: {
+        const size_t at = startState != nullptr ? positionOfUnit(startState, data, size, flush, step.unit) : 0;
+        error("%s: cannot convert U+%04X at position %llu to %s", m_label.c_str(),
+              static_cast<unsigned>(step.codePoint), static_cast<unsigned long long>(base + at), m_to.name.c_str());
         break;
     }
-    UErrorCode status = U_ZERO_ERROR;
-    USet* set = uset_openEmpty();
-    ucnv_getUnicodeSet(m_toConverter.get(), set, UCNV_ROUNDTRIP_AND_FALLBACK_SET, &status);
-    if (U_FAILURE(status)) {
-        uset_close(set);
-        return;
     }
-    m_mappable = set;
-    m_mappableBmp.assign(0x10000 / 64, 0);
-    for (UChar32 c = 0; c < 0x10000; ++c) {
-        if (uset_contains(set, c)) {
-            m_mappableBmp[static_cast<size_t>(c) / 64] |= uint64_t{1} << (c % 64);
-        }
-    }
+    return Outcome::Stopped;
 }
-
-// Removes from m_pivot[0, end) every character that has no form in the
-// target; returns the new end. Surrogates are characters the target lacks,
-// except a pair, which is one supplementary character.
-size_t Conversion::dropUnmappable(size_t end)
-{
-    UChar* units = m_pivot.data();
-    size_t kept = 0;
-    for (size_t i = 0; i < end; ++i) {
-        const UChar unit = units[i];
-        if (!U16_IS_SURROGATE(unit)) {
-            if ((m_mappableBmp[unit / 64] >> (unit % 64)) & 1) {
-                units[kept++] = unit;
-            }
-            continue;
-        }
-        if (U16_IS_LEAD(unit) && i + 1 < end && U16_IS_TRAIL(units[i + 1])) {
-            const UChar32 c = U16_GET_SUPPLEMENTARY(unit, units[i + 1]);
-            if (uset_contains(m_mappable, c)) {
-                units[kept++] = unit;
-                units[kept++] = units[i + 1];
-            }
-            ++i;
-            continue;
-        }
-        // A lead at the end of the buffer waits for its trail in the converter.
-        units[kept++] = unit;
-    }
-    return kept;
-}
-
-bool Conversion::drainPivot(size_t end, bool flush, long* failedUnit)
-{
-    *failedUnit = -1;
-    if (m_mappable != nullptr) {
-        end = dropUnmappable(end);
-    }
-    const UChar* source = m_pivot.data();
-    const UChar* const limit = m_pivot.data() + end;
-    for (;;) {
-        char* target = m_out.data();
-        UErrorCode status = U_ZERO_ERROR;
-        ucnv_fromUnicode(m_toConverter.get(), &target, m_out.data() + m_out.size(), &source, limit, nullptr, flush,
-                         &status);
-        if (!writeOut(m_out.data(), static_cast<size_t>(target - m_out.data()))) {
-            return false;
-        }
-        if (status == U_BUFFER_OVERFLOW_ERROR) {
-            continue;
-        }
-        if (U_FAILURE(status)) {
-            UChar invalid[4];
-            int8_t invalidLength = sizeof invalid / sizeof invalid[0];
-            UErrorCode ignored = U_ZERO_ERROR;
-            ucnv_getInvalidUChars(m_toConverter.get(), invalid, &invalidLength, &ignored);
-            *failedUnit = static_cast<long>(source - m_pivot.data()) - invalidLength;
-            m_failedCodePoint = invalidLength == 2 ? U16_GET_SUPPLEMENTARY(invalid[0], invalid[1]) : invalid[0];
-        }
-        return true;
-    }
-}
-
-uint64_t Conversion::positionOfUnit(UConverter* startState, const char* block, size_t size, bool flush, size_t unit)
-{
-    std::vector<UChar> units(2 * size + 64);
-    std::vector<int32_t> offsets(units.size());
-    UChar* target = units.data();
-    const char* source = block;
-    UErrorCode status = U_ZERO_ERROR;
-    ucnv_toUnicode(startState, &target, units.data() + units.size(), &source, block + size, offsets.data(), flush,
-                   &status);
-    const size_t produced = static_cast<size_t>(target - units.data());
-    // A unit of a character begun in the block before counts from this one.
-    return unit < produced && offsets[unit] >= 0 ? static_cast<uint64_t>(offsets[unit]) : 0;
-}
-
 
 Outcome Conversion::convert(InputFile& input)
 {
@@ -364,85 +480,166 @@ Outcome Conversion::convert(InputFile& input)
     ucnv_resetToUnicode(m_from.get());
     ucnv_resetFromUnicode(m_toConverter.get());
     m_bomPending = !m_bom.empty();
+    std::vector<char> first(kBlock);
+    const ssize_t got = input.read(first.data(), first.size());
+    if (got < 0) {
+        error("%s: %s", m_label.c_str(), errorText(errno));
+        return Outcome::Trouble;
+    }
+    first.resize(static_cast<size_t>(got));
     UConverter* from = m_from.get();
     ConverterPtr littleEndian;
-    std::vector<char> block(kBlock);
+    if (m_fromUnmarked16 || m_fromUnmarked32) {
+        // Without a byte-order mark, little-endian, as iconv reads it.
+        const bool marked = m_fromUnmarked16
+                                ? first.size() >= 2 && ((first[0] == '\xFF' && first[1] == '\xFE') ||
+                                                        (first[0] == '\xFE' && first[1] == '\xFF'))
+                                : first.size() >= 4 && (memcmp(first.data(), "\xFF\xFE\0\0", 4) == 0 ||
+                                                        memcmp(first.data(), "\0\0\xFE\xFF", 4) == 0);
+        if (!marked) {
+            littleEndian = openConverter(m_fromUnmarked16 ? "UTF-16LE" : "UTF-32LE");
+            setToCallback(littleEndian.get());
+            from = littleEndian.get();
+        }
+    }
+    if (!m_to.translit && parallelSource(ucnv_getType(from)) && parallelTarget(ucnv_getType(m_toConverter.get())) &&
+        std::thread::hardware_concurrency() > 1) {
+        return convertInParallel(input, from, std::move(first));
+    }
+    return convertInOrder(input, from, first.data(), first.size());
+}
+
+Outcome Conversion::convertInOrder(InputFile& input, UConverter* from, const char* first, size_t firstSize)
+{
+    std::vector<char> block(first, first + firstSize);
+    std::vector<UChar> pivot(kBlock + 64);
+    std::vector<char> scratch(4 * kBlock + 64);
+    std::string out;
     uint64_t base = 0;
-    bool first = true;
-    for (;;) {
-        const ssize_t got = input.read(block.data(), block.size());
-        if (got < 0) {
-            error("%s: %s", m_label.c_str(), errorText(errno));
-            return Outcome::Trouble;
-        }
-        const size_t size = static_cast<size_t>(got);
-        const bool flush = size == 0;
-        if (first && (m_fromUnmarked16 || m_fromUnmarked32)) {
-            const bool marked = m_fromUnmarked16
-                                    ? size >= 2 && ((block[0] == '\xFF' && block[1] == '\xFE') ||
-                                                    (block[0] == '\xFE' && block[1] == '\xFF'))
-                                    : size >= 4 && ((memcmp(block.data(), "\xFF\xFE\0\0", 4) == 0) ||
-                                                    (memcmp(block.data(), "\0\0\xFE\xFF", 4) == 0));
-            if (!marked) {
-                littleEndian = openConverter(m_fromUnmarked16 ? "UTF-16LE" : "UTF-32LE");
-                setToCallback(littleEndian.get());
-                from = littleEndian.get();
-            }
-        }
-        first = false;
-        // The state the block starts in, to find the position of a character
-        // the target lacks; only a conversion that stops needs it.
-        ConverterPtr startState;
-        if (!m_drop && !m_to.translit) {
-            UErrorCode status = U_ZERO_ERROR;
-            startState.reset(ucnv_clone(from, &status));
-        }
-        const char* source = block.data();
-        size_t unitsBefore = 0;
-        for (;;) {
-            UChar* target = m_pivot.data();
-            UErrorCode status = U_ZERO_ERROR;
-            ucnv_toUnicode(from, &target, m_pivot.data() + m_pivot.size(), &source, block.data() + size, nullptr,
-                           flush, &status);
-            const size_t produced = static_cast<size_t>(target - m_pivot.data());
-            const bool overflow = status == U_BUFFER_OVERFLOW_ERROR;
-            const bool invalidInput = U_FAILURE(status) && !overflow;
-            long failedUnit = -1;
-            if (!drainPivot(produced, flush && !overflow && !invalidInput, &failedUnit)) {
+    for (bool initial = true;; initial = false) {
+        if (!initial) {
+            block.resize(kBlock);
+            const ssize_t got = input.read(block.data(), block.size());
+            if (got < 0) {
+                error("%s: %s", m_label.c_str(), errorText(errno));
                 return Outcome::Trouble;
             }
-            if (failedUnit >= 0) {
-                const uint64_t position =
-                    base + (startState ? positionOfUnit(startState.get(), block.data(), size, flush,
-                                                        unitsBefore + static_cast<size_t>(failedUnit))
-                                       : 0);
-                error("%s: cannot convert U+%04X at position %llu to %s", m_label.c_str(),
-                      static_cast<unsigned>(m_failedCodePoint), static_cast<unsigned long long>(position),
-                      m_to.name.c_str());
-                return Outcome::Stopped;
-            }
-            if (invalidInput) {
-                if (status == U_TRUNCATED_CHAR_FOUND) {
-                    error("%s: incomplete character or shift sequence at end of input", m_label.c_str());
-                    return Outcome::Stopped;
-                }
-                char invalid[32];
-                int8_t invalidLength = sizeof invalid;
-                UErrorCode ignored = U_ZERO_ERROR;
-                ucnv_getInvalidChars(from, invalid, &invalidLength, &ignored);
-                const long long at = static_cast<long long>(base) + (source - block.data()) - invalidLength;
-                error("%s: illegal input sequence at position %lld", m_label.c_str(), at > 0 ? at : 0);
-                return Outcome::Stopped;
-            }
-            unitsBefore += produced;
-            if (!overflow) {
-                break;
-            }
+            block.resize(static_cast<size_t>(got));
         }
-        base += size;
+        const bool flush = block.empty();
+        // The state the block starts in, to find the position of a character
+        // the target lacks; only a conversion that stops needs it.
+        ConverterPtr startState = !m_drop && !m_to.translit ? ConverterCloner()(from) : ConverterPtr();
+        out.clear();
+        const Step step = convertStretch(from, m_toConverter.get(), block.data(), block.size(), flush, m_keep, pivot,
+                                         scratch, out);
+        if (!writeOut(out)) {
+            return Outcome::Trouble;
+        }
+        if (step.kind != Step::Done) {
+            return report(step, base, startState.get(), block.data(), block.size(), flush);
+        }
+        base += block.size();
         if (flush) {
             return Outcome::Done;
         }
+    }
+}
+
+// Pieces of a batch convert on several threads, each with converters of its
+// own reset at the piece's first character; the outputs are written in order.
+Outcome Conversion::convertInParallel(InputFile& input, UConverter* from, std::vector<char> pending)
+{
+    constexpr size_t kPiece = 1 << 19;
+    const size_t workers = std::min<size_t>(std::thread::hardware_concurrency(), 8);
+    const UConverterType type = ucnv_getType(from);
+    struct Worker {
+        ConverterPtr from;
+        ConverterPtr to;
+        std::vector<UChar> pivot = std::vector<UChar>(kPiece + 64);
+        std::vector<char> scratch = std::vector<char>(4 * kPiece + 64);
+        std::string out;
+        Step step;
+        size_t begin = 0;
+        size_t end = 0;
+    };
+    std::vector<Worker> pool(workers);
+    for (Worker& worker : pool) {
+        worker.from = ConverterCloner()(from);
+        worker.to = ConverterCloner()(m_toConverter.get());
+        if (!worker.from || !worker.to) {
+            error("cannot prepare the conversion");
+            return Outcome::Trouble;
+        }
+    }
+    std::vector<char> batch = std::move(pending);
+    uint64_t base = 0;
+    bool eof = batch.empty();
+    for (;;) {
+        // Fill the batch, then cut it after its last whole character.
+        size_t size = batch.size();
+        batch.resize(workers * kPiece + 8);
+        while (!eof && size < workers * kPiece) {
+            const ssize_t got = input.read(batch.data() + size, workers * kPiece - size);
+            if (got < 0) {
+                error("%s: %s", m_label.c_str(), errorText(errno));
+                return Outcome::Trouble;
+            }
+            eof = got == 0;
+            size += static_cast<size_t>(got);
+        }
+        const size_t whole = eof ? size : characterStart(type, batch.data(), size - 1);
+        size_t start = 0;
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < workers && (start < whole || (i == 0 && eof)); ++i) {
+            Worker& worker = pool[i];
+            const size_t target = i + 1 == workers ? whole : std::min(whole, start + (whole + workers - 1) / workers);
+            size_t end = target < whole ? characterStart(type, batch.data(), target) : whole;
+            end = end > start ? end : whole;
+            worker.begin = start;
+            worker.end = end;
+            const bool flush = eof && end == whole;
+            threads.emplace_back([&worker, &batch, flush, this] {
+                ucnv_resetToUnicode(worker.from.get());
+                ucnv_resetFromUnicode(worker.to.get());
+                worker.out.clear();
+                worker.step = convertStretch(worker.from.get(), worker.to.get(), batch.data() + worker.begin,
+                                             worker.end - worker.begin, flush, m_keep, worker.pivot, worker.scratch,
+                                             worker.out);
+                // Bytes of a character left unfinished where the next piece
+                // starts a new one are an invalid sequence.
+                UErrorCode status = U_ZERO_ERROR;
+                const int32_t unfinished = ucnv_toUCountPending(worker.from.get(), &status);
+                if (worker.step.kind == Step::Done && !flush && !m_drop && U_SUCCESS(status) && unfinished > 0) {
+                    worker.step.kind = Step::Invalid;
+                    worker.step.invalidAt = worker.end - worker.begin - static_cast<size_t>(unfinished);
+                }
+            });
+            start = end;
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        for (size_t i = 0; i < threads.size(); ++i) {
+            Worker& worker = pool[i];
+            if (!writeOut(worker.out)) {
+                return Outcome::Trouble;
+            }
+            if (worker.step.kind != Step::Done) {
+                ConverterPtr fresh = ConverterCloner()(worker.from.get());
+                ucnv_resetToUnicode(fresh.get());
+                const bool flush = eof && worker.end == whole;
+                return report(worker.step, base + worker.begin, fresh.get(), batch.data() + worker.begin,
+                              worker.end - worker.begin, flush);
+            }
+        }
+        if (eof) {
+            return Outcome::Done;
+        }
+        base += whole;
+        std::vector<char> rest(batch.begin() + static_cast<std::ptrdiff_t>(whole),
+                               batch.begin() + static_cast<std::ptrdiff_t>(size));
+        batch.swap(rest);
         if (outputFailed()) {
             return Outcome::Trouble;
         }
