@@ -12,12 +12,16 @@
 #include <qxi18n/text.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -67,6 +71,21 @@ bool isValidUtf8(char* data, size_t size)
     return true;
 }
 
+class SearchPool;
+
+// A stretch of whole lines that a thread of the pool searches, and what it
+// found there.
+struct Piece {
+    char* begin = nullptr;
+    char* end = nullptr;
+    unsigned long long firstLine = 0;  // lines before the piece
+    std::string out;
+    unsigned long long selected = 0;
+    bool encodingErrors = false;
+    bool fatal = false;
+    std::string message;
+};
+
 class Searcher {
 public:
     // `block` (may be null) finds in many lines at once the lines that
@@ -79,6 +98,11 @@ public:
     // Searches one operand (a file, a directory with -r, or "-"). False when
     // the whole search must stop (-q found a line, a fatal error).
     bool searchOperand(const char* name, bool showNames, bool bareNames = false);
+
+    // Searches large regions on the pool's threads (null: on this one).
+    void usePool(SearchPool* pool) { m_pool = pool; }
+    // As a thread of the pool: searches one piece of `label`.
+    void searchPiece(Piece& piece, const std::string& label, bool showNames);
 
     bool anySelected() const { return m_anySelected; }
     bool hadError() const { return m_error; }
@@ -99,6 +123,9 @@ private:
     void printHead(const char* separator);
     void flushOutput();
     void fail(const std::string& label, int number);
+    // A fatal message: written at once, or kept for the piece being searched.
+    void complain(const std::string& message);
+    void searchInPieces(char* begin, char* end);
 
     CQxRegExp& m_re;
     CQxRegExp* m_block;
@@ -117,7 +144,178 @@ private:
     bool m_encodingErrors = false;  // a selected line was not printed for its bytes
     bool m_done = false;            // nothing more to find in this file
     std::string m_out;
+    SearchPool* m_pool = nullptr;
+    bool m_inPiece = false;
+    std::string m_deferred;
 };
+
+// Threads that each hold their own expressions (compiled in the thread's own
+// cache of the library) and a searcher, kept for the whole search.
+class SearchPool {
+public:
+    SearchPool(size_t threads, std::string pattern, std::string block, const Settings& settings, std::string literal)
+        : m_pattern(std::move(pattern)), m_block(std::move(block)), m_settings(settings), m_literal(std::move(literal))
+    {
+        for (size_t i = 0; i < threads; ++i) {
+            m_threads.emplace_back([this] { work(); });
+        }
+    }
+    ~SearchPool()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads) {
+            thread.join();
+        }
+    }
+    SearchPool(const SearchPool&) = delete;
+    SearchPool& operator=(const SearchPool&) = delete;
+
+    size_t size() const { return m_threads.size(); }
+
+    // Searches every piece; returns when all are done.
+    void run(std::vector<Piece>& pieces, const std::string& label, bool showNames)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_pieces = &pieces;
+        m_label = label;
+        m_showNames = showNames;
+        m_next = 0;
+        m_finished = 0;
+        ++m_generation;
+        m_wake.notify_all();
+        m_done.wait(lock, [&] { return m_finished == pieces.size(); });
+        m_pieces = nullptr;
+    }
+
+private:
+    void work()
+    {
+        CQxRegExp expression(m_pattern.c_str());
+        CQxRegExp block;
+        if (!m_block.empty()) {
+            block.RegComp(m_block.c_str());
+        }
+        Searcher searcher(expression, block.IsValid() ? &block : nullptr, m_settings, m_literal);
+        unsigned long long seen = 0;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stopping || (m_generation != seen && m_pieces != nullptr); });
+            if (m_stopping) {
+                return;
+            }
+            while (m_pieces != nullptr && m_next < m_pieces->size()) {
+                Piece& piece = (*m_pieces)[m_next++];
+                const std::string label = m_label;
+                const bool showNames = m_showNames;
+                lock.unlock();
+                searcher.searchPiece(piece, label, showNames);
+                lock.lock();
+                if (++m_finished == m_pieces->size()) {
+                    m_done.notify_all();
+                }
+            }
+            seen = m_generation;
+        }
+    }
+
+    std::string m_pattern;
+    std::string m_block;
+    const Settings& m_settings;
+    std::string m_literal;
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::vector<Piece>* m_pieces = nullptr;
+    std::string m_label;
+    bool m_showNames = false;
+    size_t m_next = 0;
+    size_t m_finished = 0;
+    unsigned long long m_generation = 0;
+    bool m_stopping = false;
+};
+
+void Searcher::complain(const std::string& message)
+{
+    if (m_inPiece) {
+        m_deferred = message;
+    } else {
+        error("%s", message.c_str());
+    }
+}
+
+void Searcher::searchPiece(Piece& piece, const std::string& label, bool showNames)
+{
+    m_label = label;
+    m_showNames = showNames;
+    m_lineNumber = piece.firstLine;
+    m_selected = 0;
+    m_binary = false;
+    m_encodingErrors = false;
+    m_done = false;
+    m_fatal = false;
+    m_inPiece = true;
+    m_deferred.clear();
+    m_out.clear();
+    processRegion(piece.begin, piece.end);
+    piece.out.swap(m_out);
+    m_out.clear();
+    piece.selected = m_selected;
+    piece.encodingErrors = m_encodingErrors;
+    piece.fatal = m_fatal;
+    piece.message = m_deferred;
+}
+
+// A large region in pieces of whole lines, one per thread of the pool; their
+// outputs are written in order, and a fatal error ends the search where it
+// happened.
+void Searcher::searchInPieces(char* begin, char* end)
+{
+    const size_t count = m_pool->size();
+    std::vector<Piece> pieces(count);
+    const size_t size = static_cast<size_t>(end - begin);
+    char* start = begin;
+    unsigned long long line = m_lineNumber;
+    size_t used = 0;
+    for (size_t i = 0; i < count && start < end; ++i, ++used) {
+        char* stop = i + 1 == count ? end : begin + size * (i + 1) / count;
+        if (stop < start) {
+            stop = start;
+        }
+        char* lineEnd = stop < end ? static_cast<char*>(memchr(stop, '\n', static_cast<size_t>(end - stop))) : nullptr;
+        stop = lineEnd != nullptr ? lineEnd + 1 : end;
+        pieces[i].begin = start;
+        pieces[i].end = stop;
+        pieces[i].firstLine = line;
+        if (m_settings.lineNumbers) {
+            for (const char* p = start; (p = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(stop - p)))) != nullptr;
+                 ++p) {
+                ++line;
+            }
+        }
+        start = stop;
+    }
+    pieces.resize(used);
+    m_pool->run(pieces, m_label, m_showNames);
+    for (Piece& piece : pieces) {
+        m_out += piece.out;
+        flushOutput();
+        m_selected += piece.selected;
+        m_anySelected = m_anySelected || piece.selected > 0;
+        m_encodingErrors = m_encodingErrors || piece.encodingErrors;
+        if (piece.fatal) {
+            error("%s", piece.message.c_str());
+            m_fatal = true;
+            m_done = true;
+            return;
+        }
+    }
+    m_lineNumber = line;
+}
 
 void Searcher::fail(const std::string& label, int number)
 {
@@ -190,7 +388,7 @@ bool Searcher::searchPath(const std::string& path, const std::string& label, boo
 bool Searcher::matches(const char* begin, size_t size)
 {
     if (size > static_cast<size_t>(INT_MAX)) {
-        error("%s: a line is too long to search", m_label.c_str());
+        complain(m_label + ": a line is too long to search");
         m_fatal = true;
         return false;
     }
@@ -213,7 +411,7 @@ void Searcher::checkLimit()
                          : code == -53 ? "exceeded PCRE's nested backtracking limit"
                          : code == -63 ? "exceeded PCRE's heap limit"
                                        : "PCRE2 could not finish the match";
-    error("%s: %s", m_label.c_str(), reason);
+    complain(m_label + ": " + reason);
     m_fatal = true;
     m_done = true;
 }
@@ -340,7 +538,7 @@ void Searcher::line(char* begin, char* end, int matched)
         } else {
             printLine(begin, end);
         }
-        if (m_out.size() >= (1 << 16)) {
+        if (m_out.size() >= (1 << 16) && !m_inPiece) {
             flushOutput();
         }
     }
@@ -475,7 +673,8 @@ bool Searcher::searchInput(InputFile& input, const std::string& label)
     m_binaryMatched = false;
     m_encodingErrors = false;
     m_done = m_settings.maxCount == 0;
-    std::vector<char> buffer(1 << 18);
+    // Several threads search regions of several MiB at once.
+    std::vector<char> buffer(m_pool != nullptr ? (8 << 20) + (1 << 16) : 1 << 18);
     size_t begin = 0;
     size_t end = 0;
     bool eof = false;
@@ -507,7 +706,11 @@ bool Searcher::searchInput(InputFile& input, const std::string& label)
             regionEnd = static_cast<size_t>(last - buffer.data()) + 1;
         }
         if (regionEnd > begin) {
-            processRegion(buffer.data() + begin, buffer.data() + regionEnd);
+            if (m_pool != nullptr && !m_binary && regionEnd - begin >= (1 << 20)) {
+                searchInPieces(buffer.data() + begin, buffer.data() + regionEnd);
+            } else {
+                processRegion(buffer.data() + begin, buffer.data() + regionEnd);
+            }
         }
         begin = regionEnd;
     }
@@ -636,6 +839,15 @@ int runGrep(int argc, char** argv)
         }
     }
     Searcher searcher(expression, block.IsValid() ? &block : nullptr, settings, literal);
+    // Searches that stop at a first line, or count per file, stay on one thread.
+    std::unique_ptr<SearchPool> pool;
+    const size_t threads = std::min<size_t>(std::thread::hardware_concurrency(), 8);
+    if (threads > 1 && !settings.quiet && !settings.listMatching && !settings.listNonMatching &&
+        settings.maxCount < 0) {
+        pool.reset(new SearchPool(threads, pattern, block.IsValid() ? blockPattern(patterns, patternOptions, pattern) : "",
+                                  settings, literal));
+        searcher.usePool(pool.get());
+    }
     std::vector<const char*> names(operands.begin(), operands.end());
     const bool implicitDirectory = names.empty() && settings.recursive;
     if (names.empty()) {
