@@ -152,6 +152,27 @@ TEST(Compare, ComparesByCollation)
     });
 }
 
+// Input that starts with a UTF-16 or UTF-32 byte-order mark is read as such
+// by every command that reads text; its output is UTF-8.
+TEST(TextInput, ReadsUtf16AndUtf32WithAByteOrderMark)
+{
+    const std::string le16 = "\xFF\xFE" "c\0a\0f\0\xE9\0\n\0\x3D\xD8\x00\xDE\n\0"s;
+    const std::string be16 = "\xFE\xFF\0b\0\n\0a\0\n"s;
+    const std::string le32 = "\xFF\xFE\0\0" "a\0\0\0\xE9\0\0\0\n\0\0\0"s;
+    const std::string be32 = "\0\0\xFE\xFF\0\0\0z\0\0\0\n"s;
+    checkCases({
+        {{"count"}, le16, 0, "7\n", ""},
+        {{"count"}, le32, 0, "3\n", ""},
+        {{"upper"}, le16, 0, "CAF\xC3\x89\n\xF0\x9F\x98\x80\n", ""},
+        {{"grep", "-n", "\\p{So}"}, le16, 0, "2:\xF0\x9F\x98\x80\n", ""},
+        {{"sort"}, be16, 0, "a\nb\n", ""},
+        {{"escape"}, be32, 0, "z\n", ""},
+        {{"count"}, "\xFE\xFF\xD8"s, 0, "1\n", ""},  // a broken unit reads as U+FFFD
+        // A UTF-8 text is read as it is, a UTF-8 byte-order mark included.
+        {{"count"}, "\xEF\xBB\xBF" "ab", 0, "3\n", ""},
+    });
+}
+
 TEST(Sort, OrdersLinesByCollation)
 {
     const std::string words = "zebra\n\xC3\x89" "clair\napple\nEclair\n\xC3\xB6l\nzebra\nApple\n";

@@ -285,7 +285,8 @@ const Entry kEnvironment[] = {
 const ProgramHelp kProgram = {
     "Unicode text, locale and system tools on the qxi18n library",
     "qxi18n gives the command line the library's conversions, comparisons, pattern matching and formatting: "
-    "each COMMAND reads its TEXT arguments or its input as UTF-8, streams it with bounded memory, and "
+    "each COMMAND reads its TEXT arguments or its input as UTF-8 (input that starts with a UTF-16 or UTF-32 "
+    "byte-order mark as such; convert reads what -f says), streams it with bounded memory, and "
     "agrees with the standard tool it stands beside (iconv, grep -P, wc -m, sort). Options follow the GNU "
     "conventions: they may come anywhere, single-letter ones may be bundled, and -- ends them.",
     kExitStatus, kEnvironment};

@@ -7,9 +7,13 @@
 #include <sys/types.h>
 #include <vector>
 
+struct UConverter;
+
 namespace qx::tool {
 
-// One input operand: a file, or standard input for "-".
+// One input operand: a file, or standard input for "-". Text that starts with
+// a UTF-16 or UTF-32 byte-order mark is read as UTF-8 (the mark dropped,
+// ill-formed units as U+FFFD), unless the input is opened raw.
 class InputFile {
 public:
     InputFile() = default;
@@ -17,18 +21,36 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
+    enum class Mode { Text, Raw };
     // Opens `name`; false with errno set when it cannot be opened.
-    bool open(const char* name);
+    bool open(const char* name, Mode mode = Mode::Text);
     // What messages call it: the name, or "(standard input)".
     const std::string& label() const { return m_label; }
-    // read(2) that retries after a signal: bytes read, 0 at the end, -1 with errno.
+    // Bytes read (as UTF-8 for decoded text), 0 at the end, -1 with errno.
     ssize_t read(char* buffer, size_t size);
-    int descriptor() const { return m_fd; }
 
 private:
+    // read(2) that retries after a signal.
+    ssize_t readRaw(char* buffer, size_t size);
+    // Looks at the first bytes for a byte-order mark.
+    void detect();
+    ssize_t readDecoded(char* buffer, size_t size);
+
     int m_fd = -1;
     bool m_owned = false;
+    bool m_detected = false;
     std::string m_label;
+    // Bytes read ahead, served before the next read(2).
+    std::vector<char> m_ahead;
+    size_t m_aheadAt = 0;
+    int m_aheadError = 0;
+    bool m_eof = false;
+    UConverter* m_decoder = nullptr;
+    UConverter* m_utf8 = nullptr;
+    std::vector<unsigned short> m_pivot;
+    unsigned short* m_pivotSource = nullptr;
+    unsigned short* m_pivotTarget = nullptr;
+    bool m_flushed = false;
 };
 
 // The operands of a command that reads files: "-" (standard input) when none.

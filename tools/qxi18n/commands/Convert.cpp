@@ -702,7 +702,7 @@ int runConvert(int argc, char** argv)
     int status = kSuccess;
     for (const char* name : inputNames(options.operands())) {
         InputFile input;
-        if (!input.open(name)) {
+        if (!input.open(name, InputFile::Mode::Raw)) {
             error("%s: %s", name, errorText(errno));
             status = kTrouble;
             continue;
