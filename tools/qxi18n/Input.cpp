@@ -235,48 +235,4 @@ bool PieceReader::next()
     }
 }
 
-LineReader::LineReader(InputFile& input) : m_input(input), m_buffer(1 << 17)
-{
-}
-
-bool LineReader::next()
-{
-    if (m_newline || m_size != 0) {
-        m_begin += m_size + (m_newline ? 1 : 0);
-        m_scanned = m_begin;
-    }
-    m_size = 0;
-    m_newline = false;
-    for (;;) {
-        const void* newline = memchr(m_buffer.data() + m_scanned, '\n', m_end - m_scanned);
-        if (newline != nullptr) {
-            m_size = static_cast<size_t>(static_cast<const char*>(newline) - (m_buffer.data() + m_begin));
-            m_newline = true;
-            return true;
-        }
-        m_scanned = m_end;
-        if (m_eof) {
-            m_size = m_end - m_begin;
-            return m_size != 0;
-        }
-        const size_t kept = m_end - m_begin;
-        if (m_begin != 0) {
-            memmove(m_buffer.data(), m_buffer.data() + m_begin, kept);
-            m_begin = 0;
-            m_end = kept;
-            m_scanned = kept;
-        }
-        if (m_buffer.size() - m_end < (1 << 16)) {
-            m_buffer.resize(m_buffer.size() * 2);
-        }
-        const ssize_t got = m_input.read(m_buffer.data() + m_end, m_buffer.size() - 1 - m_end);
-        if (got < 0) {
-            m_error = errno;
-            return false;
-        }
-        m_eof = got == 0;
-        m_end += static_cast<size_t>(got);
-    }
-}
-
 }  // namespace qx::tool

@@ -141,31 +141,4 @@ bool forEachPart(char* data, size_t size, Part part, Zero zero)
     }
 }
 
-// Reads whole lines (memory grows with the longest line).
-class LineReader {
-public:
-    explicit LineReader(InputFile& input);
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
-
-    // The next line without its line end; false at the end or after a read error.
-    bool next();
-    const char* data() const { return m_buffer.data() + m_begin; }
-    size_t size() const { return m_size; }
-    // The line had a line end (the last line of a file may not).
-    bool hadNewline() const { return m_newline; }
-    int readError() const { return m_error; }
-
-private:
-    InputFile& m_input;
-    std::vector<char> m_buffer;
-    size_t m_begin = 0;
-    size_t m_end = 0;
-    size_t m_scanned = 0;
-    size_t m_size = 0;
-    bool m_newline = false;
-    bool m_eof = false;
-    int m_error = 0;
-};
-
 }  // namespace qx::tool

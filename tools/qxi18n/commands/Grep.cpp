@@ -114,6 +114,7 @@ private:
     void processRegion(char* begin, char* end);
     void lineByLine(char* begin, char* end);
     void searchBlock(char* begin, char* end);
+    char* candidate(char* p, char* found, char* end);
     void skipLines(char* begin, char* end);
     void line(char* begin, char* end, int matched);
     bool matches(const char* begin, size_t size);
@@ -597,19 +598,24 @@ void Searcher::processRegion(char* begin, char* end)
             skipLines(p, end);
             return;
         }
-        char* lineStart = found;
-        while (lineStart > p && lineStart[-1] != '\n') {
-            --lineStart;
-        }
-        skipLines(p, lineStart);
-        if (m_done) {
-            return;
-        }
-        char* lineEnd = static_cast<char*>(memchr(found, '\n', static_cast<size_t>(end - found)));
-        lineEnd = lineEnd != nullptr ? lineEnd : end;
-        line(lineStart, lineEnd, -1);
-        p = lineEnd < end ? lineEnd + 1 : end;
+        p = candidate(p, found, end);
     }
+}
+
+// The line of [p, end) that holds `found`, after the lines before it, which
+// cannot match; returns where the line after it starts.
+char* Searcher::candidate(char* p, char* found, char* end)
+{
+    char* lineStart = static_cast<char*>(memrchr(p, '\n', static_cast<size_t>(found - p)));
+    lineStart = lineStart != nullptr ? lineStart + 1 : p;
+    skipLines(p, lineStart);
+    if (m_done) {
+        return end;
+    }
+    char* lineEnd = static_cast<char*>(memchr(found, '\n', static_cast<size_t>(end - found)));
+    lineEnd = lineEnd != nullptr ? lineEnd : end;
+    line(lineStart, lineEnd, -1);
+    return lineEnd < end ? lineEnd + 1 : end;
 }
 
 void Searcher::lineByLine(char* begin, char* end)
@@ -641,17 +647,7 @@ void Searcher::searchBlock(char* begin, char* end)
             }
             return;
         }
-        char* found = begin + at;
-        char* lineStart = static_cast<char*>(memrchr(p, '\n', static_cast<size_t>(found - p)));
-        lineStart = lineStart != nullptr ? lineStart + 1 : p;
-        skipLines(p, lineStart);
-        if (m_done) {
-            return;
-        }
-        char* lineEnd = static_cast<char*>(memchr(found, '\n', static_cast<size_t>(end - found)));
-        lineEnd = lineEnd != nullptr ? lineEnd : end;
-        line(lineStart, lineEnd, -1);
-        p = lineEnd < end ? lineEnd + 1 : end;
+        p = candidate(p, begin + at, end);
     }
 }
 
