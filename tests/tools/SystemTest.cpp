@@ -3,13 +3,50 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <string>
+#include <vector>
 
 using qx::test::checkCases;
 using qx::test::runTool;
 using qx::test::TempDirectory;
 
 namespace {
+
+// Whether `out` is one line "SYMBOL 0x<hex>" for each symbol (or "SYMBOL
+// missing" for those marked with a leading '!').
+bool addressLines(const std::string& out, const std::vector<std::string>& symbols)
+{
+    std::string expected;
+    size_t at = 0;
+    for (const std::string& symbol : symbols) {
+        const bool missing = symbol[0] == '!';
+        const std::string name = missing ? symbol.substr(1) : symbol;
+        if (out.compare(at, name.size() + 1, name + " ") != 0) {
+            return false;
+        }
+        at += name.size() + 1;
+        if (missing) {
+            if (out.compare(at, 8, "missing\n") != 0) {
+                return false;
+            }
+            at += 8;
+            continue;
+        }
+        if (out.compare(at, 2, "0x") != 0) {
+            return false;
+        }
+        at += 2;
+        const size_t digits = at;
+        while (at < out.size() && isxdigit(static_cast<unsigned char>(out[at]))) {
+            ++at;
+        }
+        if (at == digits || at >= out.size() || out[at++] != '\n') {
+            return false;
+        }
+    }
+    return at == out.size();
+}
 
 TEST(Ls, ListsSortedAndQuotesNamesForTheShell)
 {
@@ -48,16 +85,14 @@ TEST(Dlsym, TellsALibraryThatDoesNotLoadFromAMissingSymbol)
     const std::string fixture = QX_FIXTURE_LIBRARY;
     const qx::test::Outcome found = runTool({"dlsym", fixture, "qxFixtureAnswer", "qxFixtureName"});
     EXPECT_EQ(found.status, 0) << found.err;
-    EXPECT_TRUE(std::regex_match(found.out, std::regex("qxFixtureAnswer 0x[0-9a-f]+\nqxFixtureName 0x[0-9a-f]+\n")))
-        << found.out;
+    EXPECT_TRUE(addressLines(found.out, {"qxFixtureAnswer", "qxFixtureName"})) << found.out;
     const qx::test::Outcome missing = runTool({"dlsym", fixture, "qxFixtureAnswer", "nothing"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_TRUE(std::regex_match(missing.out, std::regex("qxFixtureAnswer 0x[0-9a-f]+\nnothing missing\n")))
-        << missing.out;
+    EXPECT_TRUE(addressLines(missing.out, {"qxFixtureAnswer", "!nothing"})) << missing.out;
     // A file name with a version loads as it is.
     const qx::test::Outcome versioned = runTool({"dlsym", "libm.so.6", "cos"});
     EXPECT_EQ(versioned.status, 0) << versioned.err;
-    EXPECT_TRUE(std::regex_match(versioned.out, std::regex("cos 0x[0-9a-f]+\n"))) << versioned.out;
+    EXPECT_TRUE(addressLines(versioned.out, {"cos"})) << versioned.out;
     // A short name is found along the search path.
     const std::string directory = fixture.substr(0, fixture.rfind('/'));
     const qx::test::Outcome along = runTool({"dlsym", "-p", directory, "qxos_fixture", "qxFixtureAnswer"});
