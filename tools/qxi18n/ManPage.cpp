@@ -53,7 +53,9 @@ void paragraphs(FILE* out, const char* text)
 
 void entry(FILE* out, const std::string& term, const char* text)
 {
-    fprintf(out, ".TP\n\\fB%s\\fR\n%s\n", roff(term).c_str(), roff(text).c_str());
+    // The indent that lines up long-only options in --help has no place here.
+    const std::string bare = term.substr(term.find_first_not_of(' '));
+    fprintf(out, ".TP\n\\fB%s\\fR\n%s\n", roff(bare).c_str(), roff(text).c_str());
 }
 
 void command(FILE* out, const CommandHelp& help)
