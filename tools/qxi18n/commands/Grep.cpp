@@ -706,6 +706,8 @@ bool Searcher::searchInput(InputFile& input, const std::string& label)
                 searchInPieces(buffer.data() + begin, buffer.data() + regionEnd);
             } else {
                 processRegion(buffer.data() + begin, buffer.data() + regionEnd);
+                // What a read brought is printed before the next read waits.
+                flushOutput();
             }
         }
         begin = regionEnd;
