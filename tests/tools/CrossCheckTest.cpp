@@ -116,7 +116,9 @@ TEST_F(CrossCheck, GrepAgreesWithGrepP)
                                      "a+", "b*", "\\bfile\\d+", "(x)\\|", "log(\\.\\d)?$", "^\\s", "\\s+$",
                                      "[\xF0\x9F\x98\x80\xF0\x9F\x91\x8D]", "stra\xC3\x9F" "e", "(?i)strasse",
                                      "K\xC3\xB6ln|caf\xC3\xA9", "\\t", "no such text", ".", "^$", "e\\b",
-                                     "timeout", "\\d{5} \\p{Greek}", "(?<=\\s)\\w+ing$", "^\\p{Lu}"};
+                                     "timeout", "\\d{5} \\p{Greek}", "(?<=\\s)\\w+ing$", "^\\p{Lu}",
+                                     "\\x{e9}t\\x{e9}", "\\x66ile", "fil?e\\d", "\\Qfile\\E\\d+\\.log",
+                                     "lo{0}g", "\\N{U+41}", "(\\w)\\1"};
     for (const std::string& file : {fixture, corpusPath, invalidPath}) {
         for (const char* pattern : lineModes) {
             same({"grep", pattern, file}, "/bin/grep", {"-P", "(*UCP)" + std::string(pattern), file}, pattern);

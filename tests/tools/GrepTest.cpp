@@ -37,6 +37,28 @@ TEST(Grep, SelectsLinesAsGrepDoes)
     });
 }
 
+// The search skips lines without the text that every match holds: escapes
+// that stand for other text, optional characters and quotations must not
+// make it skip a line that matches.
+TEST(Grep, LiteralPartsOfPatternsNeverHideAMatch)
+{
+    const std::string lines = "Ab\n4141b\nac\nabbbc\na.b.bc\nxy\nyy\n\xC3\xA9t\xC3\xA9\n";
+    checkCases({
+        {{"grep", "\\x41b"}, lines, 0, "Ab\n", ""},
+        {{"grep", "\\101b"}, lines, 0, "Ab\n", ""},
+        {{"grep", "\\N{U+41}b"}, lines, 0, "Ab\n", ""},
+        {{"grep", "\\x{e9}t"}, lines, 0, "\xC3\xA9t\xC3\xA9\n", ""},
+        {{"grep", "ab?c"}, lines, 0, "ac\n", ""},
+        {{"grep", "ab*c"}, lines, 0, "ac\nabbbc\n", ""},
+        {{"grep", "ab{0,3}c"}, lines, 0, "ac\nabbbc\n", ""},
+        {{"grep", "\\Qa.b\\E+\\.bc"}, lines, 0, "a.b.bc\n", ""},
+        {{"grep", "x{0}y"}, lines, 0, "xy\nyy\n", ""},
+        {{"grep", "(?i)AB"}, lines, 0, "Ab\nabbbc\n", ""},
+        {{"grep", "\\p{Lu}b"}, lines, 0, "Ab\n", ""},
+        {{"grep", "(a)\\1"}, "aa\n", 0, "aa\n", ""},
+    });
+}
+
 TEST(Grep, OnlyMatchingFindsEveryMatchInContext)
 {
     checkCases({

@@ -202,21 +202,28 @@ std::string requiredLiteral(const std::string& pattern)
                 i += 2;
                 continue;
             }
-            if (isalnum(e) || e >= 0x80) {
-                // \d, \w, \b, \p{...}, \x{...}, back references: no literal.
+            if (e >= 0x80) {
+                return "";
+            }
+            if (isalnum(e)) {
+                // Escapes of one character class or assertion end the run;
+                // \p and \P take a name. Escapes that read further characters
+                // (\x, \o, \c, \g, \k, back references and octal digits,
+                // \N{...}) are not worth reading: no literal then.
                 endRun();
                 i += 2;
-                if (i < pattern.size() && (pattern[i] == '{') && (e == 'p' || e == 'P' || e == 'x' || e == 'o' ||
-                                                                 e == 'g' || e == 'k' || e == 'N')) {
-                    const size_t close = pattern.find('}', i);
-                    if (close == std::string::npos) {
-                        return "";
-                    }
-                    i = close + 1;
-                } else if (e == 'p' || e == 'P' || e == 'c' || e == 'k' || e == 'g') {
-                    if (i < pattern.size()) {
+                if (e == 'p' || e == 'P') {
+                    if (i < pattern.size() && pattern[i] == '{') {
+                        const size_t close = pattern.find('}', i);
+                        if (close == std::string::npos) {
+                            return "";
+                        }
+                        i = close + 1;
+                    } else if (i < pattern.size()) {
                         ++i;
                     }
+                } else if (strchr("dDwWsSbBhHvVRXCAzZGKntrfea", e) == nullptr) {
+                    return "";
                 }
                 continue;
             }
