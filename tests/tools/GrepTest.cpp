@@ -56,6 +56,9 @@ TEST(Grep, LiteralPartsOfPatternsNeverHideAMatch)
         {{"grep", "(?i)AB"}, lines, 0, "Ab\nabbbc\n", ""},
         {{"grep", "\\p{Lu}b"}, lines, 0, "Ab\n", ""},
         {{"grep", "(a)\\1"}, "aa\n", 0, "aa\n", ""},
+        // A match found across lines in a block leads to each line alone.
+        {{"grep", "-c", "a\\s*\\Kb?"}, "a\nb\n", 0, "1\n", ""},
+        {{"grep", "-c", "a\\s+b"}, "a\nb\na b\n", 0, "1\n", ""},
     });
 }
 

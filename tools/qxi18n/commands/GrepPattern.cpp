@@ -266,7 +266,8 @@ bool blockSafe(const std::string& pattern)
                 return false;
             }
             const char e = pattern[++i];
-            if (e == 'A' || e == 'z' || e == 'Z' || e == 'G') {
+            // \K reports a match after where it began, maybe a line later.
+            if (e == 'A' || e == 'z' || e == 'Z' || e == 'G' || e == 'K') {
                 return false;
             }
             if (e == 'Q') {
