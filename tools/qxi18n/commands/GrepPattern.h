@@ -28,7 +28,7 @@ std::string requiredLiteral(const std::string& pattern);
 // whose matches lead to every line that `pattern` matches on its own: the
 // pattern with ^ and $ at every line end. "" when the user's patterns hold
 // constructs whose meaning would change when other lines stand around a line
-// (lookarounds, option settings, \A \z \Z \G, verbs, newline conventions).
+// (lookarounds, option settings, \A \z \Z \G \K, verbs, newline conventions).
 std::string blockPattern(const std::vector<std::string>& patterns, const PatternOptions& options,
                          const std::string& pattern);
 
