@@ -1,16 +1,18 @@
 #!/bin/sh
 # Installs what the build needs, then builds qxi18n from clean build
 # directories and runs the whole test suite in each requested stage:
-#   normal   the plain build, with benchmarks and the valgrind leak check
-#   address  AddressSanitizer + UndefinedBehaviorSanitizer (+ LeakSanitizer)
-#   thread   ThreadSanitizer
-# usage: scripts/check.sh [normal|address|thread]...   (default: all three)
-# Any failing test or sanitizer report fails the run.
+#   normal     the plain build, with benchmarks and the valgrind leak check
+#   address    AddressSanitizer + UndefinedBehaviorSanitizer (+ LeakSanitizer)
+#   thread     ThreadSanitizer
+#   tools-off  the plain build without the command-line tool (or benchmarks)
+# usage: scripts/check.sh [normal|address|thread|tools-off]...   (default: all)
+# Warnings are errors (QX_WERROR). Any failing test or sanitizer report, and a
+# stage that defines no tests, fails the run.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
 jobs=$(nproc)
-stages=${*:-normal address thread}
+stages=${*:-normal address thread tools-off}
 supp=$top/scripts/sanitizers
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -22,15 +24,16 @@ for stage in $stages; do
   case $stage in
     normal) options="-DQX_SANITIZE=" ;;
     address|thread) options="-DQX_SANITIZE=$stage -DQX_BUILD_BENCHMARKS=OFF" ;;
+    tools-off) options="-DQX_SANITIZE= -DQX_BUILD_TOOLS=OFF -DQX_BUILD_BENCHMARKS=OFF" ;;
     *) echo "unknown stage '$stage'" >&2; exit 2 ;;
   esac
   build=$top/build-$stage
   start=$(date +%s)
   echo "=== $stage: configure, build and test in $build"
   rm -rf "$build"
-  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo $options
+  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_WERROR=ON $options
   cmake --build "$build" --parallel "$jobs"
-  ctest --test-dir "$build" --parallel "$jobs" --output-on-failure --timeout 900
+  ctest --test-dir "$build" --parallel "$jobs" --output-on-failure --no-tests=error --timeout 900
   took=$(( $(date +%s) - start ))
   echo "=== $stage: passed in ${took}s"
   summary="$summary $stage=${took}s"

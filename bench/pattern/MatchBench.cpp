@@ -27,48 +27,48 @@ const std::string& subject()
 }
 
 // The record Match uses on this thread, matched twice so that it runs in the JIT.
-QXMatcher* warmRecord()
+qx::QXMatcher* warmRecord()
 {
     Match(kPattern, subject().c_str());
     Match(kPattern, subject().c_str());
-    return GetQXMatcher(kPattern);
+    return qx::GetQXMatcher(kPattern);
 }
 
 void BM_OneShotMatch(benchmark::State& state)
 {
-    QXMatcher* record = warmRecord();
+    qx::QXMatcher* record = warmRecord();
     const char* text = subject().c_str();
     for (auto _ : state) {
         benchmark::DoNotOptimize(Match(kPattern, text));
     }
-    qxReleaseReference(record);
+    qx::releaseReference(record);
 }
 BENCHMARK(BM_OneShotMatch);
 
 void BM_BarePcre2Match(benchmark::State& state)
 {
-    QXMatcher* record = warmRecord();
+    qx::QXMatcher* record = warmRecord();
     pcre2_match_data* data = pcre2_match_data_create_from_pattern(record->code, nullptr);
     const auto* text = reinterpret_cast<PCRE2_SPTR>(subject().data());
     for (auto _ : state) {
         benchmark::DoNotOptimize(pcre2_match(record->code, text, subject().size(), 0, 0, data, nullptr));
     }
     pcre2_match_data_free(data);
-    qxReleaseReference(record);
+    qx::releaseReference(record);
 }
 BENCHMARK(BM_BarePcre2Match);
 
 // Match's route with the JIT left out: lookup, subject copy, interpreter, release.
 void BM_OneShotMatchInterpreterOnly(benchmark::State& state)
 {
-    QXMatcher* held = warmRecord();
+    qx::QXMatcher* held = warmRecord();
     const std::string& text = subject();
     for (auto _ : state) {
-        QXMatcher* record = GetQXMatcher(kPattern);
-        benchmark::DoNotOptimize(qxMatchRecord(record, text.data(), text.size(), QxMatchRoute::InterpreterOnly));
-        qxReleaseReference(record);
+        qx::QXMatcher* record = qx::GetQXMatcher(kPattern);
+        benchmark::DoNotOptimize(qx::matchRecord(record, text.data(), text.size(), qx::MatchRoute::InterpreterOnly));
+        qx::releaseReference(record);
     }
-    qxReleaseReference(held);
+    qx::releaseReference(held);
 }
 BENCHMARK(BM_OneShotMatchInterpreterOnly);
 
@@ -97,8 +97,8 @@ BENCHMARK(BM_RegExpObjectRegFind);
 void BM_CompileInterpreter(benchmark::State& state)
 {
     for (auto _ : state) {
-        QXMatcher* record = qxCompilePattern(kPattern);
-        qxReleaseReference(record);
+        qx::QXMatcher* record = qx::compilePattern(kPattern);
+        qx::releaseReference(record);
     }
 }
 BENCHMARK(BM_CompileInterpreter);
@@ -106,9 +106,9 @@ BENCHMARK(BM_CompileInterpreter);
 void BM_CompileInterpreterAndJit(benchmark::State& state)
 {
     for (auto _ : state) {
-        QXMatcher* record = qxCompilePattern(kPattern);
-        qxJitCompileRecord(record);
-        qxReleaseReference(record);
+        qx::QXMatcher* record = qx::compilePattern(kPattern);
+        qx::jitCompileRecord(record);
+        qx::releaseReference(record);
     }
 }
 BENCHMARK(BM_CompileInterpreterAndJit);
@@ -120,13 +120,13 @@ namespace {
 // What a hit costs on top of the match: lookup, reference and release.
 void BM_CacheHit(benchmark::State& state)
 {
-    QXMatcher* held = warmRecord();
+    qx::QXMatcher* held = warmRecord();
     for (auto _ : state) {
-        QXMatcher* record = GetQXMatcher(kPattern);
+        qx::QXMatcher* record = qx::GetQXMatcher(kPattern);
         benchmark::DoNotOptimize(record);
-        qxReleaseReference(record);
+        qx::releaseReference(record);
     }
-    qxReleaseReference(held);
+    qx::releaseReference(held);
 }
 BENCHMARK(BM_CacheHit);
 

@@ -1,107 +1,21 @@
 /* qxi18n text conversion: result holders that convert between UTF-8, UTF-16,
  * UTF-32 and the encodings ICU knows by name, change case and write and read
- * Unicode escapes; the allocation pair behind their heap buffers; the
- * per-thread converter cache. */
+ * Unicode escapes; the per-thread converter cache. */
 #ifndef QXI18N_CONVERSION_H
 #define QXI18N_CONVERSION_H
 
 #include <qxi18n/export.h>
+#include <qxi18n/resultholder.h>
 
-#include <string.h>
-
-/* malloc(count * size), or null when memory is exhausted or the product
- * overflows. Release with freeDynamicBuffer. */
-QX_EXPORT void* allocDynamicBuffer(unsigned long count, unsigned long size);
-QX_EXPORT void freeDynamicBuffer(void* buffer);
-
-struct QxResultHolderAccess;
-
-/* The result-holder pattern shared by every conversion class and by the
- * environment readers: the result lives in an inline array of N elements and
- * moves to a heap buffer from allocDynamicBuffer when it does not fit.
- *
- * c_str() is the current result (the heap buffer when in use, else the inline
- * array), always followed by a zero element: an empty or failed holder reads as
- * an empty string, never as null. size() is the result's length in elements,
- * without the terminator. A UTF-8 result of exactly N bytes stays inline; the
- * heap-in-use flag that follows the array is then its terminating zero byte.
- *
- * Copies own their own buffer; a copy whose buffer cannot be allocated is empty. */
-template <typename T, int N = 4096>
-class CQxResultHolder {
-public:
-    const T* c_str() const { return m_onHeap ? m_heap : m_inline; }
-    int size() const { return m_length; }
-
-protected:
-    CQxResultHolder() : m_onHeap(false), m_heap(0), m_length(0) { m_inline[0] = 0; }
-    ~CQxResultHolder()
-    {
-        if (m_onHeap) {
-            freeDynamicBuffer(m_heap);
-        }
-    }
-
-    CQxResultHolder(const CQxResultHolder& other) : m_onHeap(false), m_heap(0), m_length(0)
-    {
-        m_inline[0] = 0;
-        copyFrom(other);
-    }
-    CQxResultHolder& operator=(const CQxResultHolder& other)
-    {
-        if (this != &other) {
-            clear();
-            copyFrom(other);
-        }
-        return *this;
-    }
-
-    /* Releases the heap buffer and leaves the holder empty. */
-    void clear()
-    {
-        if (m_onHeap) {
-            freeDynamicBuffer(m_heap);
-        }
-        m_onHeap = false;
-        m_heap = 0;
-        m_inline[0] = 0;
-        m_length = 0;
-    }
-
-private:
-    friend struct QxResultHolderAccess;
-
-    void copyFrom(const CQxResultHolder& other)
-    {
-        if (other.m_onHeap) {
-            T* heap = static_cast<T*>(allocDynamicBuffer(static_cast<unsigned long>(other.m_length) + 1, sizeof(T)));
-            if (heap == 0) {
-                return;
-            }
-            memcpy(heap, other.m_heap, (static_cast<size_t>(other.m_length) + 1) * sizeof(T));
-            m_heap = heap;
-            m_onHeap = true;
-        } else {
-            size_t count = static_cast<size_t>(other.m_length) + 1;
-            memcpy(m_inline, other.m_inline, (count < static_cast<size_t>(N) ? count : N) * sizeof(T));
-        }
-        m_length = other.m_length;
-    }
-
-protected:
-    T m_inline[N];
-    bool m_onHeap;
-    T* m_heap;
-    int m_length;
-};
+#include <unicode/ucnv.h>
 
 /* UTF-8 to UTF-16. Each ill-formed UTF-8 sequence becomes U+FFFD. Results of
  * 4096 units or more live in a heap buffer. */
 class CQxUTF8ToUTF16 : public CQxResultHolder<unsigned short> {
 public:
-    CQxUTF8ToUTF16() {}
-    explicit CQxUTF8ToUTF16(const char* utf8) { set(utf8, -1); }
-    CQxUTF8ToUTF16(const char* utf8, int unused) { set(utf8, unused); }
+    QX_INLINE_EXPORT CQxUTF8ToUTF16() {}
+    QX_INLINE_EXPORT explicit CQxUTF8ToUTF16(const char* utf8) { set(utf8, -1); }
+    QX_INLINE_EXPORT CQxUTF8ToUTF16(const char* utf8, int unused) { set(utf8, unused); }
 
     /* Converts the NUL-terminated `utf8` (the int is ignored). Returns the
      * result, or null for a null input or an unallocatable heap buffer; the
@@ -113,8 +27,8 @@ public:
  * 4096 code points or more live in a heap buffer. */
 class CQxUTF8ToChar32 : public CQxResultHolder<int> {
 public:
-    CQxUTF8ToChar32() {}
-    explicit CQxUTF8ToChar32(const char* utf8) { set(utf8); }
+    QX_INLINE_EXPORT CQxUTF8ToChar32() {}
+    QX_INLINE_EXPORT explicit CQxUTF8ToChar32(const char* utf8) { set(utf8); }
 
     /* Returns the code points, or null (empty object) for a null input or an
      * unallocatable heap buffer. */
@@ -125,9 +39,9 @@ public:
  * Results of more than 4096 bytes live in a heap buffer. */
 class CQxUTF16ToUTF8 : public CQxResultHolder<char> {
 public:
-    CQxUTF16ToUTF8() {}
-    explicit CQxUTF16ToUTF8(const unsigned short* utf16) { set(utf16, -1); }
-    CQxUTF16ToUTF8(const unsigned short* utf16, int unused) { set(utf16, unused); }
+    QX_INLINE_EXPORT CQxUTF16ToUTF8() {}
+    QX_INLINE_EXPORT explicit CQxUTF16ToUTF8(const unsigned short* utf16) { set(utf16, -1); }
+    QX_INLINE_EXPORT CQxUTF16ToUTF8(const unsigned short* utf16, int unused) { set(utf16, unused); }
 
     /* Converts up to the first zero unit (the int is ignored). Returns the
      * UTF-8 text, or null (empty object) for a null input or an unallocatable
@@ -139,16 +53,14 @@ public:
  * U+FFFD. Results of more than 4096 bytes live in a heap buffer. */
 class CQxChar32ToUTF8 : public CQxResultHolder<char> {
 public:
-    CQxChar32ToUTF8() {}
-    CQxChar32ToUTF8(const int* utf32, unsigned long count) { set(utf32, count); }
+    QX_INLINE_EXPORT CQxChar32ToUTF8() {}
+    QX_INLINE_EXPORT CQxChar32ToUTF8(const int* utf32, unsigned long count) { set(utf32, count); }
 
     /* Converts `count` code points (taken as a 32-bit int; 0 or -1 means up to
      * the first zero). Returns the UTF-8 text, or null (empty object) for a null
      * input, a count below -1 as an int or an unallocatable heap buffer. */
     QX_EXPORT const char* set(const int* utf32, unsigned long count);
 };
-
-struct UConverter;
 
 /* The calling thread's ICU converter for the encoding `name` (byte-exact: "UTF-8"
  * and "utf8" are two entries), opened once per thread and name with ICU's
@@ -165,8 +77,8 @@ QX_EXPORT UConverter* GetConverter(const char* name);
 class CQxToUTF8 : public CQxResultHolder<char> {
 public:
     /* An empty holder for text in `encoding` (null or unknown: every set fails). */
-    explicit CQxToUTF8(const char* encoding) : m_converter(GetConverter(encoding)) {}
-    CQxToUTF8(const char* text, const char* encoding) : m_converter(GetConverter(encoding)) { set(text); }
+    QX_INLINE_EXPORT explicit CQxToUTF8(const char* encoding) : m_converter(GetConverter(encoding)) {}
+    QX_INLINE_EXPORT CQxToUTF8(const char* text, const char* encoding) : m_converter(GetConverter(encoding)) { set(text); }
 
     /* Returns the UTF-8 text, or null (empty object) for a null text, an object
      * without a converter, an ICU error or an unallocatable heap buffer. */
@@ -184,8 +96,8 @@ protected:
 class CQxFromUTF8 : public CQxResultHolder<char> {
 public:
     /* An empty holder for results in `encoding` (null or unknown: every set fails). */
-    explicit CQxFromUTF8(const char* encoding) : m_converter(GetConverter(encoding)) {}
-    CQxFromUTF8(const char* utf8, const char* encoding) : m_converter(GetConverter(encoding)) { set(utf8); }
+    QX_INLINE_EXPORT explicit CQxFromUTF8(const char* encoding) : m_converter(GetConverter(encoding)) {}
+    QX_INLINE_EXPORT CQxFromUTF8(const char* utf8, const char* encoding) : m_converter(GetConverter(encoding)) { set(utf8); }
 
     /* Returns the text in the object's encoding followed by one zero byte, or
      * null (empty object) for a null text, an object without a converter, an
@@ -221,8 +133,8 @@ public:
  * buffer. */
 class CQxUTF8ToUpper : public CQxResultHolder<char> {
 public:
-    CQxUTF8ToUpper() {}
-    explicit CQxUTF8ToUpper(const char* utf8) { set(utf8); }
+    QX_INLINE_EXPORT CQxUTF8ToUpper() {}
+    QX_INLINE_EXPORT explicit CQxUTF8ToUpper(const char* utf8) { set(utf8); }
 
     /* Returns the upper-case text, or null (empty object) for a null text, no
      * case map, an ICU error or an unallocatable heap buffer. */
@@ -234,8 +146,8 @@ public:
  * of 4096 bytes or more live in a heap buffer. */
 class CQxUTF8ToLower : public CQxResultHolder<char> {
 public:
-    CQxUTF8ToLower() {}
-    explicit CQxUTF8ToLower(const char* utf8) { set(utf8); }
+    QX_INLINE_EXPORT CQxUTF8ToLower() {}
+    QX_INLINE_EXPORT explicit CQxUTF8ToLower(const char* utf8) { set(utf8); }
 
     /* Returns the lower-case text, or null (empty object) for a null text, no
      * case map, an ICU error or an unallocatable heap buffer. */
@@ -247,7 +159,7 @@ public:
  * and eight. size() is the escape's length, 6 or 10. Never uses the heap. */
 class CQxUnicodeEscape : public CQxResultHolder<char> {
 public:
-    CQxUnicodeEscape() {}
+    QX_INLINE_EXPORT CQxUnicodeEscape() {}
 
     /* Returns the escape; never fails. Any value is written, surrogates and
      * negative values included (-1 gives \UFFFFFFFF). */
@@ -259,7 +171,7 @@ public:
  * the heap. */
 class CQxUnicodeUnescape : public CQxResultHolder<char> {
 public:
-    CQxUnicodeUnescape() {}
+    QX_INLINE_EXPORT CQxUnicodeUnescape() {}
 
     /* Returns the escaped character in UTF-8; `consumed` receives the escape's
      * byte count (6 or 10). A text that does not begin with a complete escape,

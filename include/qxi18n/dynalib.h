@@ -25,8 +25,9 @@ public:
      * filled with the address of its name (null when missing). *allResolved,
      * when given, is true only when the library loaded and every name was
      * found (or no list was given). */
-    QX_EXPORT CpaDynaLib(const char* name = 0, const char** functionNames = 0, void (**functionPointers)() = 0,
-                         bool* allResolved = 0, const char* prependPath = 0, const char* appendPath = 0);
+    QX_EXPORT CpaDynaLib(const char* name = nullptr, const char** functionNames = nullptr,
+                         void (**functionPointers)() = nullptr, bool* allResolved = nullptr,
+                         const char* prependPath = nullptr, const char* appendPath = nullptr);
 
     /* A copy is a blank loader: nothing loaded, no names and an empty search
      * path (not even the default). */
@@ -79,7 +80,7 @@ protected:
 
 private:
     /* One attempt for one file name, without the lower-case retry. */
-    bool tryLoad(const std::string& name, bool useSearchPath);
+    QX_EXPORT bool tryLoad(const std::string& name, bool useSearchPath);
 };
 
 #endif

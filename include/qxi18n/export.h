@@ -1,8 +1,11 @@
 /* Symbol visibility of the qxi18n interface.
  *
  * The library is built with hidden visibility by default; QX_EXPORT marks the
- * declarations that form its interface. QX_EXTERN_C_BEGIN/END enclose the
- * functions that are bound under plain (undecorated) names. */
+ * declarations that form its interface. QX_INLINE_EXPORT marks a member
+ * defined in its header: callers compile it inline, and the library emits an
+ * exported copy as well, so that code binding the member by name finds it.
+ * QX_EXTERN_C_BEGIN/END enclose the functions that are bound under plain
+ * (undecorated) names. */
 #ifndef QXI18N_EXPORT_H
 #define QXI18N_EXPORT_H
 
@@ -10,6 +13,12 @@
 #define QX_EXPORT __attribute__((visibility("default")))
 #else
 #define QX_EXPORT
+#endif
+
+#if defined(QX_BUILDING_LIBRARY) && (defined(__GNUC__) || defined(__clang__))
+#define QX_INLINE_EXPORT QX_EXPORT __attribute__((used))
+#else
+#define QX_INLINE_EXPORT QX_EXPORT
 #endif
 
 #ifdef __cplusplus

@@ -1,23 +1,21 @@
 /* qxi18n library frame: start-up values, the administrative locale, the
  * version banner, the thread primitives behind the per-thread caches, ICU
- * locale resolution and the thread-exit clean-up functions. */
+ * locale resolution and the thread-exit clean-up functions. The plain
+ * functions are usable from C as well. */
 #ifndef QXI18N_FRAME_H
 #define QXI18N_FRAME_H
 
 #include <qxi18n/export.h>
 
+#ifdef __cplusplus
 #include <pthread.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
-#include <unicode/uversion.h>
-
-U_NAMESPACE_BEGIN
-class Locale;
-U_NAMESPACE_END
-
-struct UCaseMap;
+#include <unicode/locid.h>
+#include <unicode/ucasemap.h>
+#endif
 
 QX_EXTERN_C_BEGIN
 
@@ -74,16 +72,15 @@ QX_EXPORT UCaseMap* GetCaseMap();
  * for every thread that holds a non-null value. */
 class CpaTls {
 public:
-    explicit CpaTls(void (*cleanUp)(void*)) : m_key(0) { pthread_key_create(&m_key, cleanUp); }
-    ~CpaTls() { pthread_key_delete(m_key); }
+    QX_INLINE_EXPORT explicit CpaTls(void (*cleanUp)(void*)) : m_key(0) { pthread_key_create(&m_key, cleanUp); }
+    QX_INLINE_EXPORT ~CpaTls() { pthread_key_delete(m_key); }
+    CpaTls(const CpaTls&) = delete;
+    CpaTls& operator=(const CpaTls&) = delete;
 
-    void* get() const { return pthread_getspecific(m_key); }
-    int set(const void* value) const { return pthread_setspecific(m_key, value); }
+    QX_INLINE_EXPORT void* get() const { return pthread_getspecific(m_key); }
+    QX_INLINE_EXPORT int set(const void* value) const { return pthread_setspecific(m_key, value); }
 
 private:
-    CpaTls(const CpaTls&);
-    CpaTls& operator=(const CpaTls&);
-
     pthread_key_t m_key;
 };
 
@@ -91,7 +88,7 @@ private:
  * std::lock_guard. */
 class CpaLock {
 public:
-    CpaLock()
+    QX_INLINE_EXPORT CpaLock()
     {
         pthread_mutexattr_t attr;
         pthread_mutexattr_init(&attr);
@@ -99,15 +96,14 @@ public:
         pthread_mutex_init(&m_mutex, &attr);
         pthread_mutexattr_destroy(&attr);
     }
-    ~CpaLock() { pthread_mutex_destroy(&m_mutex); }
+    QX_INLINE_EXPORT ~CpaLock() { pthread_mutex_destroy(&m_mutex); }
+    CpaLock(const CpaLock&) = delete;
+    CpaLock& operator=(const CpaLock&) = delete;
 
-    void lock() { pthread_mutex_lock(&m_mutex); }
-    void unlock() { pthread_mutex_unlock(&m_mutex); }
+    QX_INLINE_EXPORT void lock() { pthread_mutex_lock(&m_mutex); }
+    QX_INLINE_EXPORT void unlock() { pthread_mutex_unlock(&m_mutex); }
 
 private:
-    CpaLock(const CpaLock&);
-    CpaLock& operator=(const CpaLock&);
-
     pthread_mutex_t m_mutex;
 };
 
@@ -121,16 +117,16 @@ class CharPtrWithHash {
     static_assert(ByteExact && Terminator == '\0', "only byte-exact, NUL-terminated names are keys");
 
 public:
-    CharPtrWithHash(const char* name) : m_name(name), m_hash(hashOf(name)) {}
-    CharPtrWithHash(const char* name, uint64_t hash) : m_name(name), m_hash(hash) {}
+    QX_INLINE_EXPORT CharPtrWithHash(const char* name) : m_name(name), m_hash(hashOf(name)) {}
+    QX_INLINE_EXPORT CharPtrWithHash(const char* name, uint64_t nameHash) : m_name(name), m_hash(nameHash) {}
 
-    const char* name() const { return m_name; }
-    uint64_t hashValue() const { return m_hash; }
+    QX_INLINE_EXPORT const char* name() const { return m_name; }
+    QX_INLINE_EXPORT uint64_t hashValue() const { return m_hash; }
 
-    static uint64_t hashOf(const char* name)
+    QX_INLINE_EXPORT static uint64_t hashOf(const char* name)
     {
         uint64_t h = 0;
-        if (name != 0) {
+        if (name != nullptr) {
             for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
                  *p != 0; ++p) {
                 h = (h << 16) + (h << 6) - h + *p;
@@ -140,11 +136,11 @@ public:
     }
 
     struct hash {
-        size_t operator()(const CharPtrWithHash& key) const { return static_cast<size_t>(key.m_hash); }
+        QX_INLINE_EXPORT size_t operator()(const CharPtrWithHash& key) const { return static_cast<size_t>(key.m_hash); }
     };
 
     struct equal {
-        bool operator()(const CharPtrWithHash& a, const CharPtrWithHash& b) const
+        QX_INLINE_EXPORT bool operator()(const CharPtrWithHash& a, const CharPtrWithHash& b) const
         {
             return a.m_hash == b.m_hash && strcmp(a.m_name, b.m_name) == 0;
         }
@@ -154,6 +150,11 @@ private:
     const char* m_name;
     uint64_t m_hash;
 };
+
+#ifdef QX_BUILDING_LIBRARY
+/* Emitted, and exported, in one place of the library. */
+extern template class CharPtrWithHash<true, '\0'>;
+#endif
 
 #endif /* __cplusplus */
 

@@ -6,12 +6,8 @@
 
 #include <time.h>
 
-#include <unicode/uversion.h>
-
-U_NAMESPACE_BEGIN
-class DateFormat;
-class NumberFormat;
-U_NAMESPACE_END
+#include <unicode/datefmt.h>
+#include <unicode/numfmt.h>
 
 /* The per-thread, per-locale holder of date formatters: six owned formatters,
  * each created on its first request and kept until the thread ends. The kind
@@ -39,7 +35,9 @@ QX_EXPORT U_ICU_NAMESPACE::NumberFormat* GetNumberFormatter(const char* locale);
  * bogus locale, or when ICU cannot create it. Owned by the thread's cache. */
 QX_EXPORT U_ICU_NAMESPACE::DateFormat* GetDateFormatter(QxDateFormat::Type type, bool shortStyle, const char* locale);
 
-struct QxFormattedResultAccess;
+namespace qx {
+struct FormattedResultAccess;
+}
 
 /* The formatted-result holder shared by the classes below: the byte count of
  * the complete UTF-8 result, then a 256-byte text array; never on the heap.
@@ -51,14 +49,14 @@ struct QxFormattedResultAccess;
  * holds no resource, and copies copy the bytes. */
 class CQxFormattedResult {
 public:
-    const char* c_str() const { return m_text; }
-    int size() const { return m_length; }
+    QX_INLINE_EXPORT const char* c_str() const { return m_text; }
+    QX_INLINE_EXPORT int size() const { return m_length; }
 
 protected:
-    CQxFormattedResult() : m_length(0) { m_text[0] = '\0'; }
+    QX_INLINE_EXPORT CQxFormattedResult() : m_length(0) { m_text[0] = '\0'; }
 
 private:
-    friend struct QxFormattedResultAccess;
+    friend struct qx::FormattedResultAccess;
 
     int m_length;
     char m_text[256];

@@ -1,11 +1,27 @@
 /* qxi18n operating-system layer: environment, host and process helpers;
  * files and directories; address resolution; shared-library loading helpers;
- * console input and output. */
+ * console input and output. The plain functions are usable from C as well;
+ * the stream functions take streams the caller made with <fstream>. */
 #ifndef QXI18N_OS_H
 #define QXI18N_OS_H
 
-#include <qxi18n/conversion.h>
 #include <qxi18n/export.h>
+
+#include <netdb.h>      /* addrinfo, and the flags and error codes of QxGetAddrInfo */
+#include <stddef.h>
+#include <stdio.h>      /* FILE */
+#include <sys/socket.h> /* sockaddr, socklen_t */
+#include <sys/stat.h>   /* struct stat */
+#include <sys/types.h>  /* mode_t */
+
+#ifdef __cplusplus
+#include <ios>    /* std::ios_base::openmode */
+#include <iosfwd> /* std::ifstream, std::ofstream, std::fstream */
+
+#include <qxi18n/resultholder.h>
+#else
+#include <stdbool.h>
+#endif
 
 QX_EXTERN_C_BEGIN
 
@@ -33,14 +49,14 @@ QX_EXTERN_C_END
  * c_str() is null when size() is 0, else the value, NUL-terminated. */
 class CQxGetEnv : public CQxResultHolder<char> {
 public:
-    CQxGetEnv() {}
-    explicit CQxGetEnv(const char* name) { set(name); }
+    QX_INLINE_EXPORT CQxGetEnv() {}
+    QX_INLINE_EXPORT explicit CQxGetEnv(const char* name) { set(name); }
 
     /* Reads `name` and returns c_str(). A null or empty name, an unset
      * variable or an unallocatable heap buffer leave the holder empty. */
     QX_EXPORT const char* set(const char* name);
 
-    const char* c_str() const { return m_length == 0 ? 0 : CQxResultHolder<char>::c_str(); }
+    QX_INLINE_EXPORT const char* c_str() const { return m_length == 0 ? nullptr : CQxResultHolder<char>::c_str(); }
 };
 
 /* The full path of the running executable (from /proc/self/exe), or an empty
@@ -54,13 +70,7 @@ public:
 
 /* ---- Files and directories ------------------------------------------------ */
 
-#include <stdio.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #ifdef __cplusplus
-#include <fstream>
-
 /* The callback of QxTraverseDirectory. The traversal neither copies nor
  * deletes the visitor. */
 class QX_EXPORT CQxDirectoryVisitor {
@@ -119,10 +129,6 @@ QX_EXTERN_C_END
 
 /* ---- Address resolution ----------------------------------------------------- */
 
-#include <netdb.h>
-#include <stddef.h>
-#include <sys/socket.h>
-
 /* One resolved address. The list, its canonical-name copies and the system list
  * that the addresses point into belong together and are released at once by
  * QxFreeAddrInfo. */
@@ -179,8 +185,6 @@ QX_EXPORT void* QxLoadLibrary_internal(const char* name);
 #endif
 
 /* ---- Console input and output ------------------------------------------ */
-
-#include <stdio.h>
 
 QX_EXTERN_C_BEGIN
 

@@ -14,11 +14,7 @@
 
 #include <string>
 
-#include <unicode/uversion.h>
-
-U_NAMESPACE_BEGIN
-class BreakIterator;
-U_NAMESPACE_END
+#include <unicode/brkiter.h>
 
 /* Flag bits of a format directive, shared by the engine, the renderers and the
  * formatter object. */
@@ -111,28 +107,28 @@ public:
     QX_EXPORT int printString(const char* text, int width, int precision, int flags);
 
     /* Appends one argument text (null is stored as the empty text). */
-    void addArg(const char* text)
+    QX_INLINE_EXPORT void addArg(const char* text)
     {
-        if (text != 0) {
+        if (text != nullptr) {
             m_args.append(text);
         }
         m_args.push_back('\0');
         ++m_argCount;
     }
-    void clearArgs()
+    QX_INLINE_EXPORT void clearArgs()
     {
         m_args.clear();
         m_argCount = 0;
     }
 
-    const std::string& output() const { return m_output; }
-    const char* c_str() const { return m_output.c_str(); }
-    size_t size() const { return m_output.size(); }
+    QX_INLINE_EXPORT const std::string& output() const { return m_output; }
+    QX_INLINE_EXPORT const char* c_str() const { return m_output.c_str(); }
+    QX_INLINE_EXPORT size_t size() const { return m_output.size(); }
+
+    CQxFormatter(const CQxFormatter&) = delete;
+    CQxFormatter& operator=(const CQxFormatter&) = delete;
 
 private:
-    CQxFormatter(const CQxFormatter&);
-    CQxFormatter& operator=(const CQxFormatter&);
-
     friend class CQxCommandLineHelpPrinter;
 
     size_t m_argCount;
@@ -174,10 +170,10 @@ public:
     /* Appends `lineFeeds` "\n", prints the entry built so far and empties it. */
     QX_EXPORT void flushBuffer(size_t lineFeeds);
 
-private:
-    CQxCommandLineHelpPrinter(const CQxCommandLineHelpPrinter&);
-    CQxCommandLineHelpPrinter& operator=(const CQxCommandLineHelpPrinter&);
+    CQxCommandLineHelpPrinter(const CQxCommandLineHelpPrinter&) = delete;
+    CQxCommandLineHelpPrinter& operator=(const CQxCommandLineHelpPrinter&) = delete;
 
+private:
     CQxFormatter m_formatter;
     int m_optionColumn;
     std::string m_prefix;

@@ -13,7 +13,9 @@
 #include <stddef.h>
 #include <string>
 
+namespace qx {
 struct QXMatcher;
+}
 
 /* A compiled regular expression. Objects built from the same pattern text on one
  * thread, and all copies of an object, share one compiled record and with it the
@@ -98,7 +100,7 @@ public:
      * when `offset` is not null, PCRE2's error offset in *offset (for a valid
      * pattern 0, or the return code of the last match made with its cached
      * record). A null pattern gives false, PATTERN_INVALID and -1. */
-    static bool IsPatternValid(const char* pattern, PATTERN_ERROR& error, int* offset = 0);
+    static bool IsPatternValid(const char* pattern, PATTERN_ERROR& error, int* offset = nullptr);
 
     /* Whether `pattern` matches `subject`, without keeping an object. False
      * for a pattern that does not compile. */
@@ -110,7 +112,7 @@ public:
     void release();
 
 private:
-    QXMatcher* m_matcher;
+    qx::QXMatcher* m_matcher;
 };
 
 /* Translates a wildcard into an anchored regular expression for CQxRegExp:
@@ -128,8 +130,8 @@ public:
     QX_EXPORT CQxWildcard2RegExp(const char* wildcard, QxSingleCharWild mode);
 
     /* The translated regular expression. */
-    const std::string& str() const { return m_regExp; }
-    const char* c_str() const { return m_regExp.c_str(); }
+    QX_INLINE_EXPORT const std::string& str() const { return m_regExp; }
+    QX_INLINE_EXPORT const char* c_str() const { return m_regExp.c_str(); }
 
 private:
     std::string m_regExp;

@@ -26,13 +26,21 @@
  * iterator unchanged, and be shorter than 2^31 bytes. Allocates nothing.
  *
  * The members are defined here so that a loop over a string costs what ICU's
- * macros cost; the library exports each of them as well. */
+ * macros cost; the library exports each of them as well (QX_INLINE_EXPORT). */
 class CQxUTF8CharIterator {
 public:
     QX_EXPORT explicit CQxUTF8CharIterator(const char* utf8);
     QX_EXPORT ~CQxUTF8CharIterator();
 
-    QX_EXPORT int32_t next()
+/* ICU's UTF-8 macros cast and narrow in ways a strict build warns about; they
+ * are exact, so the warnings are silenced for the two members that expand them. */
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+#endif
+    QX_INLINE_EXPORT int32_t next()
     {
         if (m_current >= m_length) {
             return 0;
@@ -43,7 +51,7 @@ public:
         return c;
     }
 
-    QX_EXPORT int32_t previous()
+    QX_INLINE_EXPORT int32_t previous()
     {
         if (m_current <= 0) {
             return 0;
@@ -53,20 +61,23 @@ public:
         U8_PREV(m_text, 0, m_current, c);
         return c;
     }
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
-    QX_EXPORT bool hasNext() const { return m_current < m_length; }
-    QX_EXPORT bool hasPrevious() const { return m_current > 0; }
+    QX_INLINE_EXPORT bool hasNext() const { return m_current < m_length; }
+    QX_INLINE_EXPORT bool hasPrevious() const { return m_current > 0; }
 
     /* null for a null string */
-    QX_EXPORT const char* GetCurrent() const { return m_text != 0 ? m_text + m_current : 0; }
-    QX_EXPORT size_t GetCurrentIndex() const { return static_cast<size_t>(m_current); }
-    QX_EXPORT const char* GetPrevious() const { return m_text != 0 ? m_text + m_previous : 0; }
-    QX_EXPORT size_t GetPreviousIndex() const { return static_cast<size_t>(m_previous); }
-    QX_EXPORT size_t GetNumBytesMovedForward() const
+    QX_INLINE_EXPORT const char* GetCurrent() const { return m_text != nullptr ? m_text + m_current : nullptr; }
+    QX_INLINE_EXPORT size_t GetCurrentIndex() const { return static_cast<size_t>(m_current); }
+    QX_INLINE_EXPORT const char* GetPrevious() const { return m_text != nullptr ? m_text + m_previous : nullptr; }
+    QX_INLINE_EXPORT size_t GetPreviousIndex() const { return static_cast<size_t>(m_previous); }
+    QX_INLINE_EXPORT size_t GetNumBytesMovedForward() const
     {
         return m_previous < m_current ? static_cast<size_t>(m_current - m_previous) : 0;
     }
-    QX_EXPORT size_t GetNumBytesMovedBackward() const
+    QX_INLINE_EXPORT size_t GetNumBytesMovedBackward() const
     {
         return m_current < m_previous ? static_cast<size_t>(m_previous - m_current) : 0;
     }

@@ -24,7 +24,7 @@ UConverter* GetConverter(const char* name)
     }
     // An ICU warning (status below zero) opens a usable converter; an error
     // caches nothing, so the name is tried again on the next request.
-    UConverter** cached = ConverterCache::findOrCreate(gTlsConverterData, name, [name](UConverter*& converter) {
+    UConverter** cached = ConverterCache::findOrCreate(qx::gTlsConverterData, name, [name](UConverter*& converter) {
         UErrorCode status = U_ZERO_ERROR;
         converter = ucnv_open(name, &status);
         if (U_FAILURE(status)) {

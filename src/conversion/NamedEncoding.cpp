@@ -4,36 +4,30 @@
 // ucnv_toUChars and ucnv_fromUChars reset the converter first, as those do, so
 // state an earlier call left in the cached converter never matters. The UTF-16
 // pivot lives on the stack for ordinary lengths.
-#include "conversion/ResultHolder.h"
+#include "frame/ResultHolderAccess.h"
+
+#include <qxi18n/conversion.h>
 #include "conversion/Utf16Scratch.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
-#include <climits>
-#include <cstring>
-
 namespace {
 
-using Access = QxResultHolderAccess;
+using Access = qx::ResultHolderAccess;
 
-constexpr int kInline = 4096;
-// A UTF-8 result of exactly 4096 bytes stays inline (the flag byte terminates
+// A UTF-8 result that fills the array stays inline (the flag byte terminates
 // it); a result in another encoding needs its own zero byte inline.
-constexpr size_t kUtf8Limit = kInline;
-constexpr size_t kEncodedLimit = kInline - 1;
+constexpr size_t kUtf8Limit = qx::kInlineUtf8;
+constexpr size_t kEncodedLimit = qx::kInlineTerminated;
 
 }  // namespace
 
 const char* CQxToUTF8::set(const char* text)
 {
-    clear();
-    if (text == nullptr || m_converter == nullptr) {
+    size_t bytes = 0;
+    if (!Access::open(*this, text, bytes) || m_converter == nullptr) {
         return nullptr;
-    }
-    const size_t bytes = strlen(text);
-    if (bytes >= static_cast<size_t>(INT_MAX)) {
-        return Access::fail(*this);
     }
     // Most encodings give at most one UTF-16 unit per byte: a pivot of that
     // size usually spares the measuring pass.
@@ -62,13 +56,9 @@ const char* CQxToUTF8::set(const char* text)
 
 const char* CQxFromUTF8::set(const char* utf8)
 {
-    clear();
-    if (utf8 == nullptr || m_converter == nullptr) {
+    size_t bytes = 0;
+    if (!Access::open(*this, utf8, bytes) || m_converter == nullptr) {
         return nullptr;
-    }
-    const size_t bytes = strlen(utf8);
-    if (bytes >= static_cast<size_t>(INT_MAX)) {
-        return Access::fail(*this);
     }
     // UTF-8 never has fewer bytes than UTF-16 has code units.
     qx::Utf16Scratch pivot;
@@ -86,6 +76,6 @@ const char* CQxFromUTF8::set(const char* utf8)
     return Access::convertTwice(*this, kEncodedLimit, [converter, units, length](char* dest, int capacity) {
         UErrorCode status = U_ZERO_ERROR;
         const int32_t written = ucnv_fromUChars(converter, dest, capacity, units, length, &status);
-        return U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR ? -1 : written;
+        return qx::lengthOrFailure(written, status);
     });
 }

@@ -1,7 +1,8 @@
 // Unicode escapes: \uXXXX for values up to 0xFFFF, \UXXXXXXXX for the others.
+#include "frame/ScalarValue.h"
+
 #include <qxi18n/conversion.h>
 
-#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <cstdint>
@@ -84,7 +85,7 @@ const char* CQxUnicodeUnescape::set(const char* text, unsigned long& consumed)
     if (value <= 0) {
         return m_inline;
     }
-    const UChar32 c = value > 0x10FFFF || U_IS_SURROGATE(value) ? 0xFFFD : value;
+    const UChar32 c = qx::isScalarValue(value) ? value : 0xFFFD;
     int32_t length = 0;
     U8_APPEND_UNSAFE(m_inline, length, c);
     m_inline[length] = '\0';

@@ -1,6 +1,8 @@
 #include "conversion/Utf16Scratch.h"
 
-#include <qxi18n/conversion.h>
+#include "frame/ResultHolderAccess.h"
+
+#include <qxi18n/resultholder.h>
 
 #include <unicode/ustring.h>
 
@@ -37,7 +39,7 @@ int utf16ToUtf8(const UChar* source, int32_t units, char* dest, int capacity)
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
     u_strToUTF8WithSub(dest, capacity, &length, source, units, 0xFFFD, nullptr, &status);
-    return U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR ? -1 : length;
+    return lengthOrFailure(length, status);
 }
 
 }  // namespace qx

@@ -2,43 +2,37 @@
 // buffers with ICU's C conversion functions and UTF macros. They give the
 // results, lengths and U+FFFD substitutions of ICU's UnicodeString conversions
 // without building the intermediate string.
-#include "conversion/ResultHolder.h"
+#include "frame/ResultHolderAccess.h"
+#include "frame/ScalarValue.h"
+
+#include <qxi18n/conversion.h>
 #include "conversion/Utf16Scratch.h"
 
 #include <unicode/ustring.h>
-#include <unicode/utf16.h>
 #include <unicode/utf8.h>
-
-#include <climits>
-#include <cstring>
 
 namespace {
 
-using Access = QxResultHolderAccess;
+using Access = qx::ResultHolderAccess;
 
-constexpr int kInline = 4096;
 // UTF-16 and UTF-32 results need room for their terminator inline; a UTF-8
-// result of exactly kInline bytes is terminated by the holder's flag byte.
-constexpr size_t kUnitLimit = kInline - 1;
-constexpr size_t kByteLimit = kInline;
+// result that fills the array is terminated by the holder's flag byte.
+constexpr size_t kUnitLimit = qx::kInlineTerminated;
+constexpr size_t kByteLimit = qx::kInlineUtf8;
 constexpr UChar32 kReplacement = 0xFFFD;
 
 UChar32 scalarOrReplacement(int value)
 {
-    return value < 0 || value > 0x10FFFF || U_IS_SURROGATE(value) ? kReplacement : value;
+    return qx::isScalarValue(value) ? value : kReplacement;
 }
 
 }  // namespace
 
 unsigned short* CQxUTF8ToUTF16::set(const char* utf8, int)
 {
-    clear();
-    if (utf8 == nullptr) {
+    size_t bytes = 0;
+    if (!Access::open(*this, utf8, bytes)) {
         return nullptr;
-    }
-    const size_t bytes = strlen(utf8);
-    if (bytes >= static_cast<size_t>(INT_MAX)) {
-        return Access::fail(*this);
     }
     // Every UTF-8 byte yields at most one UTF-16 unit.
     return Access::convertBounded(*this, bytes, kUnitLimit, [utf8, bytes](unsigned short* dest, int capacity) {
@@ -46,19 +40,15 @@ unsigned short* CQxUTF8ToUTF16::set(const char* utf8, int)
         UErrorCode status = U_ZERO_ERROR;
         u_strFromUTF8WithSub(reinterpret_cast<UChar*>(dest), capacity, &length, utf8, static_cast<int32_t>(bytes),
                              kReplacement, nullptr, &status);
-        return U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR ? -1 : length;
+        return qx::lengthOrFailure(length, status);
     });
 }
 
 int* CQxUTF8ToChar32::set(const char* utf8)
 {
-    clear();
-    if (utf8 == nullptr) {
+    size_t bytes = 0;
+    if (!Access::open(*this, utf8, bytes)) {
         return nullptr;
-    }
-    const size_t bytes = strlen(utf8);
-    if (bytes >= static_cast<size_t>(INT_MAX)) {
-        return Access::fail(*this);
     }
     // Every UTF-8 byte yields at most one code point; each maximal ill-formed
     // subpart becomes one U+FFFD, as in u_strFromUTF8WithSub.

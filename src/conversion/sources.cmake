@@ -1,5 +1,4 @@
 set(QX_SOURCES
-  DynamicBuffer.cpp
   UtfConversion.cpp
   Utf16Scratch.cpp
   ConverterCache.cpp

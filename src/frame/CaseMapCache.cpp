@@ -6,7 +6,7 @@
 
 UCaseMap* GetCaseMap()
 {
-    return qx::threadObject<UCaseMap>(gTlsUCaseData, []() -> UCaseMap* {
+    return qx::threadObject<UCaseMap>(qx::gTlsUCaseData, []() -> UCaseMap* {
         UErrorCode status = U_ZERO_ERROR;
         UCaseMap* caseMap = ucasemap_open(nullptr, 0, &status);
         if (U_FAILURE(status)) {

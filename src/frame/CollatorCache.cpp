@@ -7,9 +7,9 @@
 
 #include <strings.h>
 
-icu::Collator* GetCollator()
+icu::Collator* qx::GetCollator()
 {
-    return qx::threadObject<icu::Collator>(gbTlsCollator, []() -> icu::Collator* {
+    return qx::threadObject<icu::Collator>(qx::gbTlsCollator, []() -> icu::Collator* {
         // The POSIX locales have no collation of their own worth using: C and
         // en_US_POSIX (ICU's name for C) collate as US English.
         const char* name = icu::Locale::getDefault().getName();

@@ -15,7 +15,7 @@ icu::Locale GetICULocale(const char* name)
     }
     // The canonical form is cached as ICU gives it, bogus or not: the services
     // that receive it decide what a bogus locale means.
-    const icu::Locale* cached = LocaleCache::findOrCreate(gTlsLocaleData, name, [name](icu::Locale& locale) {
+    const icu::Locale* cached = LocaleCache::findOrCreate(qx::gTlsLocaleData, name, [name](icu::Locale& locale) {
         locale = icu::Locale::createCanonical(name);
         return true;
     });

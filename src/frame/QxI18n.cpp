@@ -4,8 +4,6 @@
 // first, the keys last (deleting a key does not run its clean-up function).
 #include "frame/QxI18n.h"
 
-#include <qxi18n/os.h>
-
 #include <cctype>
 #include <clocale>
 #include <cstdlib>
@@ -15,13 +13,13 @@
 #include <new>
 #include <strings.h>
 
-CpaTls gTlsConverterData(FreeThreadLocalConverterData);
-CpaTls gTlsUCaseData(FreeThreadLocalCaseMapData);
-CpaTls gTlsNumFormatData(FreeThreadLocalNumFormatMapData);
-CpaTls gTlsLocaleData(FreeThreadLocalLocaleMapData);
-CpaTls gTlsDateFormatData(FreeThreadLocalDateFormatMapData);
-CpaTls gbTlsCollator(TlsCollatorCleanUpFunc);
-CpaTls gbTlsQXMatcher(TlsQXMatcherCleanUpFunc);
+CpaTls qx::gTlsConverterData(FreeThreadLocalConverterData);
+CpaTls qx::gTlsUCaseData(FreeThreadLocalCaseMapData);
+CpaTls qx::gTlsNumFormatData(FreeThreadLocalNumFormatMapData);
+CpaTls qx::gTlsLocaleData(FreeThreadLocalLocaleMapData);
+CpaTls qx::gTlsDateFormatData(FreeThreadLocalDateFormatMapData);
+CpaTls qx::gbTlsCollator(TlsCollatorCleanUpFunc);
+CpaTls qx::gbTlsQXMatcher(TlsQXMatcherCleanUpFunc);
 
 namespace {
 
@@ -62,7 +60,7 @@ private:
 };
 
 const std::string defaultEncodingStatic = initialiseLocale();
-AdminLocale defaultAdminLocaleStatic(QxGetDefaultAdminLocaleInternal());
+AdminLocale defaultAdminLocaleStatic(qx::QxGetDefaultAdminLocaleInternal());
 CpaLock adminLocaleLock;
 
 const char kProductVersion[] = "Quendrel version " QX_PRODUCT_VERSION_TEXT " [qxi18n.so in common]";
@@ -102,10 +100,12 @@ std::string qx::adminLocaleFromValue(const char* value)
     return name;
 }
 
-std::string QxGetDefaultAdminLocaleInternal()
+// The variable is read with getenv, not through the environment reader of the
+// operating-system layer, which sits above the frame: the value and every
+// result are the same, and the frame stays the library's bottom layer.
+std::string qx::QxGetDefaultAdminLocaleInternal()
 {
-    CQxGetEnv value("QX_ADMIN_LOCALE");
-    return qx::adminLocaleFromValue(value.c_str());
+    return qx::adminLocaleFromValue(getenv("QX_ADMIN_LOCALE"));
 }
 
 const char* GetLocaleString()

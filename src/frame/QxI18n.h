@@ -11,6 +11,8 @@ U_NAMESPACE_BEGIN
 class Collator;
 U_NAMESPACE_END
 
+namespace qx {
+
 // Keys of the per-thread caches, in creation order.
 extern CpaTls gTlsConverterData;
 extern CpaTls gTlsUCaseData;
@@ -27,8 +29,6 @@ icu::Collator* GetCollator();
 
 // The administrative locale derived from QX_ADMIN_LOCALE.
 std::string QxGetDefaultAdminLocaleInternal();
-
-namespace qx {
 
 // Default encoding for a character-type locale string: "ASCII" for C, POSIX
 // (any case), null, empty or a name without an encoding part; otherwise the

@@ -7,8 +7,10 @@
 
 #include <boost/unordered_map.hpp>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -19,9 +21,24 @@ using NameKey = CharPtrWithHash<true, '\0'>;
 template <class Value>
 using NameMap = boost::unordered_map<NameKey, Value, NameKey::hash, NameKey::equal>;
 
+// What a map cache adds to lookup-and-insert. The default is the cache that
+// owns its values and lends them: nothing happens when a value is handed out,
+// a value the cache cannot store is released, and the map has no bound.
+struct LentValues {
+    static constexpr std::size_t kEvictAbove = std::numeric_limits<std::size_t>::max();
+    static constexpr bool kReleaseUnstored = true;
+    template <class Value>
+    static void handOut(Value&)
+    {
+    }
+};
+
 // A map cache whose values are released by `Release` (a no-op for values that
-// clean up in their destructor). Keys point to private strdup copies.
-template <class Value, void (*Release)(Value&)>
+// clean up in their destructor), with the additions of `Policy`: a bound
+// (kEvictAbove), a hook run on every value handed out from the map (handOut),
+// and whether a value that could not be stored is released (kReleaseUnstored)
+// or stays with whoever made it. Keys point to private strdup copies.
+template <class Value, void (*Release)(Value&), class Policy = LentValues>
 class ThreadMapCache {
 public:
     using Map = NameMap<Value>;
@@ -39,7 +56,11 @@ public:
 
     // The value cached for `name` on this thread, or the one `make(Value&)`
     // creates. A creation that returns false caches nothing and gives null, so a
-    // later request tries again.
+    // later request tries again; so does a key that cannot be copied.
+    //
+    // A miss that finds more than Policy::kEvictAbove entries first evicts one,
+    // even when the creation then fails: the map's first entry, cheap to reach
+    // (no recency or age is kept).
     template <class Make>
     static Value* findOrCreate(const CpaTls& tls, const char* name, Make&& make)
     {
@@ -47,7 +68,11 @@ public:
         const NameKey key(name);
         auto found = entries.find(key);
         if (found != entries.end()) {
+            Policy::handOut(found->second);
             return &found->second;
+        }
+        if (entries.size() > Policy::kEvictAbove) {
+            evictFirst(entries);
         }
         Value value{};
         if (!make(value)) {
@@ -55,16 +80,21 @@ public:
         }
         char* copy = strdup(name);
         if (copy == nullptr) {
-            Release(value);
+            if (Policy::kReleaseUnstored) {
+                Release(value);
+            }
             return nullptr;
         }
+        Value* stored = nullptr;
         try {
-            return &entries.emplace(NameKey(copy, key.hashValue()), std::move(value)).first->second;
+            stored = &entries.emplace(NameKey(copy, key.hashValue()), std::move(value)).first->second;
         } catch (...) {
             Release(value);
             free(copy);
             throw;
         }
+        Policy::handOut(*stored);
+        return stored;
     }
 
     // Thread-exit clean-up: releases every value, frees the key copies and the map.
@@ -79,6 +109,17 @@ public:
             free(const_cast<char*>(entry.first.name()));
         }
         delete entries;
+    }
+
+private:
+    static void evictFirst(Map& entries)
+    {
+        const auto victim = entries.begin();
+        char* victimKey = const_cast<char*>(victim->first.name());
+        Value victimValue = std::move(victim->second);
+        entries.erase(victim);
+        free(victimKey);
+        Release(victimValue);
     }
 };
 

@@ -1,4 +1,6 @@
 set(QX_SOURCES
+  ResultHolder.cpp
+  ThreadCache.cpp
   QxI18n.cpp
   LocaleCache.cpp
   CollatorCache.cpp

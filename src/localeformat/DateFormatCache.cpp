@@ -46,7 +46,7 @@ icu::DateFormat* qx::threadDateFormat(QxDateFormat::Type type, bool shortStyle, 
     const char* name = locale != nullptr ? locale : "";
     // The holder goes in before any ICU call: it stays, all fields null, even
     // when every creation for the name fails.
-    QxDateFormat** holder = DateFormatCache::findOrCreate(gTlsDateFormatData, name, [](QxDateFormat*& created) {
+    QxDateFormat** holder = DateFormatCache::findOrCreate(qx::gTlsDateFormatData, name, [](QxDateFormat*& created) {
         created = new QxDateFormat();
         return true;
     });

@@ -40,5 +40,5 @@ CQxFormatDate::CQxFormatDate(tm* time, const char* locale, bool shortStyle)
     icu::UnicodeString text;
     icu::FieldPosition position(0);
     format->format(*calendar, text, position);
-    QxFormattedResultAccess::store(*this, text);
+    qx::FormattedResultAccess::store(*this, text);
 }

@@ -16,7 +16,7 @@ void formatInstant(CQxFormattedResult& result, QxDateFormat::Type type, long sec
     }
     icu::UnicodeString text;
     format->format(static_cast<UDate>(seconds) * 1000.0, text);
-    QxFormattedResultAccess::store(result, text);
+    qx::FormattedResultAccess::store(result, text);
 }
 
 }  // namespace

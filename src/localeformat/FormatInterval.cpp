@@ -30,6 +30,6 @@ CQxFormatInterval::CQxFormatInterval(long from, long to, const char* locale)
     icu::FieldPosition position(0);
     format->format(&interval, text, position, status);
     if (U_SUCCESS(status)) {
-        QxFormattedResultAccess::store(*this, text);
+        qx::FormattedResultAccess::store(*this, text);
     }
 }

@@ -18,7 +18,7 @@ void formatNumber(CQxFormattedResult& result, Value value, const char* locale)
     }
     icu::UnicodeString text;
     format->format(value, text);
-    QxFormattedResultAccess::store(result, text);
+    qx::FormattedResultAccess::store(result, text);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
-void QxFormattedResultAccess::store(CQxFormattedResult& result, const icu::UnicodeString& text)
+void qx::FormattedResultAccess::store(CQxFormattedResult& result, const icu::UnicodeString& text)
 {
     constexpr int32_t kCapacity = static_cast<int32_t>(sizeof result.m_text);
     // A text that fits converts in one pass straight into the array, with the

@@ -13,7 +13,7 @@ using NumberFormatCache = qx::ThreadMapCache<icu::NumberFormat*, qx::deleteValue
 icu::NumberFormat* qx::threadNumberFormat(const char* locale)
 {
     const char* name = locale != nullptr ? locale : "";
-    icu::NumberFormat** cached = NumberFormatCache::findOrCreate(gTlsNumFormatData, name, [name](icu::NumberFormat*& format) {
+    icu::NumberFormat** cached = NumberFormatCache::findOrCreate(qx::gTlsNumFormatData, name, [name](icu::NumberFormat*& format) {
         // A bogus locale (an overlong or malformed name) is refused before ICU
         // sees it: its formatter would silently be root's.
         const icu::Locale resolved = GetICULocale(name);

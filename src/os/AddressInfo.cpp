@@ -3,7 +3,7 @@
 // keeps until QxFreeAddrInfo.
 #include "os/AddressInfo.h"
 
-#include <qxi18n/conversion.h>
+#include <qxi18n/resultholder.h>
 
 #include <cstring>
 #include <netdb.h>
@@ -22,7 +22,7 @@ void freeRecords(qxaddrinfo* record)
 
 }  // namespace
 
-int copyAddrInfoStruct(addrinfo* list, qxaddrinfo** result)
+int qx::copyAddrInfoStruct(addrinfo* list, qxaddrinfo** result)
 {
     *result = nullptr;
     qxaddrinfo** link = result;
@@ -77,7 +77,7 @@ int QxGetAddrInfo(const char* node, const char* service, const qxaddrinfo* hints
         return status;
     }
     qxaddrinfo* records = nullptr;
-    if (copyAddrInfoStruct(list, &records) != 0) {
+    if (qx::copyAddrInfoStruct(list, &records) != 0) {
         freeaddrinfo(list);
         return EAI_MEMORY;
     }

@@ -1,7 +1,7 @@
 // Directory listing through a visitor. Each entry is classified by stat on
 // "<path>/<name>" (links followed; a failing stat means not a directory).
-#include <qxi18n/conversion.h>
 #include <qxi18n/os.h>
+#include <qxi18n/resultholder.h>
 
 #include <algorithm>
 #include <cerrno>

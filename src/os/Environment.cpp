@@ -1,16 +1,12 @@
 // Environment, host and process helpers: thin wrappers that report exactly
 // what libc reports.
-#include "conversion/ResultHolder.h"
+#include "frame/ResultHolderAccess.h"
 
 #include <qxi18n/os.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
-
-namespace {
-constexpr unsigned int kInline = 4096;
-}
 
 extern "C" {
 
@@ -55,12 +51,12 @@ const char* CQxGetEnv::set(const char* name)
     if (name == nullptr || *name == '\0') {
         return nullptr;
     }
-    unsigned int size = kInline;
+    unsigned int size = sizeof m_inline;
     if (QxGetEnv(name, m_inline, &size) != nullptr || size == 0) {
         m_length = static_cast<int>(size);
         return c_str();
     }
-    char* heap = QxResultHolderAccess::reserve(*this, size, 0);
+    char* heap = qx::ResultHolderAccess::reserve(*this, size, 0);
     if (heap == nullptr) {
         return nullptr;
     }
@@ -77,7 +73,7 @@ const char* CQxGetEnv::set(const char* name)
 
 CQxExecutablePath::CQxExecutablePath()
 {
-    const ssize_t length = readlink("/proc/self/exe", m_inline, kInline - 1);
+    const ssize_t length = readlink("/proc/self/exe", m_inline, qx::kInlineTerminated);
     if (length <= 0) {
         m_inline[0] = '\0';
         return;

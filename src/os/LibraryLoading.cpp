@@ -1,8 +1,8 @@
 // Opening shared libraries by short name: a name without any "." becomes
 // "lib" NAME ".so"; a name with a "." goes to dlopen unchanged, so the dynamic
 // loader's own search applies. Handles are never closed.
-#include <qxi18n/conversion.h>
 #include <qxi18n/os.h>
+#include <qxi18n/resultholder.h>
 
 #include <cstdio>
 #include <cstring>

@@ -1,13 +1,14 @@
 // The format engine: one pass over the format string; each directive takes the
-// next argument text. It parses only what it prints and, in the bounded
-// instance, allocates nothing and makes no ICU call without an iterator.
+// next argument text. The bounded instance allocates nothing and, without an
+// iterator, makes no ICU call.
+#include "output/FormatDirective.h"
 #include "output/NumberRenderer.h"
 #include "output/TextRenderer.h"
 #include "output/Utf8Check.h"
 
 #include <qxi18n/os.h>
 
-#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,26 +24,51 @@ void writeLiteral(Sink& sink, const char (&text)[N])
     qx::sinkWrite(sink, text, N - 1);
 }
 
-// A decimal width or precision; values beyond INT_MAX are held at INT_MAX.
-int readCount(const char*& at)
+// Writes what one conversion produces for its argument, which may be null.
+template <class Sink>
+void convert(icu::BreakIterator* iterator, Sink& sink, const qx::FormatDirective& directive, const char* arg)
 {
-    long long value = 0;
-    while (*at >= '0' && *at <= '9') {
-        if (value <= INT_MAX) {
-            value = value * 10 + (*at - '0');
+    if (directive.numeric) {
+        if (arg == nullptr) {
+            writeLiteral(sink, kNull);
+        } else if (directive.readAsNumber || ((directive.flags & QX_FMT_SIGNED) == 0 && arg[0] == '-')) {
+            // An unsigned letter reads a negative text too, and prints it as the
+            // 64-bit two's complement.
+            char* end = nullptr;
+            const long long value = strtoll(arg, &end, directive.parseBase);
+            if (*end != '\0') {
+                writeLiteral(sink, kNotANumber);
+            } else {
+                qx::renderNumber(sink, value, directive.printBase, directive.width, directive.precision,
+                                 directive.flags);
+            }
+        } else {
+            // Arguments are texts the caller already converted: a plain "%d" or
+            // "%u" passes the caller's digits on as they are, unexamined ("12x"
+            // stays "12x"). Only a width, a precision or a letter that changes
+            // the base needs the value itself.
+            qx::sinkWrite(sink, arg, strlen(arg));
         }
-        ++at;
+        return;
     }
-    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
-}
-
-bool isDigit(char byte)
-{
-    return byte >= '0' && byte <= '9';
+    if (arg == nullptr) {
+        arg = kNull;
+    }
+    const size_t length = strlen(arg);
+    if (directive.width == -1 && directive.precision == -1) {
+        qx::sinkWrite(sink, arg, length);
+    } else if (length == 0 || qx::isWellFormedUtf8(arg, length)) {
+        qx::renderText(iterator, sink, arg, directive.width, directive.precision, directive.flags);
+    } else {
+        writeLiteral(sink, kNotUtf8);
+        qx::sinkWrite(sink, arg, length);
+    }
 }
 
 }  // namespace
 
+// The scan: literal bytes go to the sink as they are; each directive is parsed,
+// then converted with the next argument.
 template <class Sink>
 void safesnprintf(icu::BreakIterator* iterator, Sink& sink, const char* format, int count, const char* const* args)
 {
@@ -57,133 +83,23 @@ void safesnprintf(icu::BreakIterator* iterator, Sink& sink, const char* format, 
         }
         qx::sinkWrite(sink, at, static_cast<size_t>(percent - at));
         at = percent + 1;
-        if (*at == '%') {
+        qx::FormatDirective directive;
+        switch (qx::parseDirective(at, directive)) {
+        case qx::DirectiveKind::Unfinished:
+            return;
+        case qx::DirectiveKind::Percent:
             qx::sinkPut(sink, '%');
-            ++at;
             continue;
-        }
-        int flags = 0;
-        for (;; ++at) {
-            const char byte = *at;
-            if (byte == '-') {
-                flags |= QX_FMT_LEFT;
-            } else if (byte == '+') {
-                flags |= QX_FMT_PLUS;
-            } else if (byte == ' ') {
-                flags |= QX_FMT_SPACE;
-            } else if (byte == '#') {
-                flags |= QX_FMT_ALT;
-            } else if (byte == '0') {
-                flags |= QX_FMT_ZERO;
-            } else {
-                break;
-            }
-        }
-        if (*at == '\0') {
-            return;
-        }
-        int width = -1;
-        int precision = -1;
-        bool explicitNumber = false;
-        if (isDigit(*at)) {
-            width = readCount(at);
-            explicitNumber = true;
-        }
-        if (*at == '.') {
-            ++at;
-            precision = 0;
-            if (isDigit(*at)) {
-                precision = readCount(at);
-                explicitNumber = true;
-            }
-        }
-        if (*at == 'L') {
-            ++at;
-        } else if (*at == 'l' || *at == 'h') {
-            const char modifier = *at++;
-            if (*at == modifier) {
-                ++at;
-            }
-        }
-        const char letter = *at;
-        if (letter == '\0') {
-            return;
-        }
-        ++at;
-
-        bool numeric = true;
-        int parseBase = 10;
-        int printBase = 10;
-        switch (letter) {
-        case 'd':
-        case 'i':
-            flags |= QX_FMT_SIGNED;
-            break;
-        case 'u':
-        case 'z':
-            break;
-        case 'x':
-            printBase = 16;
-            explicitNumber = true;
-            break;
-        case 'X':
-            flags |= QX_FMT_UPPER;
-            printBase = 16;
-            explicitNumber = true;
-            break;
-        case 'o':
-            printBase = 8;
-            explicitNumber = true;
-            break;
-        case 'b':
-            printBase = 2;
-            explicitNumber = true;
-            break;
-        case 'p':
-            parseBase = 16;
-            explicitNumber = true;
-            break;
-        default:
-            numeric = false;
+        case qx::DirectiveKind::Conversion:
             break;
         }
-
         if (index >= count) {
+            // Past the last argument a directive shows as "%" and its letter.
             qx::sinkPut(sink, '%');
-            qx::sinkPut(sink, letter);
+            qx::sinkPut(sink, directive.letter);
             continue;
         }
-        const char* arg = args[index++];
-
-        if (numeric) {
-            if (arg == nullptr) {
-                writeLiteral(sink, kNull);
-            } else if (explicitNumber || ((flags & QX_FMT_SIGNED) == 0 && arg[0] == '-')) {
-                char* end = nullptr;
-                const long long value = strtoll(arg, &end, parseBase);
-                if (*end != '\0') {
-                    writeLiteral(sink, kNotANumber);
-                } else {
-                    qx::renderNumber(sink, value, printBase, width, precision, flags);
-                }
-            } else {
-                qx::sinkWrite(sink, arg, strlen(arg));
-            }
-            continue;
-        }
-
-        if (arg == nullptr) {
-            arg = kNull;
-        }
-        const size_t length = strlen(arg);
-        if (width == -1 && precision == -1) {
-            qx::sinkWrite(sink, arg, length);
-        } else if (length == 0 || qx::isWellFormedUtf8(arg, length)) {
-            qx::renderText(iterator, sink, arg, width, precision, flags);
-        } else {
-            writeLiteral(sink, kNotUtf8);
-            qx::sinkWrite(sink, arg, length);
-        }
+        convert(iterator, sink, directive, args[index++]);
     }
 }
 

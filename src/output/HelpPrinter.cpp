@@ -27,13 +27,13 @@ constexpr int32_t kMaxLines = 60;
 // may wrap at the same time.
 struct LineBreaker {
     std::mutex lock;
-    icu::Locale loc;
-    icu::BreakIterator* bi = nullptr;
-    UErrorCode s_status = U_ZERO_ERROR;
+    icu::Locale locale;
+    icu::BreakIterator* iterator = nullptr;
+    UErrorCode creationStatus = U_ZERO_ERROR;
 
-    LineBreaker() : loc(QxGetAdminLocale())
+    LineBreaker() : locale(QxGetAdminLocale())
     {
-        bi = icu::BreakIterator::createLineInstance(loc, s_status);
+        iterator = icu::BreakIterator::createLineInstance(locale, creationStatus);
     }
 };
 
@@ -53,11 +53,12 @@ bool isSkippable(UChar unit)
 }
 
 // Line starts of `text` broken to `width` UTF-16 units per line, at most
-// kMaxLines lines (the last one then runs to the end). `bi` must be held.
-std::vector<int32_t> wrapParagraph(icu::BreakIterator& bi, const icu::UnicodeString& text, size_t width)
+// kMaxLines lines (the last one then runs to the end). The shared iterator's
+// lock must be held.
+std::vector<int32_t> wrapParagraph(icu::BreakIterator& lineBreaks, const icu::UnicodeString& text, size_t width)
 {
     std::vector<int32_t> starts;
-    bi.setText(text);
+    lineBreaks.setText(text);
     const int64_t length = text.length();
     const int64_t step = width > static_cast<size_t>(length) ? length : static_cast<int64_t>(width);
     int64_t position = 0;
@@ -70,10 +71,16 @@ std::vector<int32_t> wrapParagraph(icu::BreakIterator& bi, const icu::UnicodeStr
                 ++probe;
             }
         }
-        int64_t brk = bi.preceding(static_cast<int32_t>(probe + 1));
+        // preceding() gives the last opportunity before its offset; from probe + 1
+        // it is the last one at or before the probe, so a line may run through
+        // the white space after its width and break right before the next word.
+        int64_t brk = lineBreaks.preceding(static_cast<int32_t>(probe + 1));
         if (brk == icu::BreakIterator::DONE) {
             brk = 0;
         }
+        // ICU breaks after a hyphen-minus; the break moves before it instead, so
+        // that the hyphen starts the next line and a word that begins with one
+        // (an option name, a negative number) keeps it.
         if (brk - 1 >= 0 && brk - 1 < length && text.charAt(static_cast<int32_t>(brk - 1)) == u'-') {
             --brk;
         }
@@ -168,15 +175,15 @@ int64_t CQxCommandLineHelpPrinter::formatDescription(const char* description, si
     std::vector<int32_t> starts;
     {
         std::lock_guard<std::mutex> hold(shared.lock);
-        if (U_FAILURE(shared.s_status)) {
-            delete shared.bi;
-            shared.bi = nullptr;
+        if (U_FAILURE(shared.creationStatus)) {
+            delete shared.iterator;
+            shared.iterator = nullptr;
             return 0;
         }
-        if (shared.bi == nullptr) {
+        if (shared.iterator == nullptr) {
             return 0;
         }
-        starts = wrapParagraph(*shared.bi, text, width);
+        starts = wrapParagraph(*shared.iterator, text, width);
     }
     const size_t indent = m_prefix.size() + m_separator.size() +
                           static_cast<size_t>(m_optionColumn < 0 ? -static_cast<int64_t>(m_optionColumn) : m_optionColumn);

@@ -47,7 +47,7 @@ inline size_t sinkRoom(const FixedSizeBuffer& sink)
 }
 
 // `remaining` counts offered bytes modulo 2^32, as a 32-bit signed count.
-inline void sinkCount(FixedSizeBuffer& sink, size_t count)
+inline void sinkCountOffered(FixedSizeBuffer& sink, size_t count)
 {
     sink.remaining = static_cast<int>(static_cast<uint32_t>(sink.remaining) - static_cast<uint32_t>(count));
 }
@@ -60,7 +60,7 @@ inline void sinkWrite(FixedSizeBuffer& sink, const char* bytes, size_t count)
         memcpy(sink.cursor, bytes, stored);
         sink.cursor += stored;
     }
-    sinkCount(sink, count);
+    sinkCountOffered(sink, count);
 }
 
 inline void sinkFill(FixedSizeBuffer& sink, char byte, size_t count)
@@ -71,7 +71,7 @@ inline void sinkFill(FixedSizeBuffer& sink, char byte, size_t count)
         memset(sink.cursor, byte, stored);
         sink.cursor += stored;
     }
-    sinkCount(sink, count);
+    sinkCountOffered(sink, count);
 }
 
 inline void sinkPut(FixedSizeBuffer& sink, char byte)
@@ -79,7 +79,7 @@ inline void sinkPut(FixedSizeBuffer& sink, char byte)
     if (sinkRoom(sink) != 0) {
         *sink.cursor++ = byte;
     }
-    sinkCount(sink, 1);
+    sinkCountOffered(sink, 1);
 }
 
 }  // namespace qx

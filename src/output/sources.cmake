@@ -1,4 +1,5 @@
 set(QX_SOURCES
+  FormatDirective.cpp
   FormatEngine.cpp
   Formatter.cpp
   HelpPrinter.cpp

@@ -7,64 +7,41 @@
 #include "frame/QxI18n.h"
 #include "frame/ThreadCache.h"
 
-#include <cstdlib>
-#include <cstring>
-
 namespace {
 
-void releaseEntry(QXMatcher*& record)
+void releaseEntry(qx::QXMatcher*& record)
 {
-    qxReleaseReference(record);
+    qx::releaseReference(record);
 }
 
-using MatcherCache = qx::ThreadMapCache<QXMatcher*, releaseEntry>;
+// Records are handed out, not lent: whoever gets one, from a hit or a new
+// entry, holds a reference of its own, and a record the cache cannot keep goes
+// to its caller with the reference it was made with.
+struct SharedRecords {
+    static constexpr std::size_t kEvictAbove = qx::kMatcherCacheEvictAbove;
+    static constexpr bool kReleaseUnstored = false;
+    static void handOut(qx::QXMatcher*& record) { qx::addReference(record); }
+};
+
+using MatcherCache = qx::ThreadMapCache<qx::QXMatcher*, releaseEntry, SharedRecords>;
 
 }  // namespace
 
-QXMatcher* GetQXMatcher(const char* pattern)
+qx::QXMatcher* qx::GetQXMatcher(const char* pattern)
 {
-    MatcherCache::Map& entries = MatcherCache::map(gbTlsQXMatcher);
-    const qx::NameKey key(pattern);
-    if (!entries.empty()) {
-        const auto found = entries.find(key);
-        if (found != entries.end()) {
-            qxAddReference(found->second);
-            return found->second;
-        }
-    }
-    // The bound is checked on every miss, even one whose pattern then fails to
-    // compile; the victim is the map's first entry, cheap to reach.
-    if (entries.size() > kMatcherCacheEvictAbove) {
-        const auto victim = entries.begin();
-        char* victimKey = const_cast<char*>(victim->first.name());
-        QXMatcher* victimRecord = victim->second;
-        entries.erase(victim);
-        free(victimKey);
-        qxReleaseReference(victimRecord);
-    }
-    QXMatcher* record = qxCompilePattern(pattern);
-    if (!record->valid) {
-        return record;
-    }
-    char* copy = strdup(pattern);
-    if (copy == nullptr) {
-        // Uncached but usable: the caller holds the only reference.
-        return record;
-    }
-    try {
-        entries.emplace(qx::NameKey(copy, key.hashValue()), record);
-    } catch (...) {
-        free(copy);
-        qxReleaseReference(record);
-        throw;
-    }
-    qxAddReference(record);
-    return record;
+    // A pattern that does not compile is not cached: its record goes to the
+    // caller alone, as does a valid one whose key cannot be copied.
+    QXMatcher* created = nullptr;
+    QXMatcher** cached = MatcherCache::findOrCreate(gbTlsQXMatcher, pattern, [pattern, &created](QXMatcher*& record) {
+        record = created = compilePattern(pattern);
+        return record->valid;
+    });
+    return cached != nullptr ? *cached : created;
 }
 
-std::size_t qxMatcherCacheSize()
+std::size_t qx::matcherCacheSize()
 {
-    const auto* entries = static_cast<const MatcherCache::Map*>(gbTlsQXMatcher.get());
+    const auto* entries = static_cast<const MatcherCache::Map*>(qx::gbTlsQXMatcher.get());
     return entries != nullptr ? entries->size() : 0;
 }
 

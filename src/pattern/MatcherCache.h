@@ -5,15 +5,19 @@
 
 #include <cstddef>
 
+namespace qx {
+
 // Most entries one thread's cache holds: a miss that finds more than
 // kMatcherCacheEvictAbove entries evicts one before it inserts.
 constexpr std::size_t kMatcherCacheEvictAbove = 500;
 
 // The calling thread's record for `pattern` (not null) with one reference for
-// the caller, who releases it with qxReleaseReference. Valid patterns are
+// the caller, who releases it with releaseReference. Valid patterns are
 // compiled once and cached; one that does not compile gives a fresh, uncached,
 // invalid record. Throws std::bad_alloc when memory runs out.
 QXMatcher* GetQXMatcher(const char* pattern);
 
 // Entries in the calling thread's cache (0 before its first request).
-std::size_t qxMatcherCacheSize();
+std::size_t matcherCacheSize();
+
+}  // namespace qx

@@ -14,9 +14,9 @@ int matchOnce(const char* pattern, const char* subject)
     if (pattern == nullptr || subject == nullptr) {
         return -1;
     }
-    QXMatcher* record = GetQXMatcher(pattern);
-    const bool found = qxMatchRecord(record, subject, strlen(subject)) >= 0;
-    qxReleaseReference(record);
+    qx::QXMatcher* record = qx::GetQXMatcher(pattern);
+    const bool found = qx::matchRecord(record, subject, strlen(subject)) >= 0;
+    qx::releaseReference(record);
     return found ? 1 : 0;
 }
 
@@ -42,13 +42,13 @@ bool CQxRegExp::IsPatternValid(const char* pattern, PATTERN_ERROR& error, int* o
         }
         return false;
     }
-    QXMatcher* record = GetQXMatcher(pattern);
+    qx::QXMatcher* record = qx::GetQXMatcher(pattern);
     error = static_cast<PATTERN_ERROR>(record->parseError);
     if (offset != nullptr) {
         *offset = record->lastStatus;
     }
     const bool valid = record->valid;
-    qxReleaseReference(record);
+    qx::releaseReference(record);
     return valid;
 }
 

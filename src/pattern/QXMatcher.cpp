@@ -2,16 +2,9 @@
 
 #include <new>
 
-QXMatcher::QXMatcher()
-{
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(&userLock, &attr);
-    pthread_mutexattr_destroy(&attr);
-}
+qx::QXMatcher::QXMatcher() = default;
 
-QXMatcher::~QXMatcher()
+qx::QXMatcher::~QXMatcher()
 {
     if (matchData != nullptr) {
         pcre2_match_data_free(matchData);
@@ -22,12 +15,11 @@ QXMatcher::~QXMatcher()
     if (searchCode != nullptr) {
         pcre2_code_free(searchCode);
     }
-    pthread_mutex_destroy(&userLock);
 }
 
-QXMatcher* qxCompilePattern(const char* pattern)
+qx::QXMatcher* qx::compilePattern(const char* pattern)
 {
-    QXMatcher* record = new QXMatcher();
+    qx::QXMatcher* record = new qx::QXMatcher();
     try {
         record->pattern = pattern;
     } catch (...) {
@@ -55,12 +47,12 @@ QXMatcher* qxCompilePattern(const char* pattern)
     return record;
 }
 
-void qxAddReference(QXMatcher* record)
+void qx::addReference(qx::QXMatcher* record)
 {
     record->referenceCount.fetch_add(1, std::memory_order_relaxed);
 }
 
-void qxReleaseReference(QXMatcher* record)
+void qx::releaseReference(qx::QXMatcher* record)
 {
     // Release order publishes this holder's last use of the record to the
     // holder that destroys it; acquire on the last release receives it.
@@ -73,15 +65,15 @@ namespace {
 
 // JIT-compiles `code` unless its tier is already decided; true when its
 // matches then run in the JIT.
-bool jitCompile(pcre2_code* code, QxJitTier& tier)
+bool jitCompile(pcre2_code* code, qx::JitTier& tier)
 {
-    if (tier == QxJitTier::FirstMatch || tier == QxJitTier::Pending) {
+    if (tier == qx::JitTier::FirstMatch || tier == qx::JitTier::Pending) {
         // Any failure (no JIT in this PCRE2, executable memory refused, out of
         // memory) leaves the interpreter, which gives the same results.
         const int rc = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-        tier = rc == 0 ? QxJitTier::Compiled : QxJitTier::Unavailable;
+        tier = rc == 0 ? qx::JitTier::Compiled : qx::JitTier::Unavailable;
     }
-    return tier == QxJitTier::Compiled;
+    return tier == qx::JitTier::Compiled;
 }
 
 // Errors with which the JIT gives up where the interpreter may still decide
@@ -96,22 +88,22 @@ bool isJitResourceLimit(int rc)
 // One match of `code` (whose tier is `tier`) into the record's match data,
 // interpreted on a record's first match and JIT-compiled on its second; a JIT
 // limit error is redone interpreted. Returns PCRE2's code.
-int runMatch(QXMatcher* record, pcre2_code* code, QxJitTier& tier, PCRE2_SPTR text, PCRE2_SIZE size,
-             PCRE2_SIZE start, QxMatchRoute route)
+int runMatch(qx::QXMatcher* record, pcre2_code* code, qx::JitTier& tier, PCRE2_SPTR text, PCRE2_SIZE size,
+             PCRE2_SIZE start, qx::MatchRoute route)
 {
     bool useJit = false;
-    if (route == QxMatchRoute::Tiered) {
+    if (route == qx::MatchRoute::Tiered) {
         switch (tier) {
-        case QxJitTier::FirstMatch:
-            tier = QxJitTier::Pending;
+        case qx::JitTier::FirstMatch:
+            tier = qx::JitTier::Pending;
             break;
-        case QxJitTier::Pending:
+        case qx::JitTier::Pending:
             useJit = jitCompile(code, tier);
             break;
-        case QxJitTier::Compiled:
+        case qx::JitTier::Compiled:
             useJit = true;
             break;
-        case QxJitTier::Unavailable:
+        case qx::JitTier::Unavailable:
             break;
         }
     }
@@ -127,7 +119,7 @@ int runMatch(QXMatcher* record, pcre2_code* code, QxJitTier& tier, PCRE2_SPTR te
 
 }  // namespace
 
-bool qxJitCompileRecord(QXMatcher* record)
+bool qx::jitCompileRecord(qx::QXMatcher* record)
 {
     if (record->code == nullptr) {
         return false;
@@ -135,7 +127,7 @@ bool qxJitCompileRecord(QXMatcher* record)
     return jitCompile(record->code, record->jitTier);
 }
 
-int qxMatchRecord(QXMatcher* record, const char* subject, size_t length, QxMatchRoute route)
+int qx::matchRecord(qx::QXMatcher* record, const char* subject, size_t length, qx::MatchRoute route)
 {
     if (record->code == nullptr || record->matchData == nullptr) {
         return -1;
@@ -152,7 +144,7 @@ int qxMatchRecord(QXMatcher* record, const char* subject, size_t length, QxMatch
     return static_cast<int>(pcre2_get_ovector_pointer(record->matchData)[0]);
 }
 
-int qxSearchRecord(QXMatcher* record, const char* subject, size_t length, size_t start)
+int qx::searchRecord(qx::QXMatcher* record, const char* subject, size_t length, size_t start)
 {
     if (record->code == nullptr || record->matchData == nullptr) {
         return -1;
@@ -170,8 +162,8 @@ int qxSearchRecord(QXMatcher* record, const char* subject, size_t length, size_t
     }
     int rc = PCRE2_ERROR_BADOFFSET;
     if (start <= length) {
-        rc = runMatch(record, record->searchCode, record->searchJitTier, reinterpret_cast<PCRE2_SPTR>(subject),
-                      length, start, QxMatchRoute::Tiered);
+        rc = runMatch(record, record->searchCode, record->searchJitTier, reinterpret_cast<PCRE2_SPTR>(subject), length,
+                      start, qx::MatchRoute::Tiered);
     }
     record->lastStatus = rc;
     if (rc < 0) {

@@ -11,15 +11,15 @@
 
 namespace {
 
-QXMatcher* recordFor(const char* pattern)
+qx::QXMatcher* recordFor(const char* pattern)
 {
-    return pattern != nullptr ? GetQXMatcher(pattern) : nullptr;
+    return pattern != nullptr ? qx::GetQXMatcher(pattern) : nullptr;
 }
 
 // The offset pair of group `n` of the last match, or false when the last match
 // failed, none has succeeded yet, or the pattern has no such group. An unset
 // group reads as the empty pair.
-bool groupOffsets(const QXMatcher* record, unsigned n, size_t& start, size_t& end)
+bool groupOffsets(const qx::QXMatcher* record, unsigned n, size_t& start, size_t& end)
 {
     if (record == nullptr || record->matchData == nullptr || !record->matched || record->lastStatus < 0) {
         return false;
@@ -59,7 +59,7 @@ CQxRegExp::CQxRegExp(const char* pattern) : m_matcher(recordFor(pattern))
 CQxRegExp::CQxRegExp(const CQxRegExp& other) : m_matcher(other.m_matcher)
 {
     if (m_matcher != nullptr) {
-        qxAddReference(m_matcher);
+        qx::addReference(m_matcher);
     }
 }
 
@@ -71,10 +71,10 @@ CQxRegExp& CQxRegExp::operator=(const CQxRegExp& other)
     // The new reference is taken before the old one goes, so assigning between
     // two holders of one record never frees it on the way.
     if (other.m_matcher != nullptr) {
-        qxAddReference(other.m_matcher);
+        qx::addReference(other.m_matcher);
     }
     if (m_matcher != nullptr) {
-        qxReleaseReference(m_matcher);
+        qx::releaseReference(m_matcher);
     }
     m_matcher = other.m_matcher;
     return *this;
@@ -83,14 +83,14 @@ CQxRegExp& CQxRegExp::operator=(const CQxRegExp& other)
 CQxRegExp::~CQxRegExp()
 {
     if (m_matcher != nullptr) {
-        qxReleaseReference(m_matcher);
+        qx::releaseReference(m_matcher);
     }
 }
 
 CQxRegExp& CQxRegExp::RegComp(const char* pattern)
 {
     if (m_matcher != nullptr) {
-        qxReleaseReference(m_matcher);
+        qx::releaseReference(m_matcher);
         m_matcher = nullptr;
     }
     m_matcher = recordFor(pattern);
@@ -102,7 +102,7 @@ int CQxRegExp::RegFind(const char* subject)
     if (m_matcher == nullptr || subject == nullptr) {
         return -1;
     }
-    return qxMatchRecord(m_matcher, subject, strlen(subject));
+    return qx::matchRecord(m_matcher, subject, strlen(subject));
 }
 
 int CQxRegExp::RegFind(const char* subject, size_t length, size_t start)
@@ -110,7 +110,7 @@ int CQxRegExp::RegFind(const char* subject, size_t length, size_t start)
     if (m_matcher == nullptr || subject == nullptr || length > static_cast<size_t>(INT_MAX)) {
         return -1;
     }
-    return qxSearchRecord(m_matcher, subject, length, start);
+    return qx::searchRecord(m_matcher, subject, length, start);
 }
 
 int CQxRegExp::GetFindLen()
@@ -151,7 +151,7 @@ int CQxRegExp::Match(const char* subject) const
     if (m_matcher == nullptr || subject == nullptr) {
         return 0;
     }
-    return qxMatchRecord(m_matcher, subject, strlen(subject)) >= 0 ? 1 : 5;
+    return qx::matchRecord(m_matcher, subject, strlen(subject)) >= 0 ? 1 : 5;
 }
 
 bool CQxRegExp::IsMatch(const char* subject) const
@@ -199,13 +199,13 @@ bool CQxRegExp::IsPattern(const char* text)
 void CQxRegExp::lock()
 {
     if (m_matcher != nullptr) {
-        pthread_mutex_lock(&m_matcher->userLock);
+        m_matcher->userLock.lock();
     }
 }
 
 void CQxRegExp::release()
 {
     if (m_matcher != nullptr) {
-        pthread_mutex_unlock(&m_matcher->userLock);
+        m_matcher->userLock.unlock();
     }
 }

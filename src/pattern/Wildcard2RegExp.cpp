@@ -1,5 +1,7 @@
 // Wildcard translation, one code point at a time: multi-byte characters pass
 // through whole and ill-formed bytes are dropped.
+#include "frame/ScalarValue.h"
+
 #include <qxi18n/pattern.h>
 #include <qxi18n/text.h>
 
@@ -29,7 +31,7 @@ bool isEscaped(int32_t c)
 
 void appendCodePoint(std::string& out, int32_t c)
 {
-    if (c < 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    if (!qx::isScalarValue(c)) {
         return;
     }
     char bytes[U8_MAX_LENGTH];

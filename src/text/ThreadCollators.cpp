@@ -22,10 +22,10 @@ void deletePrimaryCollator(void* value)
 
 icu::Collator* qx::threadCollator()
 {
-    if (auto* collator = static_cast<icu::Collator*>(gbTlsCollator.get())) {
+    if (auto* collator = static_cast<icu::Collator*>(qx::gbTlsCollator.get())) {
         return collator;
     }
-    return GetCollator();
+    return qx::GetCollator();
 }
 
 const CpaTls& qx::primaryCollatorKey()

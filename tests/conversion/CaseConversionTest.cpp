@@ -1,6 +1,6 @@
 // Upper and lower case: full case mapping, the holder boundaries, and the
 // language rules of ICU's default locale (in child processes).
-#include "HolderInspection.h"
+#include "support/HolderInspection.h"
 #include "support/ChildProcess.h"
 
 #include <qxi18n/conversion.h>

@@ -1,7 +1,8 @@
 // Conversions on several threads at once (ThreadSanitizer checks the sharing),
 // and threads that fill the converter cache and exit (LeakSanitizer, in the
 // sanitized build, checks that thread exit releases it all).
-#include "HolderInspection.h"
+#include "support/HolderInspection.h"
+#include "support/Threads.h"
 
 #include <qxi18n/conversion.h>
 #include <qxi18n/frame.h>
@@ -107,17 +108,7 @@ void fillConverterCache()
 
 TEST(ConversionThreads, ThreadsThatFillTheCacheAndExitLeaveNothingBehind)
 {
-    constexpr int kThreads = 200;
-    constexpr int kAtOnce = 8;
-    for (int started = 0; started < kThreads; started += kAtOnce) {
-        std::vector<std::thread> batch;
-        for (int i = 0; i < kAtOnce; ++i) {
-            batch.emplace_back(fillConverterCache);
-        }
-        for (std::thread& thread : batch) {
-            thread.join();
-        }
-    }
+    qxtest::churnThreads(200, 8, fillConverterCache);
     FreeThreadLocalConverterData(nullptr);
 }
 

@@ -10,7 +10,7 @@
 // - GB18030: glibc follows the 2022 edition for a few dozen characters that
 //   the 2005 edition of ICU 72 maps to private-use code points.
 // - A character the encoding lacks: iconv stops with EILSEQ, ICU substitutes.
-#include "HolderInspection.h"
+#include "support/HolderInspection.h"
 
 #include <qxi18n/conversion.h>
 

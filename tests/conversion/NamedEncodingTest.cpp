@@ -1,8 +1,9 @@
 // The per-thread converter cache and the named and native encoding holders.
-#include "HolderInspection.h"
 #include "frame/QxI18n.h"
 #include "frame/ThreadCache.h"
 #include "support/ChildProcess.h"
+#include "support/HolderInspection.h"
+#include "support/Threads.h"
 
 #include <qxi18n/conversion.h>
 #include <qxi18n/frame.h>
@@ -23,15 +24,10 @@ using ConverterMap = qx::NameMap<UConverter*>;
 // The calling thread's converter map, or null before its first request.
 const ConverterMap* threadConverters()
 {
-    return static_cast<const ConverterMap*>(gTlsConverterData.get());
+    return static_cast<const ConverterMap*>(qx::gTlsConverterData.get());
 }
 
-template <class Body>
-void onFreshThread(Body body)
-{
-    std::thread thread(body);
-    thread.join();
-}
+using qxtest::onFreshThread;
 
 // The converter a holder borrowed.
 template <class Base>

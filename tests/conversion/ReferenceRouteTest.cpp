@@ -3,7 +3,7 @@
 // encodings its codepage constructor and extract through a converter), the
 // obviously-right route, and requires identical results, lengths and choice of
 // inline array or heap buffer: on the boundary lengths and on random input.
-#include "HolderInspection.h"
+#include "support/HolderInspection.h"
 
 #include <qxi18n/conversion.h>
 

@@ -1,5 +1,7 @@
 // The UTF result holders: inline and heap boundaries, termination, U+FFFD
 // substitution, reuse, null input and copies.
+#include "support/HolderInspection.h"
+
 #include <qxi18n/conversion.h>
 
 #include <gtest/gtest.h>
@@ -9,14 +11,6 @@
 #include <vector>
 
 namespace {
-
-template <class Holder>
-bool isInline(const Holder& holder)
-{
-    const char* begin = reinterpret_cast<const char*>(&holder);
-    const char* result = reinterpret_cast<const char*>(holder.c_str());
-    return result >= begin && result < begin + sizeof(Holder);
-}
 
 std::vector<unsigned short> utf16(const std::u16string& text)
 {

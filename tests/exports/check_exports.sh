@@ -1,18 +1,28 @@
 #!/bin/sh
-# usage: check_exports.sh LIBRARY LIST_DIR
+# usage: check_exports.sh LIBRARY LIST_DIR VERSION_NODE
 # Compares the library's defined dynamic symbols, demangled, with the union of
-# LIST_DIR/*.symbols; prints what leaks out and what is missing.
+# LIST_DIR/*.symbols; prints what leaks out and what is missing. Every symbol
+# must carry VERSION_NODE as its default version.
 set -eu
 library=$1
 lists=$2
+node=$3
+symbols=$(mktemp)
 actual=$(mktemp)
 expected=$(mktemp)
-trap 'rm -f "$actual" "$expected"' EXIT
-nm -D --defined-only "$library" | awk '$2 ~ /^[TDBRVWiu]$/ { $1 = ""; $2 = ""; sub(/^  /, ""); print }' \
-  | c++filt | grep -v -E '^(_init|_fini)$' | LC_ALL=C sort -u > "$actual"
+trap 'rm -f "$symbols" "$actual" "$expected"' EXIT
+nm -D --defined-only "$library" | awk '$2 ~ /^[TDBRVWiu]$/ { print $3 }' \
+  | grep -v -E '^(_init|_fini)(@|$)' > "$symbols"
+unversioned=$(grep -v -F "@@$node" "$symbols" || true)
+if [ -n "$unversioned" ]; then
+  echo "exported symbols outside the version node $node:" >&2
+  echo "$unversioned" >&2
+  exit 1
+fi
+sed 's/@.*//' "$symbols" | c++filt | LC_ALL=C sort -u > "$actual"
 cat "$lists"/*.symbols | grep -v -E '^(#|$)' | LC_ALL=C sort -u > "$expected"
 if ! diff -u "$expected" "$actual"; then
   echo "exported symbols differ from the interface lists ('+' leaks out, '-' is missing)" >&2
   exit 1
 fi
-echo "$(wc -l < "$actual") exported symbols match the interface"
+echo "$(wc -l < "$actual") exported symbols match the interface, all in $node"

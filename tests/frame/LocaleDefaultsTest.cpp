@@ -2,7 +2,12 @@
 // administrative locale, on locale names this machine need not have installed.
 #include "frame/QxI18n.h"
 
+#include <qxi18n/os.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -39,6 +44,33 @@ TEST(LocaleDefaults, AdminLocaleFromValue)
     };
     for (const auto& [value, expected] : cases) {
         EXPECT_EQ(qx::adminLocaleFromValue(value), expected) << (value != nullptr ? value : "(null)");
+    }
+}
+
+// Start-up reads QX_ADMIN_LOCALE with getenv; the environment reader CQxGetEnv
+// gives the same value, so both routes derive the same administrative locale,
+// also for an unset variable and for a value too long for the holder's array.
+TEST(LocaleDefaults, AdminLocaleReadDirectlyEqualsTheEnvironmentReadersValue)
+{
+    const char* kept = getenv("QX_ADMIN_LOCALE");
+    const bool wasSet = kept != nullptr;
+    const std::string saved = wasSet ? kept : "";
+    const std::string longValue = "de_DE." + std::string(5000, 'x');
+    const char* values[] = {nullptr, "", "X", "DE_de.UTF-8", "ENGLISH", longValue.c_str()};
+    for (const char* value : values) {
+        if (value == nullptr) {
+            unsetenv("QX_ADMIN_LOCALE");
+        } else {
+            setenv("QX_ADMIN_LOCALE", value, 1);
+        }
+        const CQxGetEnv reader("QX_ADMIN_LOCALE");
+        EXPECT_EQ(qx::QxGetDefaultAdminLocaleInternal(), qx::adminLocaleFromValue(reader.c_str()))
+            << (value != nullptr ? std::string(value).substr(0, 20) : "(unset)");
+    }
+    if (wasSet) {
+        setenv("QX_ADMIN_LOCALE", saved.c_str(), 1);
+    } else {
+        unsetenv("QX_ADMIN_LOCALE");
     }
 }
 

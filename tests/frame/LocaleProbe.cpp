@@ -9,7 +9,7 @@
 int main()
 {
     UErrorCode status = U_ZERO_ERROR;
-    icu::Collator* collator = GetCollator();
+    icu::Collator* collator = qx::GetCollator();
     printf("encoding: %s\n", QxGetDefaultEncoding());
     printf("admin: %s\n", QxGetAdminLocale());
     printf("icu: %s\n", icu::Locale::getDefault().getName());

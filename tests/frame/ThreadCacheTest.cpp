@@ -3,6 +3,7 @@
 #include "frame/QxI18n.h"
 #include "frame/ThreadCache.h"
 #include "support/AllocationCounter.h"
+#include "support/Threads.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +21,11 @@ namespace {
 using Key = CharPtrWithHash<true, '\0'>;
 using LocaleMap = qx::NameMap<icu::Locale>;
 
-template <class F>
-void onNewThread(F&& f)
-{
-    std::thread thread(std::forward<F>(f));
-    thread.join();
-}
+using qxtest::onFreshThread;
 
 LocaleMap* threadLocaleMap()
 {
-    return static_cast<LocaleMap*>(gTlsLocaleData.get());
+    return static_cast<LocaleMap*>(qx::gTlsLocaleData.get());
 }
 
 TEST(CharPtrWithHash, HashIsTimes65599PlusByte)
@@ -48,11 +44,7 @@ TEST(CharPtrWithHash, HashIsTimes65599PlusByte)
     }
     // Arithmetic is modulo 2^64: a long name wraps instead of saturating.
     const std::string longName(64, 'z');
-    uint64_t h = 0;
-    for (unsigned char c : longName) {
-        h = h * 65599u + c;
-    }
-    EXPECT_EQ(Key(longName.c_str()).hashValue(), h);
+    EXPECT_EQ(Key(longName.c_str()).hashValue(), 16416804903822282752ULL);
 }
 
 TEST(CharPtrWithHash, KeysCompareByteForByte)
@@ -67,7 +59,7 @@ TEST(CharPtrWithHash, KeysCompareByteForByte)
 
 TEST(LocaleCache, NullOrEmptyNameIsDefaultLocaleWithoutMap)
 {
-    onNewThread([] {
+    onFreshThread([] {
         EXPECT_EQ(GetICULocale(nullptr), icu::Locale::getDefault());
         EXPECT_EQ(GetICULocale(""), icu::Locale::getDefault());
         EXPECT_EQ(threadLocaleMap(), nullptr);
@@ -76,7 +68,7 @@ TEST(LocaleCache, NullOrEmptyNameIsDefaultLocaleWithoutMap)
 
 TEST(LocaleCache, SameNameServedFromCache)
 {
-    onNewThread([] {
+    onFreshThread([] {
         const icu::Locale first = GetICULocale("de_DE");
         const icu::Locale second = GetICULocale("de_DE");
         EXPECT_EQ(first, second);
@@ -88,7 +80,7 @@ TEST(LocaleCache, SameNameServedFromCache)
 
 TEST(LocaleCache, NamesDifferingInCaseAreTwoEntries)
 {
-    onNewThread([] {
+    onFreshThread([] {
         EXPECT_STREQ(GetICULocale("de_DE").getName(), "de_DE");
         EXPECT_STREQ(GetICULocale("de_de").getName(), "de_DE");
         EXPECT_EQ(threadLocaleMap()->size(), 2u);
@@ -97,7 +89,7 @@ TEST(LocaleCache, NamesDifferingInCaseAreTwoEntries)
 
 TEST(LocaleCache, UninterpretableNameIsCachedAsIcuGivesIt)
 {
-    onNewThread([] {
+    onFreshThread([] {
         const std::string garbage(300, '@');
         const icu::Locale expected = icu::Locale::createCanonical(garbage.c_str());
         EXPECT_EQ(GetICULocale(garbage.c_str()).isBogus(), expected.isBogus());
@@ -107,7 +99,7 @@ TEST(LocaleCache, UninterpretableNameIsCachedAsIcuGivesIt)
 
 TEST(LocaleCache, KeyIsPrivateCopyOfName)
 {
-    onNewThread([] {
+    onFreshThread([] {
         char name[] = "fr_FR";
         GetICULocale(name);
         strcpy(name, "xx");
@@ -134,7 +126,7 @@ CpaTls gTestKey(countingCleanUp);
 
 TEST(ThreadMapCache, FailedCreationIsNotCachedAndRetried)
 {
-    onNewThread([] {
+    onFreshThread([] {
         int attempts = 0;
         auto failing = [&attempts](int*&) {
             ++attempts;
@@ -161,7 +153,7 @@ TEST(ThreadMapCache, HitAllocatesNothing)
 #ifndef QX_COUNT_ALLOCATIONS
     GTEST_SKIP() << "allocations are counted in plain builds only";
 #else
-    onNewThread([] {
+    onFreshThread([] {
         auto make = [](int*& value) {
             value = new int(1);
             return true;
@@ -178,9 +170,9 @@ TEST(ThreadMapCache, HitAllocatesNothing)
 TEST(ThreadMapCache, CleanUpRunsOnlyForThreadsThatUsedTheCache)
 {
     gCleanUps = 0;
-    onNewThread([] {});
+    onFreshThread([] {});
     EXPECT_EQ(gCleanUps.load(), 0);
-    onNewThread([] {
+    onFreshThread([] {
         IntCache::findOrCreate(gTestKey, "x", [](int*& value) {
             value = new int(0);
             return true;
@@ -189,21 +181,70 @@ TEST(ThreadMapCache, CleanUpRunsOnlyForThreadsThatUsedTheCache)
     EXPECT_EQ(gCleanUps.load(), 1);
 }
 
+// A bounded cache that counts its hand-outs and keeps what it cannot store
+// with the maker, as the matcher cache does.
+std::atomic<int> gHandOuts{0};
+struct BoundedCounted {
+    static constexpr std::size_t kEvictAbove = 2;
+    static constexpr bool kReleaseUnstored = false;
+    static void handOut(int*&) { ++gHandOuts; }
+};
+using BoundedCache = qx::ThreadMapCache<int*, releaseInt, BoundedCounted>;
+void boundedCleanUp(void* map)
+{
+    BoundedCache::destroy(map);
+}
+CpaTls gBoundedKey(boundedCleanUp);
+
+TEST(ThreadMapCache, BoundEvictsOneEntryOnEveryMissAboveIt)
+{
+    onFreshThread([] {
+        gHandOuts = 0;
+        auto make = [](int*& value) {
+            value = new int(1);
+            return true;
+        };
+        for (const char* name : {"a", "b", "c"}) {
+            ASSERT_NE(BoundedCache::findOrCreate(gBoundedKey, name, make), nullptr);
+        }
+        EXPECT_EQ(BoundedCache::map(gBoundedKey).size(), 3u);  // the bound is "more than 2"
+        EXPECT_EQ(gHandOuts.load(), 3);                         // every new entry is handed out
+        ASSERT_NE(BoundedCache::findOrCreate(gBoundedKey, "c", make), nullptr);
+        EXPECT_EQ(gHandOuts.load(), 4);                         // and every hit
+        EXPECT_EQ(BoundedCache::map(gBoundedKey).size(), 3u);  // a hit evicts nothing
+
+        ASSERT_NE(BoundedCache::findOrCreate(gBoundedKey, "d", make), nullptr);
+        EXPECT_EQ(BoundedCache::map(gBoundedKey).size(), 3u);  // one victim for one insertion
+
+        // A miss whose creation fails still evicts, and stores nothing.
+        int* kept = nullptr;
+        EXPECT_EQ(BoundedCache::findOrCreate(gBoundedKey, "e",
+                                             [&kept](int*& value) {
+                                                 value = kept = new int(2);
+                                                 return false;
+                                             }),
+                  nullptr);
+        EXPECT_EQ(BoundedCache::map(gBoundedKey).size(), 2u);
+        EXPECT_EQ(gHandOuts.load(), 5);
+        delete kept;  // a value the cache did not store stays with its maker
+    });
+}
+
 TEST(SingleObjectCaches, SameObjectOnOneThreadDifferentOnTwo)
 {
     UCaseMap* caseMap = GetCaseMap();
-    icu::Collator* collator = GetCollator();
+    icu::Collator* collator = qx::GetCollator();
     ASSERT_NE(caseMap, nullptr);
     ASSERT_NE(collator, nullptr);
     EXPECT_EQ(GetCaseMap(), caseMap);
-    EXPECT_EQ(GetCollator(), collator);
-    EXPECT_EQ(gbTlsCollator.get(), collator);
-    onNewThread([caseMap, collator] {
+    EXPECT_EQ(qx::GetCollator(), collator);
+    EXPECT_EQ(qx::gbTlsCollator.get(), collator);
+    onFreshThread([caseMap, collator] {
         UCaseMap* other = GetCaseMap();
         ASSERT_NE(other, nullptr);
         EXPECT_NE(other, caseMap);
         EXPECT_EQ(GetCaseMap(), other);
-        icu::Collator* otherCollator = GetCollator();
+        icu::Collator* otherCollator = qx::GetCollator();
         ASSERT_NE(otherCollator, nullptr);
         EXPECT_NE(otherCollator, collator);
     });
@@ -218,8 +259,8 @@ TEST(SingleObjectCaches, CollatorOfPosixNamesIsUsEnglish)
     for (const auto& [defaultName, collatorLocale] : cases) {
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(icu::Locale(defaultName), status);
-        onNewThread([collatorLocale = collatorLocale, defaultName = defaultName] {
-            icu::Collator* collator = GetCollator();
+        onFreshThread([collatorLocale = collatorLocale, defaultName = defaultName] {
+            icu::Collator* collator = qx::GetCollator();
             ASSERT_NE(collator, nullptr);
             UErrorCode localeStatus = U_ZERO_ERROR;
             EXPECT_STREQ(collator->getLocale(ULOC_VALID_LOCALE, localeStatus).getName(), collatorLocale) << defaultName;
@@ -231,12 +272,12 @@ TEST(SingleObjectCaches, CollatorOfPosixNamesIsUsEnglish)
 
 TEST(SingleObjectCaches, AdminLocaleChangesNeitherCollatorNorCaseMapNorDefault)
 {
-    onNewThread([] {
-        icu::Collator* collator = GetCollator();
+    onFreshThread([] {
+        icu::Collator* collator = qx::GetCollator();
         UCaseMap* caseMap = GetCaseMap();
         const icu::Locale before = GetICULocale("");
         QxSetAdminLocale("ja_JP");
-        EXPECT_EQ(GetCollator(), collator);
+        EXPECT_EQ(qx::GetCollator(), collator);
         EXPECT_EQ(GetCaseMap(), caseMap);
         EXPECT_EQ(GetICULocale(""), before);
     });

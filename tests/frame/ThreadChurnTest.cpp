@@ -3,6 +3,7 @@
 // behind. Leak checking comes from the run (LeakSanitizer in sanitized builds,
 // valgrind in the plain build).
 #include "frame/QxI18n.h"
+#include "support/Threads.h"
 
 #include <qxi18n/conversion.h>
 #include <qxi18n/localeformat.h>
@@ -12,9 +13,6 @@
 
 #include <unicode/locid.h>
 
-#include <thread>
-#include <vector>
-
 namespace {
 
 void fillEveryCache()
@@ -23,7 +21,7 @@ void fillEveryCache()
         GetICULocale(name);  // locale cache
     }
     ASSERT_NE(GetCaseMap(), nullptr);
-    ASSERT_NE(GetCollator(), nullptr);
+    ASSERT_NE(qx::GetCollator(), nullptr);
     for (const char* encoding : {"UTF-8", "ISO-8859-1", "Shift_JIS"}) {
         ASSERT_NE(GetConverter(encoding), nullptr);
     }
@@ -39,17 +37,7 @@ void fillEveryCache()
 
 TEST(ThreadChurn, ThousandThreadsLeaveNothingBehind)
 {
-    constexpr int kThreads = 1000;
-    constexpr int kAtOnce = 8;
-    for (int started = 0; started < kThreads; started += kAtOnce) {
-        std::vector<std::thread> batch;
-        for (int i = 0; i < kAtOnce; ++i) {
-            batch.emplace_back(fillEveryCache);
-        }
-        for (std::thread& thread : batch) {
-            thread.join();
-        }
-    }
+    qxtest::churnThreads(1000, 8, fillEveryCache);
 }
 
 }  // namespace

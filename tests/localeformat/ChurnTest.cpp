@@ -3,6 +3,7 @@
 // by the run itself (LeakSanitizer in the address build, valgrind in the plain
 // build).
 #include "FixedTimeZone.h"
+#include "support/Threads.h"
 
 #include <qxi18n/localeformat.h>
 
@@ -11,8 +12,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -41,16 +40,7 @@ TEST(FormatterChurn, ExitingThreadsReleaseBothCaches)
     // QX_CHURN_THREADS lowers the count for slow leak checkers.
     const char* requested = getenv("QX_CHURN_THREADS");
     const int threads = requested != nullptr ? atoi(requested) : 128;
-    constexpr int kAtOnce = 4;
-    for (int started = 0; started < threads; started += kAtOnce) {
-        std::vector<std::thread> batch;
-        for (int i = 0; i < kAtOnce; ++i) {
-            batch.emplace_back(fillBothCaches);
-        }
-        for (std::thread& thread : batch) {
-            thread.join();
-        }
-    }
+    qxtest::churnThreads(threads, 4, fillBothCaches);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "frame/QxI18n.h"
 #include "frame/ThreadCache.h"
+#include "support/IcuVersion.h"
 
 #include <qxi18n/localeformat.h>
 
@@ -24,7 +25,7 @@ using qxtest::kInstant;
 
 QxDateFormat* holderOf(const char* name)
 {
-    auto* map = static_cast<qx::NameMap<QxDateFormat*>*>(gTlsDateFormatData.get());
+    auto* map = static_cast<qx::NameMap<QxDateFormat*>*>(qx::gTlsDateFormatData.get());
     if (map == nullptr) {
         return nullptr;
     }
@@ -50,7 +51,6 @@ tm dateFields(int year, int month, int day, int hour = 15, int minute = 4, int s
     return fields;
 }
 
-#if U_ICU_VERSION_MAJOR_NUM == 72
 struct LocaleTexts {
     const char* locale;
     const char* dateLong;
@@ -65,6 +65,7 @@ struct LocaleTexts {
 
 TEST(FormatDateTime, LocaleTextsOfIcu72)
 {
+    QX_SKIP_UNLESS_ICU(72);
     const LocaleTexts cases[] = {
         {"en_US", "January 5, 2024", "1/5/24", "3:04:05\u202FPM EST", "3:04\u202FPM",
          "January 5, 2024 at 3:04:05\u202FPM EST", "1/5/24, 3:04\u202FPM",
@@ -104,6 +105,7 @@ TEST(FormatDateTime, LocaleTextsOfIcu72)
 
 TEST(FormatDate, BrokenDownFieldsAreCalendarFieldsRolledOver)
 {
+    QX_SKIP_UNLESS_ICU(72);
     struct Case {
         tm fields;
         const char* text;
@@ -129,13 +131,13 @@ TEST(FormatDate, BrokenDownFieldsAreCalendarFieldsRolledOver)
 
 TEST(FormatTime, InstantsAroundTheEpochInTheDefaultZone)
 {
+    QX_SKIP_UNLESS_ICU(72);
     EXPECT_STREQ(CQxFormatTime(0, "en_US", false).c_str(), "7:00:00\u202FPM EST");  // evening of 31 December 1969
     EXPECT_STREQ(CQxFormatDateTime(0, "en_US", false).c_str(), "December 31, 1969 at 7:00:00\u202FPM EST");
     EXPECT_STREQ(CQxFormatDateTime(-86400, "en_US", true).c_str(), "12/30/69, 7:00\u202FPM");
     EXPECT_STREQ(CQxFormatDateTime(-2208988800L, "de_DE", true).c_str(), "31.12.99, 19:00");  // 1900-01-01 UTC
     EXPECT_STREQ(CQxFormatDateTime(1720000000L, "en_US", false).c_str(), "July 3, 2024 at 5:46:40\u202FAM EDT");
 }
-#endif
 
 TEST(FormatDate, FieldsAreGregorianInLocalesWithAnotherCalendar)
 {
@@ -153,10 +155,13 @@ TEST(FormatDate, FieldsAreGregorianInLocalesWithAnotherCalendar)
             EXPECT_EQ(CQxFormatDate(&fields, locale, shortStyle).c_str(), text) << locale << shortStyle;
         }
     }
-#if U_ICU_VERSION_MAJOR_NUM == 72
+}
+
+TEST(FormatDate, BuddhistYearInThaiOfIcu72)
+{
+    QX_SKIP_UNLESS_ICU(72);
     tm fields = dateFields(2024, 1, 5);
     EXPECT_STREQ(CQxFormatDate(&fields, "th_TH", false).c_str(), "5 \u0E21\u0E01\u0E23\u0E32\u0E04\u0E21 2567");
-#endif
 }
 
 TEST(FormatDate, NullTimeAndUnrepresentableYearGiveEmptyResults)
@@ -191,10 +196,14 @@ TEST(FormatInterval, SameArgumentsSameTextInTheCallersOrder)
     const CQxFormatInterval reversed(kInstant + 3600, kInstant, "en_US");
     EXPECT_GT(reversed.size(), 0);
     EXPECT_NE(reversed.c_str(), first);
-#if U_ICU_VERSION_MAJOR_NUM == 72
-    EXPECT_STREQ(reversed.c_str(), "1/5/2024, 16:04:05\u2009\u2013\u200915:04:05");
+}
+
+TEST(FormatInterval, ReversedAndEmptySpansOfIcu72)
+{
+    QX_SKIP_UNLESS_ICU(72);
+    EXPECT_STREQ(CQxFormatInterval(kInstant + 3600, kInstant, "en_US").c_str(),
+                 "1/5/2024, 16:04:05\u2009\u2013\u200915:04:05");
     EXPECT_STREQ(CQxFormatInterval(kInstant, kInstant, "en_US").c_str(), "1/5/2024, 15:04:05");
-#endif
 }
 
 TEST(DateFormatterCache, SixFormattersPerLocaleHolder)

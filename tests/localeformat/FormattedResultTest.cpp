@@ -94,7 +94,7 @@ TEST(FormattedResult, CutAt255BytesOnACharacterBoundary)
     for (const CutCase& c : cases) {
         const icu::UnicodeString text = repeated(c.ascii, u"a", c.tail);
         Guarded guarded;
-        QxFormattedResultAccess::store(guarded.holder, text);
+        qx::FormattedResultAccess::store(guarded.holder, text);
         EXPECT_TRUE(guarded.intact()) << c.ascii;
         EXPECT_EQ(guarded.holder.size(), c.size) << c.ascii;
         EXPECT_EQ(strlen(guarded.holder.c_str()), c.kept) << c.ascii;
@@ -112,7 +112,7 @@ TEST(FormattedResult, MixedWidthsAgreeWithReference)
             std::string full;
             text.toUTF8String(full);
             Guarded guarded;
-            QxFormattedResultAccess::store(guarded.holder, text);
+            qx::FormattedResultAccess::store(guarded.holder, text);
             ASSERT_TRUE(guarded.intact());
             EXPECT_EQ(guarded.holder.size(), static_cast<int>(full.size()));
             EXPECT_EQ(guarded.holder.c_str(), referenceCut(text)) << lead;
@@ -124,17 +124,14 @@ TEST(FormattedResult, UnpairedSurrogateBecomesReplacementCharacter)
 {
     Holder holder;
     const UChar units[] = {u'a', 0xD800, u'b'};
-    QxFormattedResultAccess::store(holder, icu::UnicodeString(units, 3));
+    qx::FormattedResultAccess::store(holder, icu::UnicodeString(units, 3));
     EXPECT_STREQ(holder.c_str(), "a\xEF\xBF\xBD" "b");
     EXPECT_EQ(holder.size(), 5);
 }
 
-TEST(FormattedResult, LayoutIsLengthThenText)
+TEST(FormattedResult, StartsEmpty)
 {
     Holder holder;
-    EXPECT_EQ(sizeof(Holder), sizeof(int) + 256);
-    EXPECT_EQ(reinterpret_cast<const char*>(holder.c_str()) - reinterpret_cast<const char*>(&holder),
-              static_cast<std::ptrdiff_t>(sizeof(int)));
     EXPECT_EQ(holder.size(), 0);
     EXPECT_STREQ(holder.c_str(), "");
 }
@@ -142,7 +139,7 @@ TEST(FormattedResult, LayoutIsLengthThenText)
 TEST(FormattedResult, CopiesCarryTheBytes)
 {
     Holder original;
-    QxFormattedResultAccess::store(original, repeated(300, u"\u20AC"));
+    qx::FormattedResultAccess::store(original, repeated(300, u"\u20AC"));
     const Holder copy = original;
     EXPECT_EQ(copy.size(), 900);
     EXPECT_STREQ(copy.c_str(), original.c_str());

@@ -2,6 +2,7 @@
 // results, and the per-thread formatter cache by byte-exact locale name.
 #include "frame/QxI18n.h"
 #include "frame/ThreadCache.h"
+#include "support/IcuVersion.h"
 
 #include <qxi18n/localeformat.h>
 
@@ -21,7 +22,7 @@ namespace {
 
 qx::NameMap<icu::NumberFormat*>* threadMap()
 {
-    return static_cast<qx::NameMap<icu::NumberFormat*>*>(gTlsNumFormatData.get());
+    return static_cast<qx::NameMap<icu::NumberFormat*>*>(qx::gTlsNumFormatData.get());
 }
 
 // The text ICU gives for `value` through a formatter of its own.
@@ -40,7 +41,6 @@ std::string icuText(Value value, const char* locale)
     return text;
 }
 
-#if U_ICU_VERSION_MAJOR_NUM == 72
 struct TextCase {
     const char* locale;
     const char* integer;   // 1234567
@@ -50,6 +50,7 @@ struct TextCase {
 
 TEST(FormatNumber, LocaleTextsOfIcu72)
 {
+    QX_SKIP_UNLESS_ICU(72);
     const TextCase cases[] = {
         {"en_US", "1,234,567", "-1,234,567", "1,234.568"},
         {"de_DE", "1.234.567", "-1.234.567", "1.234,568"},
@@ -68,7 +69,6 @@ TEST(FormatNumber, LocaleTextsOfIcu72)
     EXPECT_STREQ(CQxFormatNumber(0.0, "en_US").c_str(), "0");
     EXPECT_STREQ(CQxFormatNumber(-0.5, "en_US").c_str(), "-0.5");
 }
-#endif
 
 TEST(FormatNumber, AgreesWithIcuForEveryArgumentType)
 {

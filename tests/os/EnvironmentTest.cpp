@@ -1,4 +1,6 @@
 // Environment, host and process helpers.
+#include "support/HolderInspection.h"
+
 #include <qxi18n/os.h>
 
 #include <gtest/gtest.h>
@@ -62,9 +64,7 @@ TEST(CQxGetEnv, InlineUpTo4095BytesHeapBeyond)
         ASSERT_NE(holder.c_str(), nullptr);
         EXPECT_EQ(holder.size(), static_cast<int>(length));
         EXPECT_EQ(std::string(holder.c_str()), value);
-        const char* begin = reinterpret_cast<const char*>(&holder);
-        const bool inlined = holder.c_str() >= begin && holder.c_str() < begin + sizeof holder;
-        EXPECT_EQ(inlined, length < 4096) << length;
+        EXPECT_EQ(isInline(holder), length < 4096) << length;
     }
 }
 

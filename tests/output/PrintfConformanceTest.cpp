@@ -77,8 +77,8 @@ int digitCount(unsigned long long value, int base)
 // (else it copies the text and there is nothing to compare).
 bool rendersAsNumber(const Directive& d, long long value)
 {
-    const bool explicitNumber = d.width >= 0 || d.precision >= 0 || d.base() != 10;
-    return explicitNumber || (!d.signedLetter() && value < 0);
+    const bool readAsNumber = d.width >= 0 || d.precision >= 0 || d.base() != 10;
+    return readAsNumber || (!d.signedLetter() && value < 0);
 }
 
 bool differsFromLibc(const Directive& d, long long value)

@@ -1,14 +1,17 @@
 #!/bin/sh
 # usage: check_consumer.sh CMAKE BUILD_DIR CONSUMER_SOURCE WORK_DIR CXX
 # Installs BUILD_DIR into a fresh prefix, then builds and runs the consumer
-# program once through find_package and once through pkg-config.
+# program once through find_package and once through pkg-config, and checks
+# that the installed versions agree: the banner's product version is the CMake
+# package's and qxi18n.pc's version and the shared object's file name, and its
+# first field is the SONAME's version and the symbol version node's.
 set -eu
 cmake=$1 build=$2 source=$3 work=$4 cxx=$5
 rm -rf "$work"
 prefix=$work/prefix
 "$cmake" --install "$build" --prefix "$prefix" > /dev/null
 
-"$cmake" -S "$source" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" > /dev/null
+configured=$("$cmake" -S "$source" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx")
 "$cmake" --build "$work/cmake" > /dev/null
 out=$(LD_LIBRARY_PATH="$prefix/lib" "$work/cmake/consumer")
 echo "find_package consumer: $out"
@@ -19,3 +22,18 @@ flags=$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs qxi18
 out=$(LD_LIBRARY_PATH="$prefix/lib" "$work/pkgconfig-consumer")
 echo "pkg-config consumer: $out"
 case $out in "Quendrel version "*" 4") ;; *) echo "unexpected output" >&2; exit 1 ;; esac
+
+version=$(echo "$out" | sed -n 's/^Quendrel version \([^ ]*\) .*/\1/p')
+major=${version%%.*}
+package=$(echo "$configured" | sed -n 's/^-- qxi18n package version: //p')
+pc=$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --modversion qxi18n)
+soname=$(readelf -d "$prefix/lib/libqxi18n.so" | sed -n 's/.*Library soname: \[\(.*\)\].*/\1/p')
+echo "versions: banner $version, CMake package $package, qxi18n.pc $pc, SONAME $soname"
+failed=0
+[ "$package" = "$version" ] || { echo "the CMake package version differs from the banner's" >&2; failed=1; }
+[ "$pc" = "$version" ] || { echo "qxi18n.pc's version differs from the banner's" >&2; failed=1; }
+[ -f "$prefix/lib/libqxi18n.so.$version" ] || { echo "no libqxi18n.so.$version installed" >&2; failed=1; }
+[ "$soname" = "libqxi18n.so.$major" ] || { echo "the SONAME is not libqxi18n.so.$major" >&2; failed=1; }
+nm -D --defined-only "$prefix/lib/libqxi18n.so" | grep -q "getProductVersion@@QXI18N_$major\$" \
+  || { echo "the symbols are not in the version node QXI18N_$major" >&2; failed=1; }
+exit $failed

@@ -4,6 +4,7 @@
 #include "frame/QxI18n.h"
 #include "pattern/MatcherCache.h"
 #include "support/AllocationCounter.h"
+#include "support/Threads.h"
 
 #include <qxi18n/pattern.h>
 
@@ -19,13 +20,7 @@
 
 namespace {
 
-// Runs `body` on a thread of its own, so that it starts with an empty cache.
-template <class Body>
-void onFreshThread(Body body)
-{
-    std::thread thread(body);
-    thread.join();
-}
+using qxtest::onFreshThread;
 
 std::string numbered(const char* prefix, int i)
 {
@@ -35,52 +30,52 @@ std::string numbered(const char* prefix, int i)
 TEST(MatcherCache, SamePatternOnOneThreadSharesOneRecord)
 {
     onFreshThread([] {
-        QXMatcher* first = GetQXMatcher("a+b");
-        QXMatcher* second = GetQXMatcher("a+b");
+        qx::QXMatcher* first = qx::GetQXMatcher("a+b");
+        qx::QXMatcher* second = qx::GetQXMatcher("a+b");
         EXPECT_EQ(first, second);
         EXPECT_EQ(first->referenceCount.load(), 3);
-        EXPECT_EQ(qxMatcherCacheSize(), 1u);
-        qxReleaseReference(first);
-        qxReleaseReference(second);
+        EXPECT_EQ(qx::matcherCacheSize(), 1u);
+        qx::releaseReference(first);
+        qx::releaseReference(second);
         EXPECT_EQ(first->referenceCount.load(), 1) << "the entry keeps its reference";
     });
 }
 
 TEST(MatcherCache, EveryThreadCompilesItsOwnRecord)
 {
-    QXMatcher* mine = GetQXMatcher("thread+");
-    QXMatcher* theirs = nullptr;
-    onFreshThread([&theirs] { theirs = GetQXMatcher("thread+"); });
+    qx::QXMatcher* mine = qx::GetQXMatcher("thread+");
+    qx::QXMatcher* theirs = nullptr;
+    onFreshThread([&theirs] { theirs = qx::GetQXMatcher("thread+"); });
     EXPECT_NE(mine, theirs);
     EXPECT_EQ(theirs->referenceCount.load(), 1) << "the other thread's entry went with it";
-    qxReleaseReference(theirs);
-    qxReleaseReference(mine);
+    qx::releaseReference(theirs);
+    qx::releaseReference(mine);
 }
 
 TEST(MatcherCache, PatternsThatDiffer)
 {
     onFreshThread([] {
-        QXMatcher* lower = GetQXMatcher("abc");
-        QXMatcher* upper = GetQXMatcher("ABC");
+        qx::QXMatcher* lower = qx::GetQXMatcher("abc");
+        qx::QXMatcher* upper = qx::GetQXMatcher("ABC");
         EXPECT_NE(lower, upper);
-        EXPECT_EQ(qxMatcherCacheSize(), 2u);
-        qxReleaseReference(lower);
-        qxReleaseReference(upper);
+        EXPECT_EQ(qx::matcherCacheSize(), 2u);
+        qx::releaseReference(lower);
+        qx::releaseReference(upper);
     });
 }
 
 TEST(MatcherCache, PatternThatDoesNotCompileIsNeverCached)
 {
     onFreshThread([] {
-        QXMatcher* first = GetQXMatcher("a(");
+        qx::QXMatcher* first = qx::GetQXMatcher("a(");
         EXPECT_FALSE(first->valid);
         EXPECT_EQ(first->referenceCount.load(), 1);
-        EXPECT_EQ(qxMatcherCacheSize(), 0u);
-        QXMatcher* second = GetQXMatcher("a(");
+        EXPECT_EQ(qx::matcherCacheSize(), 0u);
+        qx::QXMatcher* second = qx::GetQXMatcher("a(");
         EXPECT_NE(first, second);
-        qxReleaseReference(first);
-        qxReleaseReference(second);
-        EXPECT_NE(gbTlsQXMatcher.get(), nullptr) << "the map exists after the first request";
+        qx::releaseReference(first);
+        qx::releaseReference(second);
+        EXPECT_NE(qx::gbTlsQXMatcher.get(), nullptr) << "the map exists after the first request";
     });
 }
 
@@ -88,62 +83,62 @@ TEST(MatcherCache, KeyIsAPrivateCopy)
 {
     onFreshThread([] {
         char buffer[] = "copy+me";
-        QXMatcher* record = GetQXMatcher(buffer);
+        qx::QXMatcher* record = qx::GetQXMatcher(buffer);
         buffer[0] = 'X';
-        QXMatcher* again = GetQXMatcher("copy+me");
+        qx::QXMatcher* again = qx::GetQXMatcher("copy+me");
         EXPECT_EQ(record, again);
-        qxReleaseReference(record);
-        qxReleaseReference(again);
+        qx::releaseReference(record);
+        qx::releaseReference(again);
     });
 }
 
 TEST(MatcherCache, HoldsAtMost501AndEvictsOnePerMiss)
 {
     onFreshThread([] {
-        std::vector<QXMatcher*> held;
+        std::vector<qx::QXMatcher*> held;
         for (int i = 0; i < 501; ++i) {
-            held.push_back(GetQXMatcher(numbered("p", i).c_str()));
+            held.push_back(qx::GetQXMatcher(numbered("p", i).c_str()));
         }
-        EXPECT_EQ(qxMatcherCacheSize(), 501u);
+        EXPECT_EQ(qx::matcherCacheSize(), 501u);
 
-        QXMatcher* hit = GetQXMatcher("p7");
+        qx::QXMatcher* hit = qx::GetQXMatcher("p7");
         EXPECT_EQ(hit, held[7]);
-        EXPECT_EQ(qxMatcherCacheSize(), 501u) << "a hit evicts nothing";
-        qxReleaseReference(hit);
+        EXPECT_EQ(qx::matcherCacheSize(), 501u) << "a hit evicts nothing";
+        qx::releaseReference(hit);
 
-        QXMatcher* extra = GetQXMatcher("extra");
-        EXPECT_EQ(qxMatcherCacheSize(), 501u);
+        qx::QXMatcher* extra = qx::GetQXMatcher("extra");
+        EXPECT_EQ(qx::matcherCacheSize(), 501u);
         int evicted = 0;
-        for (QXMatcher* record : held) {
+        for (qx::QXMatcher* record : held) {
             evicted += record->referenceCount.load() == 1 ? 1 : 0;
         }
         EXPECT_EQ(evicted, 1);
 
-        QXMatcher* invalid = GetQXMatcher("bad(");
-        EXPECT_EQ(qxMatcherCacheSize(), 500u) << "a miss that fails to compile still evicts";
-        qxReleaseReference(invalid);
-        QXMatcher* invalidAgain = GetQXMatcher("bad(");
-        EXPECT_EQ(qxMatcherCacheSize(), 500u) << "nothing to evict at 500";
-        qxReleaseReference(invalidAgain);
+        qx::QXMatcher* invalid = qx::GetQXMatcher("bad(");
+        EXPECT_EQ(qx::matcherCacheSize(), 500u) << "a miss that fails to compile still evicts";
+        qx::releaseReference(invalid);
+        qx::QXMatcher* invalidAgain = qx::GetQXMatcher("bad(");
+        EXPECT_EQ(qx::matcherCacheSize(), 500u) << "nothing to evict at 500";
+        qx::releaseReference(invalidAgain);
 
         // Evicted records still match: each holder keeps its own reference.
-        for (QXMatcher* record : held) {
+        for (qx::QXMatcher* record : held) {
             const std::string subject = "x" + record->pattern + "x";
-            EXPECT_EQ(qxMatchRecord(record, subject.data(), subject.size()), 1);
-            qxReleaseReference(record);
+            EXPECT_EQ(qx::matchRecord(record, subject.data(), subject.size()), 1);
+            qx::releaseReference(record);
         }
-        qxReleaseReference(extra);
+        qx::releaseReference(extra);
     });
 }
 
 TEST(MatcherCache, EvictedPatternIsCompiledAfresh)
 {
     onFreshThread([] {
-        std::vector<QXMatcher*> old;
+        std::vector<qx::QXMatcher*> old;
         for (int i = 0; i < 501; ++i) {
-            old.push_back(GetQXMatcher(numbered("q", i).c_str()));
+            old.push_back(qx::GetQXMatcher(numbered("q", i).c_str()));
         }
-        QXMatcher* extra = GetQXMatcher("extra");
+        qx::QXMatcher* extra = qx::GetQXMatcher("extra");
         size_t victim = old.size();
         for (size_t i = 0; i < old.size(); ++i) {
             if (old[i]->referenceCount.load() == 1) {
@@ -151,23 +146,23 @@ TEST(MatcherCache, EvictedPatternIsCompiledAfresh)
             }
         }
         ASSERT_LT(victim, old.size());
-        QXMatcher* fresh = GetQXMatcher(old[victim]->pattern.c_str());
+        qx::QXMatcher* fresh = qx::GetQXMatcher(old[victim]->pattern.c_str());
         EXPECT_NE(fresh, old[victim]) << "two records for one pattern text while the old one is held";
         EXPECT_TRUE(fresh->valid);
         const std::string subject = old[victim]->pattern;
-        EXPECT_EQ(qxMatchRecord(old[victim], subject.data(), subject.size()), 0);
+        EXPECT_EQ(qx::matchRecord(old[victim], subject.data(), subject.size()), 0);
         EXPECT_EQ(fresh->subject, "") << "records share no state";
-        qxReleaseReference(fresh);
-        qxReleaseReference(extra);
-        for (QXMatcher* record : old) {
-            qxReleaseReference(record);
+        qx::releaseReference(fresh);
+        qx::releaseReference(extra);
+        for (qx::QXMatcher* record : old) {
+            qx::releaseReference(record);
         }
     });
 }
 
 TEST(MatcherCache, ThreadThatNeverMatchedLeavesAnEmptySlot)
 {
-    onFreshThread([] { EXPECT_EQ(gbTlsQXMatcher.get(), nullptr); });
+    onFreshThread([] { EXPECT_EQ(qx::gbTlsQXMatcher.get(), nullptr); });
     TlsQXMatcherCleanUpFunc(nullptr);
 }
 
@@ -197,8 +192,8 @@ TEST(MatcherCache, HitAndOneShotMatchAllocateNothing)
         ASSERT_EQ(Match("x{10}", subject.c_str()), 1);  // JIT-compiles the record
         const long before = qxOperatorNewCount();
         for (int i = 0; i < 100; ++i) {
-            QXMatcher* record = GetQXMatcher("x{10}");
-            qxReleaseReference(record);
+            qx::QXMatcher* record = qx::GetQXMatcher("x{10}");
+            qx::releaseReference(record);
             EXPECT_EQ(Match("x{10}", subject.c_str()), 1);
         }
         EXPECT_EQ(qxOperatorNewCount(), before);

@@ -12,18 +12,18 @@
 namespace {
 
 struct RecordDeleter {
-    void operator()(QXMatcher* record) const { qxReleaseReference(record); }
+    void operator()(qx::QXMatcher* record) const { qx::releaseReference(record); }
 };
-using Record = std::unique_ptr<QXMatcher, RecordDeleter>;
+using Record = std::unique_ptr<qx::QXMatcher, RecordDeleter>;
 
 Record compile(const char* pattern)
 {
-    return Record(qxCompilePattern(pattern));
+    return Record(qx::compilePattern(pattern));
 }
 
-int match(QXMatcher* record, const std::string& subject, QxMatchRoute route = QxMatchRoute::Tiered)
+int match(qx::QXMatcher* record, const std::string& subject, qx::MatchRoute route = qx::MatchRoute::Tiered)
 {
-    return qxMatchRecord(record, subject.data(), subject.size(), route);
+    return qx::matchRecord(record, subject.data(), subject.size(), route);
 }
 
 TEST(CompileStep, ValidPatternIsReadyToMatch)
@@ -60,15 +60,15 @@ TEST(CompileStep, PatternThatIsNotUtf8)
 
 TEST(References, LastReleaseDestroys)
 {
-    QXMatcher* record = qxCompilePattern("x");
-    qxAddReference(record);
-    qxAddReference(record);
+    qx::QXMatcher* record = qx::compilePattern("x");
+    qx::addReference(record);
+    qx::addReference(record);
     EXPECT_EQ(record->referenceCount.load(), 3);
-    qxReleaseReference(record);
-    qxReleaseReference(record);
+    qx::releaseReference(record);
+    qx::releaseReference(record);
     EXPECT_EQ(record->referenceCount.load(), 1);
     EXPECT_EQ(match(record, "yxy"), 1);
-    qxReleaseReference(record);  // the sanitizer builds catch a leak or a use after this
+    qx::releaseReference(record);  // the sanitizer builds catch a leak or a use after this
 }
 
 struct MatchCase {
@@ -111,7 +111,7 @@ struct Outcome {
     std::vector<PCRE2_SIZE> offsets;
 };
 
-Outcome outcome(QXMatcher* record, const std::string& subject, QxMatchRoute route)
+Outcome outcome(qx::QXMatcher* record, const std::string& subject, qx::MatchRoute route)
 {
     match(record, subject, route);
     Outcome result{record->lastStatus, {}};
@@ -152,11 +152,11 @@ TEST(JitTier, JitAndInterpreterAgreeOnEveryOffset)
     for (const char* pattern : patterns) {
         Record record = compile(pattern);
         ASSERT_TRUE(record->valid) << pattern;
-        ASSERT_TRUE(qxJitCompileRecord(record.get())) << pattern;
+        ASSERT_TRUE(qx::jitCompileRecord(record.get())) << pattern;
         for (const std::string& subject : subjects) {
             SCOPED_TRACE(std::string(pattern) + " / " + subject);
-            const Outcome interpreted = outcome(record.get(), subject, QxMatchRoute::InterpreterOnly);
-            const Outcome jitted = outcome(record.get(), subject, QxMatchRoute::Tiered);
+            const Outcome interpreted = outcome(record.get(), subject, qx::MatchRoute::InterpreterOnly);
+            const Outcome jitted = outcome(record.get(), subject, qx::MatchRoute::Tiered);
             EXPECT_EQ(jitted.rc, interpreted.rc);
             EXPECT_EQ(jitted.offsets, interpreted.offsets);
         }
@@ -166,20 +166,20 @@ TEST(JitTier, JitAndInterpreterAgreeOnEveryOffset)
 TEST(JitTier, SecondMatchCompilesTheJit)
 {
     Record record = compile("a+");
-    EXPECT_EQ(record->jitTier, QxJitTier::FirstMatch);
+    EXPECT_EQ(record->jitTier, qx::JitTier::FirstMatch);
     EXPECT_EQ(match(record.get(), "baa"), 1);
-    EXPECT_EQ(record->jitTier, QxJitTier::Pending);
+    EXPECT_EQ(record->jitTier, qx::JitTier::Pending);
     EXPECT_EQ(match(record.get(), "bba"), 2);
-    EXPECT_EQ(record->jitTier, jitBuiltIn() ? QxJitTier::Compiled : QxJitTier::Unavailable);
+    EXPECT_EQ(record->jitTier, jitBuiltIn() ? qx::JitTier::Compiled : qx::JitTier::Unavailable);
     EXPECT_EQ(match(record.get(), "xa"), 1);
 }
 
 TEST(JitTier, InterpreterOnlyRouteLeavesTheTierAlone)
 {
     Record record = compile("a+");
-    match(record.get(), "a", QxMatchRoute::InterpreterOnly);
-    match(record.get(), "a", QxMatchRoute::InterpreterOnly);
-    EXPECT_EQ(record->jitTier, QxJitTier::FirstMatch);
+    match(record.get(), "a", qx::MatchRoute::InterpreterOnly);
+    match(record.get(), "a", qx::MatchRoute::InterpreterOnly);
+    EXPECT_EQ(record->jitTier, qx::JitTier::FirstMatch);
 }
 
 TEST(JitTier, MatchLimitOfTheInterpreterIsNoMatchOnBothRoutes)
@@ -189,9 +189,9 @@ TEST(JitTier, MatchLimitOfTheInterpreterIsNoMatchOnBothRoutes)
     // match, and a limit error the JIT reports is the interpreter's.
     Record record = compile("((a+)+)$");
     const std::string subject = repeat("a", 22) + "!";
-    EXPECT_EQ(match(record.get(), subject, QxMatchRoute::InterpreterOnly), -1);
+    EXPECT_EQ(match(record.get(), subject, qx::MatchRoute::InterpreterOnly), -1);
     EXPECT_EQ(record->lastStatus, PCRE2_ERROR_MATCHLIMIT);
-    qxJitCompileRecord(record.get());
+    qx::jitCompileRecord(record.get());
     EXPECT_EQ(match(record.get(), subject), -1);
     EXPECT_LT(record->lastStatus, 0);
 }
@@ -204,7 +204,7 @@ TEST(JitTier, StackLimitIsRedoneInTheInterpreter)
     ASSERT_TRUE(record->valid);
     const std::string subject = repeat("ba", 50000);
     if (jitBuiltIn()) {
-        ASSERT_TRUE(qxJitCompileRecord(record.get()));
+        ASSERT_TRUE(qx::jitCompileRecord(record.get()));
         pcre2_match_data* data = pcre2_match_data_create_from_pattern(record->code, nullptr);
         const int bare = pcre2_match(record->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0,
                                      0, data, nullptr);
@@ -220,13 +220,13 @@ TEST(JitTier, UnavailableJitMatchesInTheInterpreter)
 {
     // What a refused JIT compile leaves behind: the record stays usable.
     Record record = compile("(\\w+)@(\\w+)");
-    record->jitTier = QxJitTier::Unavailable;
+    record->jitTier = qx::JitTier::Unavailable;
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(match(record.get(), "mail: joe@host"), 6);
         EXPECT_EQ(record->lastStatus, 3);
     }
-    EXPECT_FALSE(qxJitCompileRecord(record.get()));
-    EXPECT_EQ(record->jitTier, QxJitTier::Unavailable);
+    EXPECT_FALSE(qx::jitCompileRecord(record.get()));
+    EXPECT_EQ(record->jitTier, qx::JitTier::Unavailable);
 }
 
 }  // namespace

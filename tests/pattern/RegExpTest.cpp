@@ -188,8 +188,7 @@ TEST(RegExp, CopiesShareTheRecordAndOutliveTheOriginal)
     CQxRegExp assigned("other");
     assigned = copy;
     EXPECT_EQ(group(assigned, "\\1"), "xx");
-    assigned = assigned;
-    CQxRegExp& self = assigned;
+    CQxRegExp& self = assigned;  // self-assignment through a reference, which compilers do not flag
     assigned = self;
     EXPECT_EQ(assigned.RegFind("xxx"), 0);
     EXPECT_EQ(copy.GetFindLen(), 3);

@@ -2,6 +2,8 @@
 // the answers are those of a single thread and no thread sees another's
 // strength change. Threads that compare and exit leave no collator behind
 // (LeakSanitizer in sanitized builds, valgrind in the plain build).
+#include "support/Threads.h"
+
 #include <qxi18n/text.h>
 
 #include <gtest/gtest.h>
@@ -85,24 +87,14 @@ TEST(CompareThreads, ConcurrentComparisonsGiveSingleThreadAnswers)
 
 TEST(CompareThreadChurn, ThreadsThatCompareAndExitLeaveNothingBehind)
 {
-    constexpr int kThreads = 400;
-    constexpr int kAtOnce = 8;
     std::atomic<int> wrong{0};
-    for (int started = 0; started < kThreads; started += kAtOnce) {
-        std::vector<std::thread> batch;
-        for (int i = 0; i < kAtOnce; ++i) {
-            batch.emplace_back([&wrong] {
-                int status;
-                if (QxUTF8StrICompare("a", "A", &status) != 0 || QxUTF8StrNICompare("b", "B", 1, &status) != 0 ||
-                    QxUTF8StrCompare("a", "b", &status) != -1) {
-                    ++wrong;
-                }
-            });
+    qxtest::churnThreads(400, 8, [&wrong] {
+        int status;
+        if (QxUTF8StrICompare("a", "A", &status) != 0 || QxUTF8StrNICompare("b", "B", 1, &status) != 0 ||
+            QxUTF8StrCompare("a", "b", &status) != -1) {
+            ++wrong;
         }
-        for (std::thread& thread : batch) {
-            thread.join();
-        }
-    }
+    });
     EXPECT_EQ(wrong.load(), 0);
 }
 

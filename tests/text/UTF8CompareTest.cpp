@@ -7,6 +7,7 @@
 #include <qxi18n/text.h>
 
 #include "frame/QxI18n.h"
+#include "support/Threads.h"
 #include "text/ThreadCollators.h"
 #include "text/UTF8Compare.h"
 
@@ -27,12 +28,7 @@ const bool kUsEnglish = [] {
     return U_SUCCESS(status);
 }();
 
-template <class F>
-void onNewThread(F&& f)
-{
-    std::thread thread(std::forward<F>(f));
-    thread.join();
-}
+using qxtest::onFreshThread;
 
 UColAttributeValue strengthOf(icu::Collator& collator)
 {
@@ -153,7 +149,7 @@ TEST(UTF8Compare, IllFormedBytesCompareAsReplacementCharacters)
 // entry, on every path, so a following comparison sees case again.
 TEST(UTF8Compare, StrengthIsRestoredAfterEveryCaselessCall)
 {
-    onNewThread([] {
+    onFreshThread([] {
         int status;
         icu::Collator& collator = threadCollator();
         const UColAttributeValue initial = strengthOf(collator);
@@ -185,7 +181,7 @@ TEST(UTF8Compare, PrimaryCollatorIsAThreadsOwnClone)
     EXPECT_EQ(mainPrimary->getLocale(ULOC_ACTUAL_LOCALE, error),
               qx::threadCollator()->getLocale(ULOC_ACTUAL_LOCALE, error));
     EXPECT_EQ(strengthOf(*qx::threadCollator()), UCOL_TERTIARY);
-    onNewThread([mainPrimary] {
+    onFreshThread([mainPrimary] {
         EXPECT_EQ(qx::primaryCollatorKey().get(), nullptr);
         int status;
         QxUTF8StrNICompare("a", "b", 1, &status);
@@ -228,7 +224,7 @@ const Pair kPairs[] = {
 // entry, whatever that strength was.
 TEST(UTF8Compare, PrimaryCollatorAnswersAsTogglingTheStrength)
 {
-    onNewThread([] {
+    onFreshThread([] {
         icu::Collator& collator = threadCollator();
         const UColAttributeValue entryStrengths[] = {UCOL_TERTIARY, UCOL_PRIMARY, UCOL_SECONDARY, UCOL_QUATERNARY,
                                                      UCOL_IDENTICAL};

@@ -1,9 +1,8 @@
 // qxi18n format, printf and wildcard.
 #include "ToolRunner.h"
+#include "support/IcuVersion.h"
 
 #include <gtest/gtest.h>
-
-#include <unicode/uversion.h>
 
 using namespace std::string_literals;
 using qx::test::checkCases;
@@ -21,9 +20,9 @@ std::vector<ToolCase> inNewYork(std::vector<ToolCase> cases)
     return cases;
 }
 
-#if U_ICU_VERSION_MAJOR_NUM == 72
 TEST(Format, FormatsEveryKind)
 {
+    QX_SKIP_UNLESS_ICU(72);
     checkCases(inNewYork({
         {{"number", "1234567", "-2.5", "9223372036854775807", "--locale", "de_DE"}, "", 0,
          "1.234.567\n-2,5\n9.223.372.036.854.775.807\n", ""},
@@ -39,7 +38,6 @@ TEST(Format, FormatsEveryKind)
          "1/5/2024, 15:04:05\u2009\u2013\u200916:04:05\n", ""},
     }));
 }
-#endif
 
 TEST(Format, UnreadableValuesAndBadUsageGiveStatusTwo)
 {

@@ -1,4 +1,4 @@
-// How the conversion code fills a result holder. Every route ends in one of
+// How the library's classes fill a result holder. Every route ends in one of
 // three shapes: a buffer reserved for a known length, a one-pass conversion
 // bounded by the input, or a conversion that learns its length in the inline
 // array and repeats into a heap buffer of exactly that size.
@@ -8,13 +8,47 @@
 // length 0) and the caller's set returns null.
 #pragma once
 
-#include <qxi18n/conversion.h>
+#include <qxi18n/resultholder.h>
+
+#include <unicode/utypes.h>
 
 #include <climits>
 #include <cstddef>
 #include <cstring>
 
-struct QxResultHolderAccess {
+namespace qx {
+
+// The longest results the inline array keeps: one that needs a zero element
+// after it in the array, and a UTF-8 result, which may fill the array because
+// the heap-in-use flag after it terminates it.
+constexpr size_t kInlineTerminated = QX_RESULT_HOLDER_CAPACITY - 1;
+constexpr size_t kInlineUtf8 = QX_RESULT_HOLDER_CAPACITY;
+
+// The length an ICU conversion into a caller's buffer reports, as the routes
+// below take it: the full length, also when the result did not fit (the
+// overflow error) or exactly filled the buffer (the not-terminated warning),
+// and -1 for any other error. Other warnings are success.
+inline int lengthOrFailure(int32_t length, UErrorCode status)
+{
+    return U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR ? -1 : length;
+}
+
+struct ResultHolderAccess {
+    // The opening of every set() over a NUL-terminated input: empties the
+    // holder and measures the input. False, the holder staying empty, for a
+    // null input and for one of INT_MAX bytes or more, a length ICU's 32-bit
+    // lengths cannot carry; set() then returns null.
+    template <class T, int N>
+    static bool open(CQxResultHolder<T, N>& holder, const char* input, size_t& bytes)
+    {
+        holder.clear();
+        if (input == nullptr) {
+            return false;
+        }
+        bytes = strlen(input);
+        return bytes < static_cast<size_t>(INT_MAX);
+    }
+
     // The buffer for a result of `length` elements and its terminator: the
     // inline array when length <= inlineLimit, else a new heap buffer of
     // length + 1 elements. Records the length. Null when allocation fails.
@@ -106,3 +140,5 @@ private:
         return result;
     }
 };
+
+}  // namespace qx
