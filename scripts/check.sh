@@ -5,14 +5,17 @@
 #   address    AddressSanitizer + UndefinedBehaviorSanitizer (+ LeakSanitizer)
 #   thread     ThreadSanitizer
 #   tools-off  the plain build without the command-line tool (or benchmarks)
-# usage: scripts/check.sh [normal|address|thread|tools-off]...   (default: all)
+#   package    the Debian packages: built, installed on this machine (needs root
+#              or sudo), used by the consumer and the examples, removed again
+#   docs       the API reference; any Doxygen warning fails it
+# usage: scripts/check.sh [normal|address|thread|tools-off|package|docs]...   (default: all)
 # Warnings are errors (QX_WERROR). Any failing test or sanitizer report, and a
-# stage that defines no tests, fails the run.
+# test stage that defines no tests, fails the run.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
 jobs=$(nproc)
-stages=${*:-normal address thread tools-off}
+stages=${*:-normal address thread tools-off package docs}
 supp=$top/scripts/sanitizers
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -25,6 +28,8 @@ for stage in $stages; do
     normal) options="-DQX_SANITIZE=" ;;
     address|thread) options="-DQX_SANITIZE=$stage -DQX_BUILD_BENCHMARKS=OFF" ;;
     tools-off) options="-DQX_SANITIZE= -DQX_BUILD_TOOLS=OFF -DQX_BUILD_BENCHMARKS=OFF" ;;
+    package) options="-DCMAKE_INSTALL_PREFIX=/usr -DQX_BUILD_TESTS=OFF -DQX_BUILD_BENCHMARKS=OFF" ;;
+    docs) options="-DQX_BUILD_TESTS=OFF -DQX_BUILD_BENCHMARKS=OFF -DQX_BUILD_TOOLS=OFF" ;;
     *) echo "unknown stage '$stage'" >&2; exit 2 ;;
   esac
   build=$top/build-$stage
@@ -32,8 +37,17 @@ for stage in $stages; do
   echo "=== $stage: configure, build and test in $build"
   rm -rf "$build"
   cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_WERROR=ON $options
-  cmake --build "$build" --parallel "$jobs"
-  ctest --test-dir "$build" --parallel "$jobs" --output-on-failure --no-tests=error --timeout 900
+  case $stage in
+    package)
+      cmake --build "$build" --parallel "$jobs"
+      (cd "$build" && cpack -G DEB)
+      "$top/tests/packaging/check_debian_packages.sh" "$build/packages" "$top" "$build/installed" ;;
+    docs)
+      cmake --build "$build" --target docs ;;
+    *)
+      cmake --build "$build" --parallel "$jobs"
+      ctest --test-dir "$build" --parallel "$jobs" --output-on-failure --no-tests=error --timeout 900 ;;
+  esac
   took=$(( $(date +%s) - start ))
   echo "=== $stage: passed in ${took}s"
   summary="$summary $stage=${took}s"

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Installs the Debian packages that building and testing qxi18n need, when
-# they are missing. Runs apt-get as root, or through sudo otherwise.
+# they are missing. Runs apt-get as root, or through sudo otherwise; without
+# either it prints the command to run as root and fails.
 set -eu
-packages="cmake make g++ pkg-config binutils libicu-dev libpcre2-dev libboost-dev libgtest-dev libbenchmark-dev valgrind man-db"
+packages="cmake make g++ pkg-config binutils libicu-dev libpcre2-dev libboost-dev libgtest-dev libbenchmark-dev valgrind dpkg-dev file man-db doxygen"
 missing=""
 for package in $packages; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
@@ -11,6 +12,14 @@ for package in $packages; do
 done
 [ -n "$missing" ] || exit 0
 echo "installing:$missing"
-if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=""
+elif command -v sudo > /dev/null 2>&1; then
+  sudo="sudo"
+else
+  echo "install-deps.sh: neither root nor sudo; as root, run:" >&2
+  echo "  apt-get update && apt-get install -y --no-install-recommends$missing" >&2
+  exit 1
+fi
 $sudo apt-get update
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing

@@ -1,4 +1,5 @@
-/* qxi18n dynamic library loader: loads one shared library by a short name along
+/** \file
+ * qxi18n dynamic library loader: loads one shared library by a short name along
  * a search path and resolves its functions. */
 #ifndef QXI18N_DYNALIB_H
 #define QXI18N_DYNALIB_H
@@ -7,7 +8,7 @@
 
 #include <string>
 
-/* Loads one shared library and hands out the addresses of its functions. A bare
+/** Loads one shared library and hands out the addresses of its functions. A bare
  * name NAME (a suffix .dll, .so, .sl or .a and a "lib" prefix removed) is tried
  * as libNAME.so, then NAME.so, each first where the dynamic loader looks, then
  * along the search path, then in lower case. A name with "/" or "\" is tried
@@ -17,7 +18,7 @@
  * after the loader is gone. One object is used by one thread at a time. */
 class CpaDynaLib {
 public:
-    /* Loads `name` (null or empty: nothing now) with the default search path
+    /** Loads `name` (null or empty: nothing now) with the default search path
      * "$KLOR_PS_ROOT/quendrel/lib:$KLOR_PS_ROOT/quendrel/bin", after putting
      * `prependPath` in front and `appendPath` at the end (each when not null
      * and not empty). When `functionNames` (null-terminated) and
@@ -29,57 +30,59 @@ public:
                          void (**functionPointers)() = nullptr, bool* allResolved = nullptr,
                          const char* prependPath = nullptr, const char* appendPath = nullptr);
 
-    /* A copy is a blank loader: nothing loaded, no names and an empty search
+    /** A copy is a blank loader: nothing loaded, no names and an empty search
      * path (not even the default). */
     QX_EXPORT CpaDynaLib(const CpaDynaLib& other);
-    /* Makes this object a blank loader, as a copy is; nothing is unloaded. */
+    /** Makes this object a blank loader, as a copy is; nothing is unloaded. */
     QX_EXPORT CpaDynaLib& operator=(const CpaDynaLib& other);
 
-    /* Forgets the handle; the library stays loaded. */
+    /** Forgets the handle; the library stays loaded. */
     QX_EXPORT ~CpaDynaLib();
 
-    /* The search path, elements separated by ":"; valid until it is changed. */
+    /** The search path, elements separated by ":"; valid until it is changed. */
     QX_EXPORT const char* GetSearchPath() const;
-    /* Replace the search path, put `path` in front of it (with a ":" unless the
-     * path is empty or starts with one) or after it (with a ":" unless the path
-     * is empty or ends with one). A null path counts as empty. */
+    /** Replaces the search path with `path` (null counts as empty). */
     QX_EXPORT void SetSearchPath(const char* path);
+    /** Puts `path` in front of the search path, with a ":" between unless the
+     * search path is empty or starts with one (null counts as empty). */
     QX_EXPORT void PrependSearchPath(const char* path);
+    /** Puts `path` after the search path, with a ":" between unless the search path
+     * is empty or ends with one (null counts as empty). */
     QX_EXPORT void AppendSearchPath(const char* path);
 
-    /* `text` with each $NAME (NAME of A-Z a-z 0-9 _ - .) replaced by the
+    /** `text` with each $NAME (NAME of A-Z a-z 0-9 _ - .) replaced by the
      * variable's value when it is set and not empty; otherwise the reference
      * stays (dropUndefined false) or is removed (true). "$$" gives "$"; a "$"
      * before another character stays or is removed likewise; a final "$" is
      * always removed. Inserted values are not scanned again. */
     QX_EXPORT static std::string Expand(const std::string& text, bool dropUndefined);
 
-    /* Loads the first candidate file of `name` that opens. False, changing
+    /** Loads the first candidate file of `name` that opens. False, changing
      * nothing, when a library is already loaded or `name` is null or empty;
      * false when no candidate opens. */
     QX_EXPORT bool Load(const char* name);
 
-    /* One file name: dlopen on its expansion, then (with useSearchPath) along
+    /** One file name: dlopen on its expansion, then (with useSearchPath) along
      * the search path, then the same for its lower-case form when that differs.
      * True when one opened; a failed attempt keeps a library already loaded. */
     QX_EXPORT bool iLoad(const char* name, bool useSearchPath);
 
-    /* The address of `symbol`, or null. This form first loads the library
+    /** The address of `symbol`, or null. This form first loads the library
      * named to the last Load when nothing is loaded yet. */
     QX_EXPORT void* GetFunctionAddress(const char* symbol);
-    /* The address of `symbol` in the loaded library; null when nothing is
+    /** The address of `symbol` in the loaded library; null when nothing is
      * loaded. Never loads. */
     QX_EXPORT void* GetFunctionAddress(const char* symbol) const;
 
 protected:
-    void* handle;
-    std::string searchPath;
-    std::string baseName;
-    std::string requestedName;
-    std::string loadedName;
+    void* handle;              /**< the loaded library's handle, or null */
+    std::string searchPath;    /**< the search path, elements separated by ":" */
+    std::string baseName;      /**< the name of the last Load, without suffix and "lib" prefix */
+    std::string requestedName; /**< the name passed to the last Load */
+    std::string loadedName;    /**< the file name that opened */
 
 private:
-    /* One attempt for one file name, without the lower-case retry. */
+    /** One attempt for one file name, without the lower-case retry. */
     QX_EXPORT bool tryLoad(const std::string& name, bool useSearchPath);
 };
 

@@ -1,4 +1,5 @@
-/* Symbol visibility of the qxi18n interface.
+/** \file
+ * Symbol visibility of the qxi18n interface.
  *
  * The library is built with hidden visibility by default; QX_EXPORT marks the
  * declarations that form its interface. QX_INLINE_EXPORT marks a member
@@ -9,12 +10,17 @@
 #ifndef QXI18N_EXPORT_H
 #define QXI18N_EXPORT_H
 
+/** \def QX_EXPORT
+ * Marks a declaration as part of the interface: exported from libqxi18n.so. */
 #if defined(__GNUC__) || defined(__clang__)
 #define QX_EXPORT __attribute__((visibility("default")))
 #else
 #define QX_EXPORT
 #endif
 
+/** \def QX_INLINE_EXPORT
+ * Marks a member defined in its header: callers compile it inline, and the
+ * library exports a copy as well. */
 #if defined(QX_BUILDING_LIBRARY) && (defined(__GNUC__) || defined(__clang__))
 #define QX_INLINE_EXPORT QX_EXPORT __attribute__((used))
 #else
@@ -22,7 +28,9 @@
 #endif
 
 #ifdef __cplusplus
+/** Opens a block of functions exported under plain (undecorated) names. */
 #define QX_EXTERN_C_BEGIN extern "C" {
+/** Closes a block opened by QX_EXTERN_C_BEGIN. */
 #define QX_EXTERN_C_END }
 #else
 #define QX_EXTERN_C_BEGIN

@@ -1,4 +1,5 @@
-/* qxi18n: every public header of the library. */
+/** \file
+ * qxi18n: every public header of the library. */
 #ifndef QXI18N_QXI18N_H
 #define QXI18N_QXI18N_H
 

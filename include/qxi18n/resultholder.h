@@ -1,4 +1,5 @@
-/* qxi18n result holder: the object model of every class that converts in its
+/** \file
+ * qxi18n result holder: the object model of every class that converts in its
  * constructor and keeps the result for the caller (the conversion classes and
  * the environment readers), and the allocation pair behind its heap buffers. */
 #ifndef QXI18N_RESULTHOLDER_H
@@ -9,19 +10,20 @@
 #include <stddef.h>
 #include <string.h>
 
-/* Elements of a result holder's inline array, in every holder class. */
+/** Elements of a result holder's inline array, in every holder class. */
 #define QX_RESULT_HOLDER_CAPACITY 4096
 
-/* malloc(count * size), or null when memory is exhausted or the product
+/** malloc(count * size), or null when memory is exhausted or the product
  * overflows. Release with freeDynamicBuffer. */
 QX_EXPORT void* allocDynamicBuffer(unsigned long count, unsigned long size);
+/** Releases a buffer from allocDynamicBuffer; null is ignored. */
 QX_EXPORT void freeDynamicBuffer(void* buffer);
 
 namespace qx {
 struct ResultHolderAccess;
 }
 
-/* The result-holder pattern shared by every conversion class and by the
+/** The result-holder pattern shared by every conversion class and by the
  * environment readers: the result lives in an inline array of N elements and
  * moves to a heap buffer from allocDynamicBuffer when it does not fit.
  *
@@ -37,10 +39,13 @@ struct ResultHolderAccess;
 template <typename T, int N = QX_RESULT_HOLDER_CAPACITY>
 class CQxResultHolder {
 public:
+    /** The result, terminated by a zero element; never null. */
     QX_INLINE_EXPORT const T* c_str() const { return m_onHeap ? m_heap : m_inline; }
+    /** The result's length in elements, without the terminator. */
     QX_INLINE_EXPORT int size() const { return m_length; }
 
 protected:
+    /** An empty holder. */
     QX_INLINE_EXPORT CQxResultHolder() : m_onHeap(false), m_heap(nullptr), m_length(0)
     {
         /* A UTF-8 result of exactly N bytes has no room for its terminator in
@@ -50,6 +55,7 @@ protected:
                       "the heap-in-use flag directly follows the inline array");
         m_inline[0] = 0;
     }
+    /** Releases the heap buffer. */
     ~CQxResultHolder()
     {
         if (m_onHeap) {
@@ -57,11 +63,13 @@ protected:
         }
     }
 
+    /** A copy of the other holder's result in a buffer of its own. */
     QX_INLINE_EXPORT CQxResultHolder(const CQxResultHolder& other) : m_onHeap(false), m_heap(nullptr), m_length(0)
     {
         m_inline[0] = 0;
         copyFrom(other);
     }
+    /** Replaces the result with a copy of the other holder's. */
     QX_INLINE_EXPORT CQxResultHolder& operator=(const CQxResultHolder& other)
     {
         if (this != &other) {
@@ -71,7 +79,7 @@ protected:
         return *this;
     }
 
-    /* Releases the heap buffer and leaves the holder empty. */
+    /** Releases the heap buffer and leaves the holder empty. */
     QX_INLINE_EXPORT void clear()
     {
         if (m_onHeap) {
@@ -105,10 +113,10 @@ private:
     }
 
 protected:
-    T m_inline[static_cast<size_t>(N)];
-    bool m_onHeap;
-    T* m_heap;
-    int m_length;
+    T m_inline[static_cast<size_t>(N)]; /**< the result while it fits, then unused */
+    bool m_onHeap;                      /**< whether m_heap holds the result; directly follows m_inline */
+    T* m_heap;                          /**< the heap buffer from allocDynamicBuffer, or null */
+    int m_length;                       /**< the result's length in elements */
 };
 
 #ifdef QX_BUILDING_LIBRARY
