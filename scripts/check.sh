@@ -20,7 +20,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 stages=${*:-normal address thread tools-off package docs fuzz}
 supp=$top/scripts/sanitizers
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1"
+# intercept_tls_get_addr=0: GCC 12's LeakSanitizer can misread the dynamic TLS
+# of a dlopen'ed module under glibc 2.36 (its tracer then dies with SIGSEGV,
+# depending on where the block happens to be mapped).
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp:print_suppressions=0"

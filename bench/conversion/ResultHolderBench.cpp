@@ -1,5 +1,8 @@
-// Each UTF result holder against the raw ICU call that writes into a stack
-// array of the same size, and against the UnicodeString route, in one run.
+// Each UTF result holder against ICU's one-pass C call writing into a buffer
+// of the same size made once (the anchor), and against the UnicodeString
+// route, in one run. Arguments: the input size in bytes of UTF-8 and the kind
+// of text, 0 for ASCII and 1 for mixed scripts (Latin with accents, Cyrillic,
+// CJK, emoji).
 #include <qxi18n/conversion.h>
 
 #include <benchmark/benchmark.h>
@@ -13,152 +16,197 @@
 
 namespace {
 
-std::string sampleUtf8(size_t bytes)
+std::string sampleUtf8(size_t bytes, int kind)
 {
-    const std::string pattern = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC 42 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 text ";
+    const std::string pattern = kind == 0 ? std::string("The quick brown fox jumps over the lazy dog. ")
+                                          : std::string("Gr\xC3\xBC\xC3\x9F" "e caf\xC3\xA9 \xD0\x9F\xD1\x80\xD0\xB8"
+                                                        "\xD0\xB2\xD0\xB5\xD1\x82 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E "
+                                                        "\xF0\x9F\x98\x80 text ");
     std::string text;
     while (text.size() + pattern.size() <= bytes) {
         text += pattern;
     }
-    text.append(bytes - text.size(), 'a');
+    // The rest is the pattern's start, cut at a character boundary, so that
+    // short texts are of their kind too.
+    size_t cut = bytes - text.size();
+    while (cut > 0 && (static_cast<unsigned char>(pattern[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    text += pattern.substr(0, cut);
+    text.append(bytes - text.size(), ' ');
     return text;
 }
 
-std::vector<unsigned short> sampleUtf16(size_t bytes)
+std::string sampleUtf8(const benchmark::State& state)
 {
-    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(sampleUtf8(bytes));
+    return sampleUtf8(static_cast<size_t>(state.range(0)), static_cast<int>(state.range(1)));
+}
+
+std::vector<unsigned short> sampleUtf16(const benchmark::State& state)
+{
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(sampleUtf8(state));
     std::vector<unsigned short> units(text.getBuffer(), text.getBuffer() + text.length());
     units.push_back(0);
     return units;
 }
 
+void setBytes(benchmark::State& state)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
 void UTF8ToUTF16_Holder(benchmark::State& state)
 {
-    const std::string text = sampleUtf8(state.range(0));
+    const std::string text = sampleUtf8(state);
     for (auto _ : state) {
         CQxUTF8ToUTF16 holder(text.c_str());
         benchmark::DoNotOptimize(holder.c_str());
     }
+    setBytes(state);
 }
 
 void UTF8ToUTF16_RawIcu(benchmark::State& state)
 {
-    const std::string text = sampleUtf8(state.range(0));
-    UChar buffer[4096];
+    const std::string text = sampleUtf8(state);
+    std::vector<UChar> buffer(text.size() + 1);
     for (auto _ : state) {
         int32_t length = 0;
         UErrorCode status = U_ZERO_ERROR;
-        u_strFromUTF8WithSub(buffer, 4096, &length, text.c_str(), -1, 0xFFFD, nullptr, &status);
-        benchmark::DoNotOptimize(buffer);
+        u_strFromUTF8WithSub(buffer.data(), static_cast<int32_t>(buffer.size()), &length, text.c_str(), -1, 0xFFFD,
+                             nullptr, &status);
+        benchmark::DoNotOptimize(buffer.data());
         benchmark::DoNotOptimize(length);
     }
+    setBytes(state);
 }
 
 void UTF8ToUTF16_UnicodeString(benchmark::State& state)
 {
-    const std::string text = sampleUtf8(state.range(0));
-    UChar buffer[4096];
+    const std::string text = sampleUtf8(state);
+    std::vector<UChar> buffer(text.size() + 1);
     for (auto _ : state) {
         UErrorCode status = U_ZERO_ERROR;
-        int32_t length = icu::UnicodeString::fromUTF8(text.c_str()).extract(buffer, 4096, status);
-        benchmark::DoNotOptimize(buffer);
+        int32_t length = icu::UnicodeString::fromUTF8(text.c_str())
+                             .extract(buffer.data(), static_cast<int32_t>(buffer.size()), status);
+        benchmark::DoNotOptimize(buffer.data());
         benchmark::DoNotOptimize(length);
     }
+    setBytes(state);
 }
 
 void UTF8ToChar32_Holder(benchmark::State& state)
 {
-    const std::string text = sampleUtf8(state.range(0));
+    const std::string text = sampleUtf8(state);
     for (auto _ : state) {
         CQxUTF8ToChar32 holder(text.c_str());
         benchmark::DoNotOptimize(holder.c_str());
     }
+    setBytes(state);
 }
 
-// ICU has no direct UTF-8 to UTF-32 function: the raw route is UTF-8 to UTF-16
-// to UTF-32 through a stack array.
+// ICU has no one-pass UTF-8 to UTF-32 call: its route is UTF-8 to UTF-16 to
+// UTF-32 through buffers made once.
 void UTF8ToChar32_RawIcu(benchmark::State& state)
 {
-    const std::string text = sampleUtf8(state.range(0));
-    UChar units[4096];
-    UChar32 points[4096];
+    const std::string text = sampleUtf8(state);
+    std::vector<UChar> units(text.size() + 1);
+    std::vector<UChar32> points(text.size() + 1);
     for (auto _ : state) {
         int32_t length = 0;
         UErrorCode status = U_ZERO_ERROR;
-        u_strFromUTF8WithSub(units, 4096, &length, text.c_str(), -1, 0xFFFD, nullptr, &status);
-        u_strToUTF32WithSub(points, 4096, &length, units, length, 0xFFFD, nullptr, &status);
-        benchmark::DoNotOptimize(points);
+        u_strFromUTF8WithSub(units.data(), static_cast<int32_t>(units.size()), &length, text.c_str(), -1, 0xFFFD,
+                             nullptr, &status);
+        u_strToUTF32WithSub(points.data(), static_cast<int32_t>(points.size()), &length, units.data(), length, 0xFFFD,
+                            nullptr, &status);
+        benchmark::DoNotOptimize(points.data());
         benchmark::DoNotOptimize(length);
     }
+    setBytes(state);
 }
 
 void UTF16ToUTF8_Holder(benchmark::State& state)
 {
-    const auto units = sampleUtf16(state.range(0));
+    const auto units = sampleUtf16(state);
     for (auto _ : state) {
         CQxUTF16ToUTF8 holder(units.data());
         benchmark::DoNotOptimize(holder.c_str());
     }
+    setBytes(state);
 }
 
 void UTF16ToUTF8_RawIcu(benchmark::State& state)
 {
-    const auto units = sampleUtf16(state.range(0));
-    char buffer[4096];
+    const auto units = sampleUtf16(state);
+    std::vector<char> buffer(static_cast<size_t>(state.range(0)) + 1);
     for (auto _ : state) {
         int32_t length = 0;
         UErrorCode status = U_ZERO_ERROR;
-        u_strToUTF8WithSub(buffer, 4096, &length, reinterpret_cast<const UChar*>(units.data()), -1, 0xFFFD, nullptr,
-                           &status);
-        benchmark::DoNotOptimize(buffer);
+        u_strToUTF8WithSub(buffer.data(), static_cast<int32_t>(buffer.size()), &length,
+                           reinterpret_cast<const UChar*>(units.data()), -1, 0xFFFD, nullptr, &status);
+        benchmark::DoNotOptimize(buffer.data());
         benchmark::DoNotOptimize(length);
     }
+    setBytes(state);
 }
 
 void UTF16ToUTF8_UnicodeString(benchmark::State& state)
 {
-    const auto units = sampleUtf16(state.range(0));
-    char buffer[4096];
+    const auto units = sampleUtf16(state);
+    std::vector<char> buffer(static_cast<size_t>(state.range(0)) + 1);
     for (auto _ : state) {
-        icu::CheckedArrayByteSink sink(buffer, 4096);
+        icu::CheckedArrayByteSink sink(buffer.data(), static_cast<int32_t>(buffer.size()));
         icu::UnicodeString(reinterpret_cast<const UChar*>(units.data())).toUTF8(sink);
-        benchmark::DoNotOptimize(buffer);
+        benchmark::DoNotOptimize(buffer.data());
     }
+    setBytes(state);
 }
 
 void Char32ToUTF8_Holder(benchmark::State& state)
 {
-    CQxUTF8ToChar32 points(sampleUtf8(state.range(0)).c_str());
+    CQxUTF8ToChar32 points(sampleUtf8(state).c_str());
     for (auto _ : state) {
         CQxChar32ToUTF8 holder(points.c_str(), points.size());
         benchmark::DoNotOptimize(holder.c_str());
     }
+    setBytes(state);
 }
 
 void Char32ToUTF8_RawIcu(benchmark::State& state)
 {
-    CQxUTF8ToChar32 points(sampleUtf8(state.range(0)).c_str());
-    UChar units[8192];
-    char buffer[4096];
+    CQxUTF8ToChar32 points(sampleUtf8(state).c_str());
+    std::vector<UChar> units(2 * static_cast<size_t>(points.size()) + 1);
+    std::vector<char> buffer(static_cast<size_t>(state.range(0)) + 1);
     for (auto _ : state) {
         int32_t length = 0;
         UErrorCode status = U_ZERO_ERROR;
-        u_strFromUTF32WithSub(units, 8192, &length, points.c_str(), points.size(), 0xFFFD, nullptr, &status);
-        u_strToUTF8WithSub(buffer, 4096, &length, units, length, 0xFFFD, nullptr, &status);
-        benchmark::DoNotOptimize(buffer);
+        u_strFromUTF32WithSub(units.data(), static_cast<int32_t>(units.size()), &length, points.c_str(),
+                              points.size(), 0xFFFD, nullptr, &status);
+        u_strToUTF8WithSub(buffer.data(), static_cast<int32_t>(buffer.size()), &length, units.data(), length, 0xFFFD,
+                           nullptr, &status);
+        benchmark::DoNotOptimize(buffer.data());
         benchmark::DoNotOptimize(length);
+    }
+    setBytes(state);
+}
+
+void sizesAndKinds(benchmark::internal::Benchmark* b)
+{
+    for (int kind : {0, 1}) {
+        for (int size : {16, 256, 1024, 4000, 65536}) {
+            b->Args({size, kind});
+        }
     }
 }
 
 }  // namespace
 
-BENCHMARK(UTF8ToUTF16_Holder)->Arg(16)->Arg(256)->Arg(4000);
-BENCHMARK(UTF8ToUTF16_RawIcu)->Arg(16)->Arg(256)->Arg(4000);
-BENCHMARK(UTF8ToUTF16_UnicodeString)->Arg(16)->Arg(256)->Arg(4000);
-BENCHMARK(UTF8ToChar32_Holder)->Arg(16)->Arg(256)->Arg(4000);
-BENCHMARK(UTF8ToChar32_RawIcu)->Arg(16)->Arg(256)->Arg(4000);
-BENCHMARK(UTF16ToUTF8_Holder)->Arg(16)->Arg(256)->Arg(4000);
-BENCHMARK(UTF16ToUTF8_RawIcu)->Arg(16)->Arg(256)->Arg(4000);
-BENCHMARK(UTF16ToUTF8_UnicodeString)->Arg(16)->Arg(256)->Arg(4000);
-BENCHMARK(Char32ToUTF8_Holder)->Arg(16)->Arg(256)->Arg(4000);
-BENCHMARK(Char32ToUTF8_RawIcu)->Arg(16)->Arg(256)->Arg(4000);
+BENCHMARK(UTF8ToUTF16_Holder)->Apply(sizesAndKinds);
+BENCHMARK(UTF8ToUTF16_RawIcu)->Apply(sizesAndKinds);
+BENCHMARK(UTF8ToUTF16_UnicodeString)->Apply(sizesAndKinds);
+BENCHMARK(UTF8ToChar32_Holder)->Apply(sizesAndKinds);
+BENCHMARK(UTF8ToChar32_RawIcu)->Apply(sizesAndKinds);
+BENCHMARK(UTF16ToUTF8_Holder)->Apply(sizesAndKinds);
+BENCHMARK(UTF16ToUTF8_RawIcu)->Apply(sizesAndKinds);
+BENCHMARK(UTF16ToUTF8_UnicodeString)->Apply(sizesAndKinds);
+BENCHMARK(Char32ToUTF8_Holder)->Apply(sizesAndKinds);
+BENCHMARK(Char32ToUTF8_RawIcu)->Apply(sizesAndKinds);

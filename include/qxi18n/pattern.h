@@ -11,6 +11,7 @@
 
 #ifdef __cplusplus
 
+#include <stddef.h>
 #include <string>
 
 namespace qx {
@@ -52,6 +53,19 @@ public:
     /** Searches `subject`: byte offset of the first match, or -1 (no match, a
      * subject that is not valid UTF-8, a pattern that did not compile). */
     int RegFind(const char* subject);
+
+    /** Searches the `length` bytes at `subject` (NUL bytes are text) for the
+     * first match that starts at or after byte `start`. The bytes before
+     * `start` stay context that lookbehinds, \b and ^ see, so passing the end
+     * of one match finds the next one as a search of the whole text would.
+     * Ill-formed UTF-8 is no error here: it matches no pattern item, and no
+     * match or lookbehind crosses it. Result: the byte offset of the match in
+     * `subject`, or -1 (no match, a start beyond the length, a subject of 2^31
+     * bytes or more, a pattern that did not compile, or a PCRE2 failure such
+     * as its match limit, whose code ParseErrorLocation() then gives; no match
+     * is -1 there). GetFindLen and GetReplaceString report this match; the
+     * record copies only the matched text, not the subject. */
+    int RegFind(const char* subject, size_t length, size_t start);
 
     /** Byte length of the last successful match made with the record, or -1
      * when the last match failed or none has succeeded yet. */

@@ -6,6 +6,8 @@
 
 #include <unicode/ucnv.h>
 
+#include <cstring>
+
 namespace {
 
 void closeConverter(UConverter*& converter)
@@ -15,12 +17,56 @@ void closeConverter(UConverter*& converter)
 
 using ConverterCache = qx::ThreadMapCache<UConverter*, closeConverter>;
 
+// The thread's last converter and a copy of the name it was asked for: a
+// caller that converts many texts in one encoding finds it with one string
+// compare, without hashing the name or walking the map. The converter belongs
+// to the thread's map, which outlives the memo: the thread-exit clean-up
+// forgets it before it closes the converters.
+struct LastConverter {
+    static constexpr size_t kNameRoom = 48;
+    char name[kNameRoom];
+    UConverter* converter;
+};
+
+thread_local LastConverter tLast = {{}, nullptr};
+
+// Names are short: a plain byte loop beats a call to strcmp here.
+bool isLastName(const LastConverter& last, const char* name)
+{
+    for (size_t i = 0; i < LastConverter::kNameRoom; ++i) {
+        if (last.name[i] != name[i]) {
+            return false;
+        }
+        if (name[i] == '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
+void remember(LastConverter& last, const char* name, UConverter* converter)
+{
+    const size_t length = strlen(name);
+    if (length < LastConverter::kNameRoom) {
+        memcpy(last.name, name, length + 1);
+        last.converter = converter;
+    }
+}
+
 }  // namespace
 
 UConverter* GetConverter(const char* name)
 {
     if (name == nullptr || name[0] == '\0') {
         return nullptr;
+    }
+    // The compilers otherwise look the thread-local address up again for
+    // every byte compared; through an opaque register it is taken once.
+    LastConverter* memo = &tLast;
+    __asm__("" : "+r"(memo));
+    LastConverter& last = *memo;
+    if (last.converter != nullptr && isLastName(last, name)) {
+        return last.converter;
     }
     // An ICU warning (status below zero) opens a usable converter; an error
     // caches nothing, so the name is tried again on the next request.
@@ -34,10 +80,15 @@ UConverter* GetConverter(const char* name)
         }
         return true;
     });
-    return cached != nullptr ? *cached : nullptr;
+    if (cached == nullptr) {
+        return nullptr;
+    }
+    remember(last, name, *cached);
+    return *cached;
 }
 
 extern "C" void FreeThreadLocalConverterData(void* value)
 {
+    tLast.converter = nullptr;
     ConverterCache::destroy(value);
 }

@@ -9,6 +9,7 @@
 
 #include <qxi18n/conversion.h>
 #include "conversion/Utf16Scratch.h"
+#include "conversion/Utf8Widening.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
@@ -107,11 +108,18 @@ const char* CQxFromUTF8::set(const char* utf8)
     if (units == nullptr) {
         return Access::fail(*this);
     }
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(units, pivot.capacity(), &length, utf8, static_cast<int32_t>(bytes), 0xFFFD, nullptr, &status);
-    if (U_FAILURE(status)) {
-        return Access::fail(*this);
+    // The well-formed start is widened here, the rest by ICU.
+    const qx::Widened done = qx::widenUtf8(utf8, bytes, units, static_cast<size_t>(pivot.capacity()));
+    int32_t length = static_cast<int32_t>(done.written);
+    if (done.read < bytes) {
+        int32_t rest = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        u_strFromUTF8WithSub(units + done.written, pivot.capacity() - length, &rest, utf8 + done.read,
+                             static_cast<int32_t>(bytes - done.read), 0xFFFD, nullptr, &status);
+        if (U_FAILURE(status)) {
+            return Access::fail(*this);
+        }
+        length += rest;
     }
     PassConverter converter(m_converter);
     return Access::convertTwice(*this, kEncodedLimit, [&converter, units, length](char* dest, int capacity) {

@@ -1,10 +1,15 @@
 #include "conversion/Utf16Scratch.h"
 
+#include "conversion/Utf16Length.h"
+#include "conversion/Utf8Encoding.h"
 #include "frame/ResultHolderAccess.h"
 
 #include <qxi18n/resultholder.h>
 
 #include <unicode/ustring.h>
+#include <unicode/utf16.h>
+
+#include <climits>
 
 #include <cstdint>
 
@@ -12,7 +17,9 @@ namespace qx {
 
 Utf16Scratch::~Utf16Scratch()
 {
-    freeDynamicBuffer(m_heap);
+    if (m_heap != nullptr) {
+        freeDynamicBuffer(m_heap);
+    }
 }
 
 UChar* Utf16Scratch::reserve(size_t units)
@@ -36,10 +43,26 @@ UChar* Utf16Scratch::reserve(size_t units)
 
 int utf16ToUtf8(const UChar* source, int32_t units, char* dest, int capacity)
 {
+    const size_t count = units < 0 ? utf16Length(source) : static_cast<size_t>(units);
+    const Encoded done = encodeUtf16AsUtf8(source, count, dest, static_cast<size_t>(capacity));
+    if (done.read == count) {
+        if (done.written < static_cast<size_t>(capacity)) {
+            dest[done.written] = '\0';
+        }
+        return static_cast<int>(done.written);
+    }
+    if (!U16_IS_SURROGATE(source[done.read])) {
+        // Out of room: the full length is still the result.
+        const size_t length = done.written + utf8LengthOfUtf16(source + done.read, count - done.read);
+        return length <= static_cast<size_t>(INT_MAX) ? static_cast<int>(length) : -1;
+    }
+    // ICU takes over at a surrogate it may have to replace.
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
-    u_strToUTF8WithSub(dest, capacity, &length, source, units, 0xFFFD, nullptr, &status);
-    return lengthOrFailure(length, status);
+    u_strToUTF8WithSub(dest + done.written, capacity - static_cast<int>(done.written), &length, source + done.read,
+                       static_cast<int32_t>(count - done.read), 0xFFFD, nullptr, &status);
+    const int rest = lengthOrFailure(length, status);
+    return rest < 0 ? -1 : static_cast<int>(done.written) + rest;
 }
 
 }  // namespace qx

@@ -2,14 +2,19 @@
 // buffers with ICU's C conversion functions and UTF macros. They give the
 // results, lengths and U+FFFD substitutions of ICU's UnicodeString conversions
 // without building the intermediate string.
+#include "conversion/Utf16Length.h"
+#include "conversion/Utf16Scratch.h"
+#include "conversion/Utf8Encoding.h"
+#include "conversion/Utf8Widening.h"
 #include "frame/ResultHolderAccess.h"
-#include "frame/ScalarValue.h"
 
 #include <qxi18n/conversion.h>
-#include "conversion/Utf16Scratch.h"
 
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
+
+#include <cstdint>
+#include <cwchar>
 
 namespace {
 
@@ -21,11 +26,6 @@ constexpr size_t kUnitLimit = qx::kInlineTerminated;
 constexpr size_t kByteLimit = qx::kInlineUtf8;
 constexpr UChar32 kReplacement = 0xFFFD;
 
-UChar32 scalarOrReplacement(int value)
-{
-    return qx::isScalarValue(value) ? value : kReplacement;
-}
-
 }  // namespace
 
 unsigned short* CQxUTF8ToUTF16::set(const char* utf8, int)
@@ -34,13 +34,24 @@ unsigned short* CQxUTF8ToUTF16::set(const char* utf8, int)
     if (!Access::open(*this, utf8, bytes)) {
         return nullptr;
     }
-    // Every UTF-8 byte yields at most one UTF-16 unit.
+    // Every UTF-8 byte yields at most one UTF-16 unit. The well-formed start is
+    // widened here; ICU converts the rest, from the first ill-formed sequence
+    // or the first character that does not fit.
     return Access::convertBounded(*this, bytes, kUnitLimit, [utf8, bytes](unsigned short* dest, int capacity) {
+        UChar* units = reinterpret_cast<UChar*>(dest);
+        const qx::Widened done = qx::widenUtf8(utf8, bytes, units, static_cast<size_t>(capacity));
+        if (done.read == bytes) {
+            if (done.written < static_cast<size_t>(capacity)) {
+                units[done.written] = 0;
+            }
+            return static_cast<int>(done.written);
+        }
         int32_t length = 0;
         UErrorCode status = U_ZERO_ERROR;
-        u_strFromUTF8WithSub(reinterpret_cast<UChar*>(dest), capacity, &length, utf8, static_cast<int32_t>(bytes),
-                             kReplacement, nullptr, &status);
-        return qx::lengthOrFailure(length, status);
+        u_strFromUTF8WithSub(units + done.written, capacity - static_cast<int>(done.written), &length,
+                             utf8 + done.read, static_cast<int32_t>(bytes - done.read), kReplacement, nullptr, &status);
+        const int rest = qx::lengthOrFailure(length, status);
+        return rest < 0 ? -1 : static_cast<int>(done.written) + rest;
     });
 }
 
@@ -53,9 +64,10 @@ int* CQxUTF8ToChar32::set(const char* utf8)
     // Every UTF-8 byte yields at most one code point; each maximal ill-formed
     // subpart becomes one U+FFFD, as in u_strFromUTF8WithSub.
     return Access::convertBounded(*this, bytes, kUnitLimit, [utf8, bytes](int* dest, int capacity) {
+        const qx::Widened done = qx::widenUtf8(utf8, bytes, dest, static_cast<size_t>(capacity));
         const int32_t length = static_cast<int32_t>(bytes);
-        int32_t offset = 0;
-        int count = 0;
+        int32_t offset = static_cast<int32_t>(done.read);
+        int count = static_cast<int>(done.written);
         while (offset < length) {
             UChar32 c;
             U8_NEXT_OR_FFFD(utf8, offset, length, c);
@@ -78,8 +90,29 @@ const char* CQxUTF16ToUTF8::set(const unsigned short* utf16, int)
         return nullptr;
     }
     const UChar* source = reinterpret_cast<const UChar*>(utf16);
-    return Access::convertTwice(*this, kByteLimit,
-                                [source](char* dest, int capacity) { return qx::utf16ToUtf8(source, -1, dest, capacity); });
+    const size_t units = qx::utf16Length(source);
+    if (units >= static_cast<size_t>(INT32_MAX)) {
+        return Access::fail(*this);
+    }
+    const int32_t count = static_cast<int32_t>(units);
+    // A unit gives at most three bytes: a text that fits for sure takes one
+    // pass into the inline array; a longer one is measured first, so that it is
+    // encoded once, into a buffer of exactly its size.
+    if (3 * units > kByteLimit) {
+        const size_t length = qx::utf8LengthOfUtf16(source, units);
+        char* result = Access::reserve(*this, length, kByteLimit);
+        if (result == nullptr) {
+            return Access::fail(*this);
+        }
+        const int capacity = result == m_inline ? QX_RESULT_HOLDER_CAPACITY : static_cast<int>(length) + 1;
+        if (qx::utf16ToUtf8(source, count, result, capacity) != static_cast<int>(length)) {
+            return Access::fail(*this);
+        }
+        return result;
+    }
+    return Access::convertTwice(*this, kByteLimit, [source, count](char* dest, int capacity) {
+        return qx::utf16ToUtf8(source, count, dest, capacity);
+    });
 }
 
 const char* CQxChar32ToUTF8::set(const int* utf32, unsigned long count)
@@ -94,24 +127,18 @@ const char* CQxChar32ToUTF8::set(const int* utf32, unsigned long count)
     if (units < -1) {
         return Access::fail(*this);
     }
+    size_t points = static_cast<size_t>(units);
     if (units <= 0) {
-        units = 0;
-        while (utf32[units] != 0) {
-            ++units;
-        }
+        // wchar_t is a 32-bit unit here, so glibc's vector search finds the zero.
+        static_assert(sizeof(wchar_t) == sizeof(int), "wchar_t holds one code point");
+        points = wcslen(reinterpret_cast<const wchar_t*>(utf32));
     }
-    size_t length = 0;
-    for (int32_t i = 0; i < units; ++i) {
-        length += U8_LENGTH(scalarOrReplacement(utf32[i]));
-    }
+    const size_t length = qx::utf8LengthOfUtf32(utf32, points);
     char* result = Access::reserve(*this, length, kByteLimit);
     if (result == nullptr) {
         return Access::fail(*this);
     }
-    size_t offset = 0;
-    for (int32_t i = 0; i < units; ++i) {
-        U8_APPEND_UNSAFE(result, offset, scalarOrReplacement(utf32[i]));
-    }
+    qx::encodeUtf32AsUtf8(utf32, points, result);
     if (length < kByteLimit || result != m_inline) {
         result[length] = '\0';
     }

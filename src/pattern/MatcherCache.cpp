@@ -7,6 +7,8 @@
 #include "frame/QxI18n.h"
 #include "frame/ThreadCache.h"
 
+#include <cstring>
+
 namespace {
 
 void releaseEntry(qx::QXMatcher*& record)
@@ -14,29 +16,75 @@ void releaseEntry(qx::QXMatcher*& record)
     qx::releaseReference(record);
 }
 
-// Records are handed out, not lent: whoever gets one, from a hit or a new
-// entry, holds a reference of its own, and a record the cache cannot keep goes
-// to its caller with the reference it was made with.
-struct SharedRecords {
+// Records are lent: a hit or a new entry is handed out without a reference of
+// its own (GetQXMatcher adds the caller's), and a record the cache cannot keep
+// goes to its caller with the reference it was made with.
+struct LentRecords {
     static constexpr std::size_t kEvictAbove = qx::kMatcherCacheEvictAbove;
     static constexpr bool kReleaseUnstored = false;
-    static void handOut(qx::QXMatcher*& record) { qx::addReference(record); }
+    static void handOut(qx::QXMatcher*&) {}
 };
 
-using MatcherCache = qx::ThreadMapCache<qx::QXMatcher*, releaseEntry, SharedRecords>;
+using MatcherCache = qx::ThreadMapCache<qx::QXMatcher*, releaseEntry, LentRecords>;
+
+// The thread's last record found or stored in its cache: a repeat of the same
+// pattern is found with one string compare against the record's own copy of
+// its pattern, without hashing it or walking the map. Only records the cache
+// holds are remembered; every miss forgets first, since only a miss evicts,
+// and the thread-exit clean-up forgets before it releases the entries.
+thread_local qx::QXMatcher* tLastRecord = nullptr;
+
+qx::QXMatcher*& lastRecord()
+{
+    // Taken once per call: the compilers would otherwise look the thread-local
+    // address up again after every call they cannot see through.
+    qx::QXMatcher** memo = &tLastRecord;
+    __asm__("" : "+r"(memo));
+    return *memo;
+}
+
+// The record for `pattern` without a reference for the caller when the cache
+// holds it (`owned` false), else with one (`owned` true).
+qx::QXMatcher* findOrCompile(const char* pattern, bool& owned)
+{
+    qx::QXMatcher*& last = lastRecord();
+    if (last != nullptr && strcmp(last->pattern.c_str(), pattern) == 0) {
+        owned = false;
+        return last;
+    }
+    last = nullptr;
+    // A pattern that does not compile is not cached: its record goes to the
+    // caller alone, as does a valid one whose key cannot be copied.
+    qx::QXMatcher* created = nullptr;
+    qx::QXMatcher** cached =
+        MatcherCache::findOrCreate(qx::gbTlsQXMatcher, pattern, [pattern, &created](qx::QXMatcher*& record) {
+            record = created = qx::compilePattern(pattern);
+            return record->valid;
+        });
+    if (cached == nullptr) {
+        owned = true;
+        return created;
+    }
+    last = *cached;
+    owned = false;
+    return *cached;
+}
 
 }  // namespace
 
 qx::QXMatcher* qx::GetQXMatcher(const char* pattern)
 {
-    // A pattern that does not compile is not cached: its record goes to the
-    // caller alone, as does a valid one whose key cannot be copied.
-    QXMatcher* created = nullptr;
-    QXMatcher** cached = MatcherCache::findOrCreate(gbTlsQXMatcher, pattern, [pattern, &created](QXMatcher*& record) {
-        record = created = compilePattern(pattern);
-        return record->valid;
-    });
-    return cached != nullptr ? *cached : created;
+    bool owned = false;
+    QXMatcher* record = findOrCompile(pattern, owned);
+    if (!owned) {
+        addReference(record);
+    }
+    return record;
+}
+
+qx::QXMatcher* qx::borrowQXMatcher(const char* pattern, bool& owned)
+{
+    return findOrCompile(pattern, owned);
 }
 
 std::size_t qx::matcherCacheSize()
@@ -47,5 +95,6 @@ std::size_t qx::matcherCacheSize()
 
 extern "C" void TlsQXMatcherCleanUpFunc(void* value)
 {
+    lastRecord() = nullptr;
     MatcherCache::destroy(value);
 }

@@ -17,6 +17,13 @@ constexpr std::size_t kMatcherCacheEvictAbove = 500;
 // invalid record. Throws std::bad_alloc when memory runs out.
 QXMatcher* GetQXMatcher(const char* pattern);
 
+// The calling thread's record for `pattern` for the length of one call on
+// this thread, without a reference of its own when the cache holds it
+// (`owned` false); a record the cache does not hold comes with the caller's
+// reference (`owned` true), to be released with releaseReference. Nothing the
+// call does may reach the cache in between.
+QXMatcher* borrowQXMatcher(const char* pattern, bool& owned);
+
 // Entries in the calling thread's cache (0 before its first request).
 std::size_t matcherCacheSize();
 

@@ -14,9 +14,14 @@ int matchOnce(const char* pattern, const char* subject)
     if (pattern == nullptr || subject == nullptr) {
         return -1;
     }
-    qx::QXMatcher* record = qx::GetQXMatcher(pattern);
+    // The call holds the record only while it runs on this thread, and the
+    // match cannot reach the cache: a cached record needs no reference of its own.
+    bool owned = false;
+    qx::QXMatcher* record = qx::borrowQXMatcher(pattern, owned);
     const bool found = qx::matchRecord(record, subject, strlen(subject)) >= 0;
-    qx::releaseReference(record);
+    if (owned) {
+        qx::releaseReference(record);
+    }
     return found ? 1 : 0;
 }
 
@@ -42,13 +47,16 @@ bool CQxRegExp::IsPatternValid(const char* pattern, PATTERN_ERROR& error, int* o
         }
         return false;
     }
-    qx::QXMatcher* record = qx::GetQXMatcher(pattern);
+    bool owned = false;
+    qx::QXMatcher* record = qx::borrowQXMatcher(pattern, owned);
     error = static_cast<PATTERN_ERROR>(record->parseError);
     if (offset != nullptr) {
         *offset = record->lastStatus;
     }
     const bool valid = record->valid;
-    qx::releaseReference(record);
+    if (owned) {
+        qx::releaseReference(record);
+    }
     return valid;
 }
 

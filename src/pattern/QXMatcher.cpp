@@ -1,6 +1,7 @@
 #include "pattern/QXMatcher.h"
 
 #include "pattern/JitTrust.h"
+#include "text/Utf8Validation.h"
 
 #include <new>
 
@@ -13,6 +14,9 @@ qx::QXMatcher::~QXMatcher()
     }
     if (code != nullptr) {
         pcre2_code_free(code);
+    }
+    if (searchCode != nullptr) {
+        pcre2_code_free(searchCode);
     }
 }
 
@@ -51,6 +55,7 @@ qx::QXMatcher* qx::compilePattern(const char* pattern)
     record->parseError = 0;
     if (!qx::jitTrusted(record->code, record->pattern.c_str())) {
         record->jitTier = qx::JitTier::Unavailable;
+        record->searchJitTier = qx::JitTier::Unavailable;
     }
     return record;
 }
@@ -69,21 +74,20 @@ void qx::releaseReference(qx::QXMatcher* record)
     }
 }
 
-bool qx::jitCompileRecord(qx::QXMatcher* record)
+namespace {
+
+// JIT-compiles `code` unless its tier is already decided; true when its
+// matches then run in the JIT.
+bool jitCompile(pcre2_code* code, qx::JitTier& tier)
 {
-    if (record->code == nullptr || !qx::jitAllowed()) {
-        return false;
-    }
-    if (record->jitTier == qx::JitTier::FirstMatch || record->jitTier == qx::JitTier::Pending) {
+    if (tier == qx::JitTier::FirstMatch || tier == qx::JitTier::Pending) {
         // Any failure (no JIT in this PCRE2, executable memory refused, out of
         // memory) leaves the interpreter, which gives the same results.
-        const int rc = pcre2_jit_compile(record->code, PCRE2_JIT_COMPLETE);
-        record->jitTier = rc == 0 ? qx::JitTier::Compiled : qx::JitTier::Unavailable;
+        const int rc = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+        tier = rc == 0 ? qx::JitTier::Compiled : qx::JitTier::Unavailable;
     }
-    return record->jitTier == qx::JitTier::Compiled;
+    return tier == qx::JitTier::Compiled;
 }
-
-namespace {
 
 // Errors with which the JIT gives up where the interpreter may still decide
 // the match: its own stack limit, and the limits that JIT and interpreter
@@ -94,25 +98,21 @@ bool isJitResourceLimit(int rc)
            rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_NOMEMORY;
 }
 
-}  // namespace
-
-int qx::matchRecord(qx::QXMatcher* record, const char* subject, size_t length, qx::MatchRoute route)
+// One match of `code` (whose tier is `tier`) into the record's match data,
+// interpreted on a record's first match and JIT-compiled on its second; a JIT
+// limit error is redone interpreted. A subject the caller found valid UTF-8
+// skips PCRE2's own check. Returns PCRE2's code.
+int runMatch(qx::QXMatcher* record, pcre2_code* code, qx::JitTier& tier, PCRE2_SPTR text, PCRE2_SIZE size,
+             PCRE2_SIZE start, qx::MatchRoute route, bool validSubject)
 {
-    if (record->code == nullptr || record->matchData == nullptr) {
-        return -1;
-    }
-    record->subject.assign(subject, length);
-    const PCRE2_SPTR text = reinterpret_cast<PCRE2_SPTR>(record->subject.data());
-    const PCRE2_SIZE size = record->subject.size();
-
     bool useJit = false;
     if (route == qx::MatchRoute::Tiered && qx::jitAllowed()) {
-        switch (record->jitTier) {
+        switch (tier) {
         case qx::JitTier::FirstMatch:
-            record->jitTier = qx::JitTier::Pending;
+            tier = qx::JitTier::Pending;
             break;
         case qx::JitTier::Pending:
-            useJit = qx::jitCompileRecord(record);
+            useJit = jitCompile(code, tier);
             break;
         case qx::JitTier::Compiled:
             useJit = true;
@@ -123,15 +123,89 @@ int qx::matchRecord(qx::QXMatcher* record, const char* subject, size_t length, q
     }
     int rc = PCRE2_ERROR_NOMATCH;
     if (useJit) {
-        rc = pcre2_match(record->code, text, size, 0, 0, record->matchData, nullptr);
+        // The JIT's own entry skips pcre2_match's checks of its arguments and
+        // never checks UTF: it serves the subjects already found valid.
+        rc = validSubject ? pcre2_jit_match(code, text, size, start, 0, record->matchData, nullptr)
+                          : pcre2_match(code, text, size, start, 0, record->matchData, nullptr);
     }
     if (!useJit || isJitResourceLimit(rc)) {
-        rc = pcre2_match(record->code, text, size, 0, PCRE2_NO_JIT, record->matchData, nullptr);
+        rc = pcre2_match(code, text, size, start, (validSubject ? PCRE2_NO_UTF_CHECK : 0) | PCRE2_NO_JIT,
+                         record->matchData, nullptr);
     }
+    return rc;
+}
+
+}  // namespace
+
+bool qx::jitCompileRecord(qx::QXMatcher* record)
+{
+    if (record->code == nullptr || !qx::jitAllowed()) {
+        return false;
+    }
+    return jitCompile(record->code, record->jitTier);
+}
+
+int qx::matchRecord(qx::QXMatcher* record, const char* subject, size_t length, qx::MatchRoute route)
+{
+    if (record->code == nullptr || record->matchData == nullptr) {
+        return -1;
+    }
+    record->subject.assign(subject, length);
+    record->subjectBase = 0;
+    const PCRE2_SPTR text = reinterpret_cast<PCRE2_SPTR>(record->subject.data());
+    // A subject that passes the library's own UTF-8 check spares PCRE2 its
+    // slower one; any other goes to PCRE2 with its check on, so that the error
+    // code and offset are PCRE2's own.
+    const bool valid = qx::isValidUtf8(record->subject.data(), record->subject.size());
+    const int rc = runMatch(record, record->code, record->jitTier, text, record->subject.size(), 0, route, valid);
     record->lastStatus = rc;
     if (rc < 0) {
         return -1;
     }
     record->matched = true;
     return static_cast<int>(pcre2_get_ovector_pointer(record->matchData)[0]);
+}
+
+int qx::searchRecord(qx::QXMatcher* record, const char* subject, size_t length, size_t start)
+{
+    if (record->code == nullptr || record->matchData == nullptr) {
+        return -1;
+    }
+    if (record->searchCode == nullptr) {
+        int error = 0;
+        PCRE2_SIZE errorOffset = 0;
+        record->searchCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(record->pattern.c_str()),
+                                           PCRE2_ZERO_TERMINATED, PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF,
+                                           &error, &errorOffset, nullptr);
+        if (record->searchCode == nullptr) {
+            record->lastStatus = PCRE2_ERROR_NOMEMORY;
+            return -1;
+        }
+    }
+    int rc = PCRE2_ERROR_BADOFFSET;
+    if (start <= length) {
+        // Compiled to match in invalid UTF-8 too, this code keeps PCRE2's own handling.
+        rc = runMatch(record, record->searchCode, record->searchJitTier, reinterpret_cast<PCRE2_SPTR>(subject), length,
+                      start, qx::MatchRoute::Tiered, false);
+    }
+    record->lastStatus = rc;
+    if (rc < 0) {
+        return -1;
+    }
+    // Keep the span from the first to the last offset of any set group: a
+    // lookbehind group or \K may place a group before the match start.
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(record->matchData);
+    const uint32_t pairs = static_cast<uint32_t>(rc);
+    size_t low = ovector[0];
+    size_t high = ovector[1];
+    for (uint32_t i = 0; i < 2 * pairs; ++i) {
+        if (ovector[i] != PCRE2_UNSET) {
+            low = ovector[i] < low ? ovector[i] : low;
+            high = ovector[i] > high ? ovector[i] : high;
+        }
+    }
+    record->subject.assign(subject + low, high - low);
+    record->subjectBase = low;
+    record->matched = true;
+    return static_cast<int>(ovector[0]);
 }

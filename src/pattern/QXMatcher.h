@@ -22,7 +22,7 @@ enum class JitTier : unsigned char {
     FirstMatch,   // no match has run yet
     Pending,      // one match ran; the next one JIT-compiles
     Compiled,     // matches run in the JIT, limit errors are redone interpreted
-    Unavailable,  // JIT compiling failed: every match is interpreted
+    Unavailable,  // JIT compiling failed, or the JIT is not trusted: every match is interpreted
 };
 
 struct QXMatcher {
@@ -49,6 +49,15 @@ struct QXMatcher {
     // makes lastStatus negative).
     bool matched = false;
     JitTier jitTier = JitTier::FirstMatch;
+    // The pattern compiled once more with PCRE2_MATCH_INVALID_UTF for searches
+    // from an offset (searchRecord), on the first such search; null before,
+    // or when that compile failed. It has the same groups as `code`, so both
+    // share matchData.
+    pcre2_code* searchCode = nullptr;
+    JitTier searchJitTier = JitTier::FirstMatch;
+    // Offset in the searched text of subject's first byte: 0 after a match of a
+    // whole subject, the start of the kept span after searchRecord.
+    size_t subjectBase = 0;
 };
 
 // Compiles `pattern` (not null) with PCRE2_UTF | PCRE2_UCP into a new record
@@ -68,6 +77,14 @@ enum class MatchRoute { Tiered, InterpreterOnly };
 // it and stores PCRE2's return code in lastStatus. Returns the match start, or
 // -1 when nothing matched (a record without code leaves its state alone).
 int matchRecord(QXMatcher* record, const char* subject, size_t length, MatchRoute route = MatchRoute::Tiered);
+
+// Searches the `length` bytes at `subject` for the first match starting at or
+// after `start`, the bytes before it serving as context; ill-formed UTF-8
+// matches nothing and no match crosses it. Keeps a copy of only the span that
+// the match's groups cover (subjectBase tells where it began), so walking
+// every match of a long text costs time linear in its length. Returns the match
+// start, or -1 (lastStatus holds PCRE2's code).
+int searchRecord(QXMatcher* record, const char* subject, size_t length, size_t start);
 
 // JIT-compiles the record now, unless its tier is already decided; true when
 // its matches then run in the JIT.

@@ -6,6 +6,7 @@
 
 #include "pattern/MatcherCache.h"
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -33,8 +34,14 @@ bool groupOffsets(const qx::QXMatcher* record, unsigned n, size_t& start, size_t
     if (n >= static_cast<unsigned>(record->lastStatus) && record->lastStatus > 0) {
         start = end = 0;
     }
-    if (start == PCRE2_UNSET || end == PCRE2_UNSET || end < start || end > record->subject.size()) {
+    // The record keeps the subject from subjectBase on.
+    const size_t base = record->subjectBase;
+    if (start == PCRE2_UNSET || end == PCRE2_UNSET || end < start || start < base ||
+        end - base > record->subject.size()) {
         start = end = 0;
+    } else {
+        start -= base;
+        end -= base;
     }
     return true;
 }
@@ -96,6 +103,14 @@ int CQxRegExp::RegFind(const char* subject)
         return -1;
     }
     return qx::matchRecord(m_matcher, subject, strlen(subject));
+}
+
+int CQxRegExp::RegFind(const char* subject, size_t length, size_t start)
+{
+    if (m_matcher == nullptr || subject == nullptr || length > static_cast<size_t>(INT_MAX)) {
+        return -1;
+    }
+    return qx::searchRecord(m_matcher, subject, length, start);
 }
 
 int CQxRegExp::GetFindLen()
@@ -166,19 +181,10 @@ bool CQxRegExp::IsPattern() const
 
 bool CQxRegExp::IsPattern(const char* text)
 {
-    CQxUTF8CharIterator it(text);
-    while (it.hasNext()) {
-        switch (it.next()) {
-        case '*':
-        case '?':
-        case '[':
-        case '\\':
-            return true;
-        default:
-            break;
-        }
-    }
-    return false;
+    // The four pattern characters are ASCII, and the iterator yields every
+    // ASCII byte as itself (it never takes one into another sequence), so a
+    // byte search finds exactly the code points the iterator would.
+    return text != nullptr && strpbrk(text, "*?[\\") != nullptr;
 }
 
 void CQxRegExp::lock()

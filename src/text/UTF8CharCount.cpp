@@ -1,9 +1,12 @@
 // Code-point count of a UTF-8 string. The count is taken on the bytes: every
 // unit U8_NEXT yields is one code point of the UTF-16 copy (a character, or the
 // one U+FFFD that replaces an ill-formed unit), so no copy is needed and the
-// count cannot fail. ASCII is counted eight bytes at a time.
+// count cannot fail. The well-formed start is counted by its lead bytes, a
+// vector at a time; from the first ill-formed sequence on, unit by unit.
 #include <qxi18n/text.h>
 
+#include "text/Utf8Validation.h"
+#include "text/LeadByteCount.h"
 #include "text/UTF8Steps.h"
 
 #include <cstdint>
@@ -16,8 +19,8 @@ size_t QxUTF8GetCharCount(const char* utf8, int* status)
         return 0;
     }
     const size_t length = strlen(utf8);
-    size_t count = 0;
-    size_t i = 0;
+    size_t i = qx::validUtf8Prefix(utf8, length);
+    size_t count = qx::countLeadBytes(utf8, i);
     while (length - i >= sizeof(uint64_t)) {
         uint64_t word;
         memcpy(&word, utf8 + i, sizeof word);

@@ -1,6 +1,8 @@
 set(QX_SOURCES
   UTF8CharIterator.cpp
   UTF8CharCount.cpp
+  LeadByteCount.cpp
+  Utf8Validation.cpp
   ThreadCollators.cpp
   UTF8Compare.cpp
   UTF8Trim.cpp

@@ -102,28 +102,25 @@ grep -q "Quendrel version ${version%-*} " "$work/info.txt" || fail "qxi18n info 
 
 echo "=== the manual page"
 page=$(dpkg -L qxi18n | grep -E '^/usr/share/man/man1/qxi18n\.1(\.gz)?$' || true)
-if [ -z "$page" ]; then
-  echo "the qxi18n package has no manual page qxi18n(1): its checks are skipped"
-else
-  [ "$(man -w qxi18n)" = "$page" ] || fail "man qxi18n does not find $page"
-  # Rendered as for a terminal of 80 columns; groff's warnings fail the check.
-  MANWIDTH=80 man --warnings -l "$page" > "$work/qxi18n.1.txt" 2> "$work/man.err"
-  [ ! -s "$work/man.err" ] || { cat "$work/man.err" >&2; fail "groff warns about $page"; }
-  # Every command that qxi18n --help lists has a part of its own, headed by
-  # its name; so have the exit statuses and the environment.
-  commands=$(qxi18n --help | sed -n '/^commands:/,/^$/s/^  \([a-z][a-z-]*\)\( .*\)\{0,1\}$/\1/p')
-  [ -n "$commands" ] || fail "qxi18n --help lists no command"
-  for command in $commands; do
-    grep -Eq "^ {3}$command\$" "$work/qxi18n.1.txt" || fail "the manual page has no part for $command"
-  done
-  for heading in "EXIT STATUS" ENVIRONMENT; do
-    grep -qx "$heading" "$work/qxi18n.1.txt" || fail "the manual page has no $heading"
-  done
-  for variable in QX_ADMIN_LOCALE KLOR_PS_ROOT; do
-    grep -q "$variable" "$work/qxi18n.1.txt" || fail "the manual page does not mention $variable"
-  done
-  echo "$page: $(wc -l < "$work/qxi18n.1.txt") lines, a part for each of:" $commands
-fi
+[ -n "$page" ] || fail "the qxi18n package has no manual page qxi18n(1)"
+[ "$(man -w qxi18n)" = "$page" ] || fail "man qxi18n does not find $page"
+# Rendered as for a terminal of 80 columns; groff's warnings fail the check.
+MANWIDTH=80 man --warnings -l "$page" > "$work/qxi18n.1.txt" 2> "$work/man.err"
+[ ! -s "$work/man.err" ] || { cat "$work/man.err" >&2; fail "groff warns about $page"; }
+# Every command that qxi18n --help lists has a part of its own, headed by
+# its name; so have the exit statuses and the environment.
+commands=$(qxi18n --help | sed -n '/^commands:/,/^$/s/^  \([a-z][a-z-]*\)\( .*\)\{0,1\}$/\1/p')
+[ -n "$commands" ] || fail "qxi18n --help lists no command"
+for command in $commands; do
+  grep -Eq "^ {3}$command\$" "$work/qxi18n.1.txt" || fail "the manual page has no part for $command"
+done
+for heading in "EXIT STATUS" ENVIRONMENT; do
+  grep -qx "$heading" "$work/qxi18n.1.txt" || fail "the manual page has no $heading"
+done
+for variable in QX_ADMIN_LOCALE KLOR_PS_ROOT; do
+  grep -q "$variable" "$work/qxi18n.1.txt" || fail "the manual page does not mention $variable"
+done
+echo "$page: $(wc -l < "$work/qxi18n.1.txt") lines, a part for each of:" $commands
 
 echo "=== removing the packages"
 remove_packages

@@ -1,102 +1,77 @@
-// qxi18n: command-line access to the library's conversions, formatting and
-// operating-system helpers.
+// qxi18n: command-line access to the library's conversions, comparisons,
+// pattern matching, formatting and operating-system helpers.
 #include "Command.h"
 
-#include <qxi18n/os.h>
-#include <qxi18n/output.h>
+#include <qxi18n/frame.h>
+
+#include <unicode/uversion.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
+#include <unistd.h>
+
+using namespace qx::tool;
 
 namespace {
 
-constexpr int kOptionColumn = 26;
-constexpr char kIndent[] = "  ";
-constexpr char kGap[] = "  ";
-
-// The terminal width: COLUMNS when it holds a usable number, else 80.
-size_t terminalWidth()
+int usageError(const char* message)
 {
-    const char* columns = getenv("COLUMNS");
-    if (columns != nullptr) {
-        char* end = nullptr;
-        const long value = strtol(columns, &end, 10);
-        if (end != columns && *end == '\0' && value >= 40 && value <= 1000) {
-            return static_cast<size_t>(value);
-        }
+    fprintf(stderr, "qxi18n: %s\nTry 'qxi18n --help' for more information.\n", message);
+    return kTrouble;
+}
+
+int printVersion()
+{
+    UVersionInfo version;
+    char versionText[U_MAX_VERSION_STRING_LENGTH];
+    u_getVersion(version);
+    u_versionToString(version, versionText);
+    printf("qxi18n (%s)\nICU %s\n", getProductVersion(), versionText);
+    return kSuccess;
+}
+
+int help(int argc, char** argv)
+{
+    if (argc == 2) {
+        printProgramHelp();
+        return kSuccess;
     }
-    return 80;
-}
-
-// One entry per command: "NAME USAGE" in the option column, the summary
-// wrapped to the terminal width beside it.
-void printEntries(const QxCommand* only)
-{
-    const size_t width = terminalWidth() - kOptionColumn - strlen(kIndent) - strlen(kGap);
-    CQxCommandLineHelpPrinter printer(-kOptionColumn, 1, kIndent, kGap);
-    for (const QxCommand& command : qxCommands()) {
-        if (only != nullptr && only != &command) {
-            continue;
-        }
-        std::string option = command.name;
-        if (command.usage[0] != '\0') {
-            option = option + " " + command.usage;
-        }
-        printer.formatOption(option.c_str(), command.summary, width, false);
+    const CommandHelp* command = argc == 3 ? findCommandHelp(argv[2]) : nullptr;
+    if (command == nullptr) {
+        return usageError(argc == 3 ? "help: no such command" : "help takes one COMMAND");
     }
-}
-
-void printHelp()
-{
-    QxPrintBufferToConsole("usage: qxi18n COMMAND [ARGUMENTS...]", 2);
-    QxPrintBufferToConsole("commands:", 1);
-    printEntries(nullptr);
-}
-
-void printCommandHelp(const QxCommand& command)
-{
-    QxPrintBufferToConsole("usage: qxi18n ", 0);
-    QxPrintBufferToConsole(command.name, 0);
-    QxPrintBufferToConsole(" ", 0);
-    QxPrintBufferToConsole(command.usage, 2);
-    printEntries(&command);
-}
-
-int usageError()
-{
-    QxPrintBufferToError("usage: qxi18n COMMAND [ARGUMENTS...]; 'qxi18n --help' lists the commands", 1);
-    return 2;
-}
-
-bool isHelp(const char* argument)
-{
-    return strcmp(argument, "help") == 0 || strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0;
+    printCommandHelp(*command);
+    return kSuccess;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // Output to a file or a pipe goes in large blocks; a terminal keeps its lines.
+    static char outputBuffer[1 << 16];
+    if (isatty(STDOUT_FILENO) == 0) {
+        setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+    }
     if (argc < 2) {
-        return usageError();
+        return usageError("missing COMMAND");
     }
-    if (isHelp(argv[1])) {
-        printHelp();
-        return 0;
-    }
-    for (const QxCommand& command : qxCommands()) {
-        if (strcmp(argv[1], command.name) == 0) {
-            if (argc == 3 && strcmp(argv[2], "--help") == 0) {
-                printCommandHelp(command);
-                return 0;
-            }
-            return command.run(argc - 1, argv + 1);
+    const char* name = argv[1];
+    int status = kSuccess;
+    if (strcmp(name, "--help") == 0 || strcmp(name, "-h") == 0) {
+        printProgramHelp();
+    } else if (strcmp(name, "--version") == 0) {
+        status = printVersion();
+    } else if (strcmp(name, "help") == 0) {
+        status = help(argc, argv);
+    } else {
+        const RunFunction run = findCommand(name);
+        if (run == nullptr || findCommandHelp(name) == nullptr) {
+            fprintf(stderr, "qxi18n: unknown command '%s'\nTry 'qxi18n --help' for the list of commands.\n", name);
+            return kTrouble;
         }
+        setCommandName(name);
+        status = run(argc - 1, argv + 1);
     }
-    QxPrintBufferToError("qxi18n: unknown command '", 0);
-    QxPrintBufferToError(argv[1], 0);
-    QxPrintBufferToError("'", 1);
-    return usageError();
+    return finishOutput(status);
 }

@@ -1,39 +1,66 @@
-// qxi18n upper, qxi18n lower: text in upper or lower case (full case mapping,
-// with the language rules of ICU's default locale).
+// qxi18n upper, qxi18n lower: text in upper or lower case by full case
+// mapping, with the language rules of ICU's default locale or --locale.
 #include "Command.h"
-#include "commands/TextInput.h"
+#include "TextFilter.h"
 
 #include <qxi18n/conversion.h>
 
-#include <cstdio>
-
+namespace qx::tool {
 namespace {
 
+// Pieces are cut before a space or tab, where no case rule looks across.
 template <class Holder>
-bool mapCase(const char* text, std::string& output)
-{
-    Holder mapped;
-    if (mapped.set(text) == nullptr) {
-        fprintf(stderr, "qxi18n: cannot change the case of the text\n");
-        return false;
+class CaseHandler : public TextHandler {
+public:
+    bool piece(char* data, size_t size, bool) override
+    {
+        return forEachPart(
+            data, size,
+            [](const char* text, size_t length) {
+                if (length == 0) {
+                    return true;
+                }
+                Holder mapped;
+                if (mapped.set(text) == nullptr) {
+                    error("cannot change the case of the text");
+                    return false;
+                }
+                return write(mapped.c_str(), static_cast<size_t>(mapped.size()));
+            },
+            [] { return write("", 1); });
     }
-    output.append(mapped.c_str(), static_cast<size_t>(mapped.size()));
-    return true;
+    bool lineEnd(bool newline) override { return !newline || write("\n", 1); }
+};
+
+template <class Holder>
+int runCase(const char* name, int argc, char** argv)
+{
+    Options options(*findCommandHelp(name), argc, argv);
+    int option = 0;
+    while ((option = options.next()) >= 0) {
+        if (!useLocale(options.value())) {
+            return kTrouble;
+        }
+    }
+    if (option == Options::kStop) {
+        return options.status();
+    }
+    CaseHandler<Holder> handler;
+    return filterText(options.operands(), cutAtSpace, handler);
 }
 
 int runUpper(int argc, char** argv)
 {
-    return qxTransformText(argc, argv, std::string(1, '\0'), mapCase<CQxUTF8ToUpper>);
+    return runCase<CQxUTF8ToUpper>("upper", argc, argv);
 }
 
 int runLower(int argc, char** argv)
 {
-    return qxTransformText(argc, argv, std::string(1, '\0'), mapCase<CQxUTF8ToLower>);
+    return runCase<CQxUTF8ToLower>("lower", argc, argv);
 }
 
-const QxCommandRegistration upper({"upper", "[TEXT...]",
-                                   "print each TEXT (or each line of standard input) in upper case", runUpper});
-const QxCommandRegistration lower({"lower", "[TEXT...]",
-                                   "print each TEXT (or each line of standard input) in lower case", runLower});
+const CommandRegistration upper("upper", runUpper);
+const CommandRegistration lower("lower", runLower);
 
 }  // namespace
+}  // namespace qx::tool

@@ -1,39 +1,82 @@
-// qxi18n dlsym: loads a library through CpaDynaLib and looks up symbols.
+// qxi18n dlsym: loads a library through CpaDynaLib and looks up symbols,
+// telling a library that does not load from a symbol that is missing.
 #include "Command.h"
 
 #include <qxi18n/dynalib.h>
+#include <qxi18n/os.h>
 
 #include <cstdio>
-#include <vector>
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
 
+namespace qx::tool {
 namespace {
 
-int runDlsym(int argc, char** argv);
+// The loader, with whether it holds a library.
+class Loader : public CpaDynaLib {
+public:
+    Loader(const char* prependPath) : CpaDynaLib(nullptr, nullptr, nullptr, nullptr, prependPath) {}
+    void* loadedHandle() const { return handle; }
+};
 
-const QxCommand kDlsym = {"dlsym", "LIB SYMBOL...",
-                          "load LIB by short name or path and print each symbol's address or \"missing\"; "
-                          "status 1 when any is missing",
-                          runDlsym};
-const QxCommandRegistration registration(kDlsym);
+// A file name with a version after ".so" (libm.so.6), which the loader's
+// short-name rules would decorate once more.
+bool hasVersionSuffix(const char* name)
+{
+    const char* so = strstr(name, ".so.");
+    return so != nullptr && so[4] >= '0' && so[4] <= '9';
+}
 
 int runDlsym(int argc, char** argv)
 {
-    if (argc < 3) {
-        return qxUsageError(kDlsym);
+    Options options(*findCommandHelp("dlsym"), argc, argv);
+    const char* path = nullptr;
+    int option = 0;
+    while ((option = options.next()) >= 0) {
+        path = options.value();
     }
-    std::vector<const char*> names(argv + 2, argv + argc);
-    names.push_back(nullptr);
-    std::vector<void (*)()> addresses(names.size() - 1);
-    bool allResolved = false;
-    CpaDynaLib library(argv[1], names.data(), addresses.data(), &allResolved);
-    for (size_t i = 0; i < addresses.size(); ++i) {
-        if (addresses[i] != nullptr) {
-            printf("%s %p\n", names[i], reinterpret_cast<void*>(addresses[i]));
-        } else {
-            printf("%s missing\n", names[i]);
+    if (option == Options::kStop) {
+        return options.status();
+    }
+    const std::vector<char*>& operands = options.operands();
+    if (operands.size() < 2) {
+        return options.usage(operands.empty() ? "missing LIBRARY" : "missing SYMBOL");
+    }
+    const char* name = operands[0];
+    Loader loader(path);
+    void* handle = loader.Load(name) ? loader.loadedHandle() : nullptr;
+    if (handle == nullptr) {
+        const char* reason = dlerror();
+        const std::string loaderReason = reason != nullptr ? reason : "no candidate file found";
+        // The operating-system layer takes such a name as it is.
+        if (hasVersionSuffix(name) && strchr(name, '/') == nullptr) {
+            handle = QxLoadLibrary(name);
+        }
+        if (handle == nullptr) {
+            error("cannot load '%s' (search path '%s'): %s", name, loader.GetSearchPath(), loaderReason.c_str());
+            return kTrouble;
         }
     }
-    return allResolved ? 0 : 1;
+    int status = kSuccess;
+    std::string out;
+    for (size_t i = 1; i < operands.size(); ++i) {
+        dlerror();
+        void* address = dlsym(handle, operands[i]);
+        char line[64];
+        if (address != nullptr) {
+            snprintf(line, sizeof line, " %p\n", address);
+        } else {
+            snprintf(line, sizeof line, " missing\n");
+            status = kNegative;
+        }
+        out += operands[i];
+        out += line;
+    }
+    return write(out) ? status : kTrouble;
 }
 
+const CommandRegistration registration("dlsym", runDlsym);
+
 }  // namespace
+}  // namespace qx::tool

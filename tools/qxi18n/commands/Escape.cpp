@@ -1,41 +1,61 @@
 // qxi18n escape: text with every character outside printable ASCII, and the
 // backslash, written as a \uXXXX or \UXXXXXXXX escape.
 #include "Command.h"
-#include "commands/TextInput.h"
+#include "TextFilter.h"
 
 #include <qxi18n/conversion.h>
 
-#include <cstdio>
+#include <string>
 
+namespace qx::tool {
 namespace {
 
-bool escapeText(const char* text, std::string& output)
-{
-    CQxUTF8ToChar32 codePoints;
-    if (codePoints.set(text) == nullptr) {
-        fprintf(stderr, "qxi18n escape: cannot read the text\n");
-        return false;
+class EscapeHandler : public TextHandler {
+public:
+    bool piece(char* data, size_t size, bool) override
+    {
+        return forEachPart(
+            data, size,
+            [this](const char* text, size_t) {
+                CQxUTF8ToChar32 codePoints;
+                if (codePoints.set(text) == nullptr) {
+                    error("cannot read the text");
+                    return false;
+                }
+                m_out.clear();
+                for (int i = 0; i < codePoints.size(); ++i) {
+                    const int c = codePoints.c_str()[i];
+                    if (c >= 0x20 && c <= 0x7E && c != '\\') {
+                        m_out += static_cast<char>(c);
+                    } else {
+                        m_out += m_escape.set(c);
+                    }
+                }
+                return write(m_out);
+            },
+            [] { return write("\\u0000", 6); });
     }
-    CQxUnicodeEscape escape;
-    for (int i = 0; i < codePoints.size(); ++i) {
-        const int c = codePoints.c_str()[i];
-        if (c >= 0x20 && c <= 0x7E && c != '\\') {
-            output += static_cast<char>(c);
-        } else {
-            output += escape.set(c);
-        }
-    }
-    return true;
-}
+    bool lineEnd(bool newline) override { return !newline || write("\n", 1); }
+
+private:
+    std::string m_out;
+    CQxUnicodeEscape m_escape;
+};
 
 int runEscape(int argc, char** argv)
 {
-    return qxTransformText(argc, argv, "\\u0000", escapeText);
+    Options options(*findCommandHelp("escape"), argc, argv);
+    int option = 0;
+    while ((option = options.next()) >= 0) {
+    }
+    if (option == Options::kStop) {
+        return options.status();
+    }
+    EscapeHandler handler;
+    return filterText(options.operands(), cutAtCharacter, handler);
 }
 
-const QxCommand kEscape = {"escape", "[TEXT...]",
-                           "print each TEXT (or each line of standard input) with Unicode escapes for all but printable ASCII",
-                           runEscape};
-const QxCommandRegistration registration(kEscape);
+const CommandRegistration registration("escape", runEscape);
 
 }  // namespace
+}  // namespace qx::tool

@@ -15,15 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace qx::tool {
 namespace {
-
-int runFormat(int argc, char** argv);
-
-const QxCommand kFormat = {
-    "format", "number|date|time|datetime|interval VALUE... [--locale L] [--short]",
-    "format values for a locale; dates are YYYY-MM-DD[THH:MM:SS] or epoch seconds, intervals FROM TO pairs",
-    runFormat};
-const QxCommandRegistration registration(kFormat);
 
 enum class Kind { Number, Date, Time, DateTime, Interval };
 
@@ -40,8 +33,8 @@ const KindName kKinds[] = {{"number", Kind::Number},
 
 int cannotRead(const char* value, const char* what)
 {
-    fprintf(stderr, "qxi18n format: cannot read '%s' as %s\n", value, what);
-    return 2;
+    error("cannot read '%s' as %s", value, what);
+    return kTrouble;
 }
 
 // A decimal integer: optional '-', then digits only, within long long.
@@ -164,15 +157,14 @@ bool readDate(const char* text, tm& fields)
 int print(const CQxFormattedResult& result, const char* value, const char* locale)
 {
     if (result.size() == 0) {
-        fprintf(stderr, "qxi18n format: cannot format '%s' for locale '%s'\n", value, locale);
-        return 2;
+        error("cannot format '%s' for locale '%s'", value, locale);
+        return kTrouble;
     }
     printf("%s\n", result.c_str());
     if (result.size() > static_cast<int>(strlen(result.c_str()))) {
-        fprintf(stderr, "qxi18n format: result for '%s' cut to %zu of %d bytes\n", value, strlen(result.c_str()),
-                result.size());
+        error("result for '%s' cut to %zu of %d bytes", value, strlen(result.c_str()), result.size());
     }
-    return 0;
+    return kSuccess;
 }
 
 int formatOne(Kind kind, const char* value, const char* locale, bool shortStyle)
@@ -225,67 +217,88 @@ int formatInterval(const char* fromText, const char* toText, const char* locale)
     return print(CQxFormatInterval(from, to, locale), value.c_str(), locale);
 }
 
+// Whether an operand reads as a negative number ("-5", "-2.5", "-.5"): such
+// operands are values, and getopt must not see them as options.
+bool isNegativeNumber(const char* text)
+{
+    return text[0] == '-' && (isdigit(static_cast<unsigned char>(text[1])) ||
+                              (text[1] == '.' && isdigit(static_cast<unsigned char>(text[2]))));
+}
+
 int runFormat(int argc, char** argv)
 {
-    if (argc < 2) {
-        return qxUsageError(kFormat);
+    // Negative numbers are handed to getopt as placeholders "\x01N" that name
+    // their place, and put back among the operands afterwards.
+    std::vector<char*> arguments(argv, argv + argc);
+    std::vector<std::string> placeholders;
+    for (int i = 1; i < argc && strcmp(argv[i], "--") != 0; ++i) {
+        if (isNegativeNumber(argv[i])) {
+            placeholders.push_back("\x01" + std::to_string(i));
+        }
+    }
+    size_t nextPlaceholder = 0;
+    for (int i = 1; i < argc && strcmp(argv[i], "--") != 0; ++i) {
+        if (isNegativeNumber(argv[i])) {
+            arguments[i] = &placeholders[nextPlaceholder++][0];
+        }
+    }
+    Options options(*findCommandHelp("format"), argc, arguments.data());
+    const char* locale = "";
+    bool shortStyle = false;
+    int option = 0;
+    while ((option = options.next()) >= 0) {
+        if (option == kLongOnly + 1) {
+            locale = options.value();
+        } else {
+            shortStyle = true;
+        }
+    }
+    if (option == Options::kStop) {
+        return options.status();
+    }
+    std::vector<const char*> operands;
+    for (char* operand : options.operands()) {
+        operands.push_back(operand[0] == '\x01' ? argv[atoi(operand + 1)] : operand);
+    }
+    if (operands.empty()) {
+        return options.usage("missing KIND");
     }
     const KindName* kind = nullptr;
     for (const KindName& candidate : kKinds) {
-        if (strcmp(argv[1], candidate.name) == 0) {
+        if (strcmp(operands[0], candidate.name) == 0) {
             kind = &candidate;
         }
     }
     if (kind == nullptr) {
-        fprintf(stderr, "qxi18n format: unknown kind '%s'\n", argv[1]);
-        return qxUsageError(kFormat);
+        return options.usage("unknown kind '%s' (number, date, time, datetime or interval)", operands[0]);
     }
-    const char* locale = "";
-    bool shortStyle = false;
-    bool options = true;
-    std::vector<const char*> values;
-    for (int i = 2; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (!options || strncmp(arg, "--", 2) != 0) {
-            values.push_back(arg);
-        } else if (strcmp(arg, "--") == 0) {
-            options = false;
-        } else if (strcmp(arg, "--short") == 0) {
-            shortStyle = true;
-        } else if (strcmp(arg, "--locale") == 0 && i + 1 < argc) {
-            locale = argv[++i];
-        } else if (strncmp(arg, "--locale=", 9) == 0) {
-            locale = arg + 9;
-        } else {
-            fprintf(stderr, "qxi18n format: unknown option or missing value: '%s'\n", arg);
-            return qxUsageError(kFormat);
-        }
-    }
+    const std::vector<const char*> values(operands.begin() + 1, operands.end());
     if (values.empty()) {
-        return qxUsageError(kFormat);
+        return options.usage("missing VALUE");
     }
     if (shortStyle && (kind->kind == Kind::Number || kind->kind == Kind::Interval)) {
-        fprintf(stderr, "qxi18n format: --short applies to date, time and datetime only\n");
-        return qxUsageError(kFormat);
+        return options.usage("--short applies to date, time and datetime only");
     }
     if (kind->kind == Kind::Interval) {
         if (values.size() % 2 != 0) {
-            fprintf(stderr, "qxi18n format: an interval takes FROM TO pairs\n");
-            return qxUsageError(kFormat);
+            return options.usage("an interval takes FROM TO pairs");
         }
         for (size_t i = 0; i < values.size(); i += 2) {
             if (const int status = formatInterval(values[i], values[i + 1], locale)) {
                 return status;
             }
         }
-        return 0;
+        return kSuccess;
     }
     for (const char* value : values) {
         if (const int status = formatOne(kind->kind, value, locale, shortStyle)) {
             return status;
         }
     }
-    return 0;
+    return kSuccess;
 }
 
+const CommandRegistration registration("format", runFormat);
+
 }  // namespace
+}  // namespace qx::tool

@@ -3,23 +3,25 @@
 
 #include <qxi18n/frame.h>
 
-#include <unicode/uchar.h>
 #include <unicode/uloc.h>
 #include <unicode/uversion.h>
 
 #include <cstdio>
 
+namespace qx::tool {
 namespace {
 
-int runInfo(int argc, char** argv);
-
-const QxCommand kInfo = {"info", "", "print the version banner and the locale defaults", runInfo};
-const QxCommandRegistration registration(kInfo);
-
-int runInfo(int argc, char**)
+int runInfo(int argc, char** argv)
 {
-    if (argc != 1) {
-        return qxUsageError(kInfo);
+    Options options(*findCommandHelp("info"), argc, argv);
+    int option = 0;
+    while ((option = options.next()) >= 0) {
+    }
+    if (option == Options::kStop) {
+        return options.status();
+    }
+    if (!options.operands().empty()) {
+        return options.usage("no operand expected");
     }
     UVersionInfo version;
     char versionText[U_MAX_VERSION_STRING_LENGTH];
@@ -30,7 +32,10 @@ int runInfo(int argc, char**)
     printf("administrative locale: %s\n", QxGetAdminLocale());
     printf("ICU default locale: %s\n", uloc_getDefault());
     printf("ICU version: %s\n", versionText);
-    return 0;
+    return kSuccess;
 }
 
+const CommandRegistration registration("info", runInfo);
+
 }  // namespace
+}  // namespace qx::tool

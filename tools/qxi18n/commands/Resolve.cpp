@@ -7,15 +7,8 @@
 #include <cstring>
 #include <netdb.h>
 
+namespace qx::tool {
 namespace {
-
-int runResolve(int argc, char** argv);
-
-const QxCommand kResolve = {"resolve", "HOST [SERVICE]",
-                            "resolve a host (and service) into addresses: family, socket type, protocol, "
-                            "address, port and canonical name",
-                            runResolve};
-const QxCommandRegistration registration(kResolve);
 
 const char* familyName(int family)
 {
@@ -38,17 +31,27 @@ const char* socketTypeName(int type)
 
 int runResolve(int argc, char** argv)
 {
-    if (argc != 2 && argc != 3) {
-        return qxUsageError(kResolve);
-    }
+    Options options(*findCommandHelp("resolve"), argc, argv);
     qxaddrinfo hints;
     memset(&hints, 0, sizeof hints);
     hints.ai_flags = AI_CANONNAME;
+    hints.ai_family = AF_UNSPEC;
+    int option = 0;
+    while ((option = options.next()) >= 0) {
+        hints.ai_family = option == '4' ? AF_INET : AF_INET6;
+    }
+    if (option == Options::kStop) {
+        return options.status();
+    }
+    const std::vector<char*>& operands = options.operands();
+    if (operands.empty() || operands.size() > 2) {
+        return options.usage(operands.empty() ? "missing HOST" : "too many operands");
+    }
     qxaddrinfo* records = nullptr;
-    const int status = QxGetAddrInfo(argv[1], argc == 3 ? argv[2] : nullptr, &hints, &records);
-    if (status != 0) {
-        fprintf(stderr, "qxi18n resolve: %s: %s\n", argv[1], gai_strerror(status));
-        return 1;
+    const int result = QxGetAddrInfo(operands[0], operands.size() == 2 ? operands[1] : nullptr, &hints, &records);
+    if (result != 0) {
+        error("%s: %s", operands[0], gai_strerror(result));
+        return result == EAI_NONAME || result == EAI_NODATA || result == EAI_ADDRFAMILY ? kNegative : kTrouble;
     }
     for (const qxaddrinfo* r = records; r != nullptr; r = r->ai_next) {
         char host[NI_MAXHOST] = "?";
@@ -59,7 +62,10 @@ int runResolve(int argc, char** argv)
                service, r->ai_canonname != nullptr ? " " : "", r->ai_canonname != nullptr ? r->ai_canonname : "");
     }
     QxFreeAddrInfo(records);
-    return 0;
+    return kSuccess;
 }
 
+const CommandRegistration registration("resolve", runResolve);
+
 }  // namespace
+}  // namespace qx::tool

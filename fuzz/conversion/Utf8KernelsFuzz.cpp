@@ -1,0 +1,117 @@
+// The UTF-8 vector kernels and the routes that use them, on arbitrary bytes.
+// The input is read as tokens so that long ASCII runs are easy to reach: a
+// byte below 0x40 stands for that many ASCII letters, any other byte for
+// itself; the first byte sets the alignment of the text and the room of the
+// output. Oracles: each kernel's one-step reference at every vector level, and
+// ICU's own conversions and count for the holders.
+#include "frame/SimdLevel.h"
+#include "text/Utf8Validation.h"
+#include "conversion/Utf8Widening.h"
+#include "text/LeadByteCount.h"
+
+#include <qxi18n/conversion.h>
+#include <qxi18n/text.h>
+
+#include <unicode/unistr.h>
+#include <unicode/ustring.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+void check(bool condition, const char* what, qx::SimdLevel level)
+{
+    if (!condition) {
+        fprintf(stderr, "fast path differs from its reference: %s (level %d)\n", what, static_cast<int>(level));
+        abort();
+    }
+}
+
+std::string expand(const uint8_t* data, size_t size)
+{
+    std::string text;
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == 0) {
+            continue;
+        }
+        if (data[i] < 0x40) {
+            text.append(data[i], static_cast<char>('a' + i % 26));
+        } else {
+            text.push_back(static_cast<char>(data[i]));
+        }
+    }
+    return text;
+}
+
+const qx::SimdLevel kLevels[] = {qx::SimdLevel::Portable, qx::SimdLevel::Sse2, qx::SimdLevel::Avx2};
+
+template <class Unit>
+void checkWidening(const char* text, size_t length, size_t capacity, qx::SimdLevel level)
+{
+    constexpr Unit kCanary = static_cast<Unit>(0x7E7E);
+    std::vector<Unit> expected(capacity + 1);
+    const qx::Widened reference = qx::widenUtf8Reference(text, length, expected.data(), capacity);
+    std::vector<Unit> out(capacity + 64, kCanary);
+    const qx::Widened got = qx::widenUtf8(text, length, out.data() + 32, capacity, level);
+    check(got.read == reference.read && got.written == reference.written, "widening stop", level);
+    check(memcmp(out.data() + 32, expected.data(), reference.written * sizeof(Unit)) == 0, "widened units", level);
+    for (size_t k = 0; k < 32; ++k) {
+        check(out[k] == kCanary && out[32 + capacity + k] == kCanary, "write outside the room", level);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0) {
+        return 0;
+    }
+    const std::string tokens = expand(data + 1, size - 1);
+    const size_t offset = data[0] % 64;
+    std::vector<char> buffer(offset + tokens.size() + 1, '\0');
+    memcpy(buffer.data() + offset, tokens.data(), tokens.size());
+    const char* text = buffer.data() + offset;
+    const size_t length = tokens.size();
+    const size_t room = data[0] >= 128 ? length : (length * (data[0] & 0x3F)) / 63;
+
+    const size_t validPrefix = qx::validUtf8PrefixReference(text, length);
+    const size_t leads = qx::countLeadBytesReference(text, length);
+    for (qx::SimdLevel level : kLevels) {
+        if (!qx::simdLevelAvailable(level)) {
+            continue;
+        }
+        check(qx::validUtf8Prefix(text, length, level) == validPrefix, "valid prefix", level);
+        check(qx::countLeadBytes(text, length, level) == leads, "lead bytes", level);
+        checkWidening<UChar>(text, length, room, level);
+        checkWidening<UChar32>(text, length, room, level);
+    }
+
+    // The holders and the count against ICU's whole-string routes.
+    std::vector<UChar> units(length + 1);
+    int32_t unitCount = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(units.data(), static_cast<int32_t>(units.size()), &unitCount, text, static_cast<int32_t>(length),
+                         0xFFFD, nullptr, &status);
+    CQxUTF8ToUTF16 utf16(text);
+    check(utf16.size() == unitCount && memcmp(utf16.c_str(), units.data(), static_cast<size_t>(unitCount) * 2) == 0 &&
+              utf16.c_str()[unitCount] == 0,
+          "UTF-16 holder", qx::bestSimdLevel());
+    const icu::UnicodeString copy = icu::UnicodeString::fromUTF8(icu::StringPiece(text, static_cast<int32_t>(length)));
+    std::vector<UChar32> points(static_cast<size_t>(copy.length()) + 1);
+    UErrorCode pointStatus = U_ZERO_ERROR;
+    const int32_t pointCount = copy.toUTF32(points.data(), static_cast<int32_t>(points.size()), pointStatus);
+    CQxUTF8ToChar32 utf32(text);
+    check(utf32.size() == pointCount &&
+              memcmp(utf32.c_str(), points.data(), static_cast<size_t>(pointCount) * sizeof(UChar32)) == 0,
+          "UTF-32 holder", qx::bestSimdLevel());
+    int countStatus = 1;
+    check(QxUTF8GetCharCount(text, &countStatus) == static_cast<size_t>(copy.countChar32()) && countStatus == 0,
+          "character count", qx::bestSimdLevel());
+    return 0;
+}

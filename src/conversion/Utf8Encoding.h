@@ -1,0 +1,44 @@
+// UTF-16 and UTF-32 to UTF-8: the encoding step and the length it will have.
+// An unpaired surrogate in UTF-16, and a surrogate, a negative value or one
+// above U+10FFFF in UTF-32, stands for U+FFFD (EF BF BD), as in ICU's
+// conversions with U+FFFD as the substitution character.
+#pragma once
+
+#include "frame/SimdLevel.h"
+
+#include <unicode/umachine.h>
+
+#include <cstddef>
+
+namespace qx {
+
+struct Encoded {
+    size_t read;     // code units taken
+    size_t written;  // bytes written
+};
+
+// Encodes the `count` UTF-16 units at `units` into `dest` (room for `capacity`
+// bytes) up to, not including, the first unpaired surrogate or the first
+// character that does not fit, so that ICU's route can take over there.
+// Writes no terminator. Every level gives the same result.
+Encoded encodeUtf16AsUtf8(const UChar* units, size_t count, char* dest, size_t capacity);
+Encoded encodeUtf16AsUtf8(const UChar* units, size_t count, char* dest, size_t capacity, SimdLevel level);
+Encoded encodeUtf16AsUtf8Reference(const UChar* units, size_t count, char* dest, size_t capacity);
+
+// The UTF-8 length of the `count` UTF-16 units at `units`.
+size_t utf8LengthOfUtf16(const UChar* units, size_t count);
+size_t utf8LengthOfUtf16(const UChar* units, size_t count, SimdLevel level);
+size_t utf8LengthOfUtf16Reference(const UChar* units, size_t count);
+
+// Encodes all `count` code points at `points` into `dest`, which has room for
+// their UTF-8 length (utf8LengthOfUtf32); returns the bytes written.
+size_t encodeUtf32AsUtf8(const UChar32* points, size_t count, char* dest);
+size_t encodeUtf32AsUtf8(const UChar32* points, size_t count, char* dest, SimdLevel level);
+size_t encodeUtf32AsUtf8Reference(const UChar32* points, size_t count, char* dest);
+
+// The UTF-8 length of the `count` code points at `points`.
+size_t utf8LengthOfUtf32(const UChar32* points, size_t count);
+size_t utf8LengthOfUtf32(const UChar32* points, size_t count, SimdLevel level);
+size_t utf8LengthOfUtf32Reference(const UChar32* points, size_t count);
+
+}  // namespace qx

@@ -1,0 +1,106 @@
+// The holders take the vector fast paths and hand the rest to ICU; ICU's own
+// one-pass calls over the whole text are the other route. Both must give the
+// same units, lengths and terminators on the kernel mixes (ASCII runs around
+// the vector widths with characters and ill-formed bytes at every position),
+// including results that end just below, at and above the inline capacity.
+#include "support/HolderInspection.h"
+#include "KernelInputs.h"
+#include "text/Utf8Samples.h"
+
+#include <qxi18n/conversion.h>
+#include <qxi18n/text.h>
+
+#include <gtest/gtest.h>
+
+#include <unicode/ucnv.h>
+#include <unicode/unistr.h>
+#include <unicode/ustring.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> texts()
+{
+    std::vector<std::string> all = qxtest::kernelTexts(23);
+    for (size_t length : {4094, 4095, 4096, 4097}) {
+        all.push_back(std::string(length, 'x'));
+        all.push_back(std::string(length - 2, 'x') + "\xC3\xA9");
+        all.push_back(std::string(length - 1, 'x') + "\xFF");
+    }
+    return all;
+}
+
+TEST(FastPathRoute, Utf8ToUtf16AndUtf32MatchIcu)
+{
+    for (const std::string& text : texts()) {
+        std::vector<UChar> units(text.size() + 1);
+        int32_t length = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        u_strFromUTF8WithSub(units.data(), static_cast<int32_t>(units.size()), &length, text.c_str(), -1, 0xFFFD,
+                             nullptr, &status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        const CQxUTF8ToUTF16 utf16(text.c_str());
+        ASSERT_EQ(utf16.size(), length) << qxtest::hex(text.substr(0, 200));
+        ASSERT_EQ(memcmp(utf16.c_str(), units.data(), (static_cast<size_t>(length) + 1) * 2), 0)
+            << qxtest::hex(text.substr(0, 200));
+        EXPECT_EQ(isInline(utf16), length < 4096);
+
+        const icu::UnicodeString copy = icu::UnicodeString::fromUTF8(text);
+        std::vector<UChar32> points(static_cast<size_t>(copy.length()) + 1);
+        UErrorCode pointStatus = U_ZERO_ERROR;
+        const int32_t count = copy.toUTF32(points.data(), static_cast<int32_t>(points.size()), pointStatus);
+        const CQxUTF8ToChar32 utf32(text.c_str());
+        ASSERT_EQ(utf32.size(), count);
+        ASSERT_EQ(memcmp(utf32.c_str(), points.data(), (static_cast<size_t>(count) + 1) * 4), 0);
+
+        int countStatus = 1;
+        ASSERT_EQ(QxUTF8GetCharCount(text.c_str(), &countStatus), static_cast<size_t>(copy.countChar32()));
+    }
+}
+
+TEST(FastPathRoute, Utf16ToUtf8MatchesIcu)
+{
+    std::vector<std::u16string> all = qxtest::kernelUnits(29);
+    for (size_t length : {1365, 1366, 4095, 4096, 4097}) {
+        all.push_back(std::u16string(length, u'x'));
+        all.push_back(std::u16string(length - 1, u'x') + u"\u00E9");
+        all.push_back(std::u16string(length - 1, u'x') + std::u16string(1, 0xDC00));
+    }
+    for (const std::u16string& text : all) {
+        const UChar* units = reinterpret_cast<const UChar*>(text.c_str());
+        std::vector<char> bytes(3 * text.size() + 1);
+        int32_t length = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        u_strToUTF8WithSub(bytes.data(), static_cast<int32_t>(bytes.size()), &length, units, -1, 0xFFFD, nullptr,
+                           &status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        const CQxUTF16ToUTF8 holder(reinterpret_cast<const unsigned short*>(text.c_str()));
+        ASSERT_EQ(holder.size(), length);
+        ASSERT_EQ(std::string(holder.c_str()), std::string(bytes.data(), static_cast<size_t>(length)));
+        EXPECT_EQ(isInline(holder), length <= 4096);
+    }
+}
+
+TEST(FastPathRoute, NamedEncodingsMatchIcu)
+{
+    for (const char* encoding : {"latin1", "Shift_JIS", "UTF-16BE"}) {
+        UErrorCode openStatus = U_ZERO_ERROR;
+        UConverter* converter = ucnv_open(encoding, &openStatus);
+        ASSERT_TRUE(U_SUCCESS(openStatus));
+        for (const std::string& text : texts()) {
+            const icu::UnicodeString copy = icu::UnicodeString::fromUTF8(text);
+            std::vector<char> encoded(4 * text.size() + 4);
+            UErrorCode status = U_ZERO_ERROR;
+            const int32_t length = copy.extract(encoded.data(), static_cast<int32_t>(encoded.size()), converter, status);
+            ASSERT_TRUE(U_SUCCESS(status));
+            const CQxFromUTF8 holder(text.c_str(), encoding);
+            ASSERT_EQ(holder.size(), length) << encoding;
+            ASSERT_EQ(bytesOf(holder), std::string(encoded.data(), static_cast<size_t>(length))) << encoding;
+        }
+        ucnv_close(converter);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// Every level of the UTF-16 and UTF-32 to UTF-8 kernels against their one-step
+// references: the stop before an unpaired surrogate or a character without
+// room, the bytes, the lengths, and canaries around every output room.
+#include "KernelInputs.h"
+#include "KernelLevels.h"
+
+#include "conversion/Utf8Encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+const UChar* unitsOf(const std::u16string& text)
+{
+    return reinterpret_cast<const UChar*>(text.data());
+}
+
+void expectEncodingAsReference(const std::u16string& text, size_t capacity, size_t offset)
+{
+    std::vector<char> expected(capacity + 1);
+    const qx::Encoded reference = qx::encodeUtf16AsUtf8Reference(unitsOf(text), text.size(), expected.data(), capacity);
+    for (qx::SimdLevel level : qxtest::availableLevels()) {
+        qxtest::Guarded<char> out(capacity, offset);
+        const qx::Encoded got = qx::encodeUtf16AsUtf8(unitsOf(text), text.size(), out.data(), capacity, level);
+        ASSERT_EQ(got.read, reference.read) << qxtest::levelName(level) << " room " << capacity;
+        ASSERT_EQ(got.written, reference.written) << qxtest::levelName(level);
+        ASSERT_EQ(std::string(out.data(), got.written), std::string(expected.data(), reference.written))
+            << qxtest::levelName(level);
+        ASSERT_TRUE(out.intact()) << qxtest::levelName(level) << " wrote outside its room " << capacity;
+    }
+}
+
+TEST(Utf8Encoding, Utf16EveryLevelMatchesTheReference)
+{
+    size_t n = 0;
+    for (const std::u16string& text : qxtest::kernelUnits()) {
+        ++n;
+        expectEncodingAsReference(text, 4 * text.size(), n % 5);
+        if (text.size() <= 80) {
+            expectEncodingAsReference(text, n % (3 * text.size() + 2), n % 3);
+        }
+    }
+}
+
+TEST(Utf8Encoding, Utf16LengthEveryLevelMatchesTheReference)
+{
+    for (const std::u16string& text : qxtest::kernelUnits()) {
+        const size_t expected = qx::utf8LengthOfUtf16Reference(unitsOf(text), text.size());
+        for (qx::SimdLevel level : qxtest::availableLevels()) {
+            ASSERT_EQ(qx::utf8LengthOfUtf16(unitsOf(text), text.size(), level), expected) << qxtest::levelName(level);
+        }
+    }
+}
+
+TEST(Utf8Encoding, Utf16KnownAnswers)
+{
+    const std::u16string text = std::u16string(17, u'a') + u"\u00E9\u20AC" + std::u16string(1, 0xD800) + u"z";
+    char out[64];
+    for (qx::SimdLevel level : qxtest::availableLevels()) {
+        const qx::Encoded got = qx::encodeUtf16AsUtf8(unitsOf(text), text.size(), out, sizeof out, level);
+        EXPECT_EQ(got.read, 19u) << qxtest::levelName(level);
+        EXPECT_EQ(got.written, 22u) << qxtest::levelName(level);
+        EXPECT_EQ(std::string(out + 17, 5), "\xC3\xA9\xE2\x82\xAC");
+        // The unpaired surrogate counts as U+FFFD.
+        EXPECT_EQ(qx::utf8LengthOfUtf16(unitsOf(text), text.size(), level), 26u);
+    }
+}
+
+std::vector<std::vector<UChar32>> pointTexts()
+{
+    static const UChar32 kPoints[] = {0x41, 0x7F, 0x80, 0x7FF, 0x800, 0xFFFF, 0x10000, 0x10FFFF, 0xD800, 0xDFFF,
+                                      0x110000, -1, INT32_MIN, 0, 0x1F600};
+    std::mt19937 random(5);
+    std::uniform_int_distribution<size_t> pick(0, sizeof kPoints / sizeof kPoints[0] - 1);
+    std::uniform_int_distribution<int> ascii(1, 127);
+    std::bernoulli_distribution mostlyAscii(0.8);
+    std::vector<std::vector<UChar32>> texts;
+    for (size_t length = 0; length <= 70; ++length) {
+        for (int round = 0; round < 20; ++round) {
+            std::vector<UChar32> points(length);
+            for (UChar32& c : points) {
+                c = mostlyAscii(random) ? ascii(random) : kPoints[pick(random)];
+            }
+            texts.push_back(points);
+        }
+    }
+    return texts;
+}
+
+TEST(Utf8Encoding, Utf32EveryLevelMatchesTheReference)
+{
+    for (const std::vector<UChar32>& points : pointTexts()) {
+        const size_t length = qx::utf8LengthOfUtf32Reference(points.data(), points.size());
+        std::vector<char> expected(length);
+        ASSERT_EQ(qx::encodeUtf32AsUtf8Reference(points.data(), points.size(), expected.data()), length);
+        for (qx::SimdLevel level : qxtest::availableLevels()) {
+            ASSERT_EQ(qx::utf8LengthOfUtf32(points.data(), points.size(), level), length) << qxtest::levelName(level);
+            qxtest::Guarded<char> out(length, points.size() % 5);
+            ASSERT_EQ(qx::encodeUtf32AsUtf8(points.data(), points.size(), out.data(), level), length);
+            ASSERT_EQ(std::string(out.data(), length), std::string(expected.data(), length)) << qxtest::levelName(level);
+            ASSERT_TRUE(out.intact()) << qxtest::levelName(level);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// Every level of UTF-8 widening against the U8_NEXT reference, into UTF-16 and
+// UTF-32: the same stop (first ill-formed sequence or first character without
+// room), the same units, and nothing written outside the room given, which is
+// checked with canaries for every room from none to one more than needed.
+#include "KernelInputs.h"
+#include "KernelLevels.h"
+#include "text/Utf8Samples.h"
+
+#include "conversion/Utf8Widening.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+template <class Unit>
+void expectSameAsReference(const std::string& text, size_t capacity, size_t offset)
+{
+    std::vector<Unit> expected(capacity + 1);
+    const qx::Widened reference = qx::widenUtf8Reference(text.data(), text.size(), expected.data(), capacity);
+    for (qx::SimdLevel level : qxtest::availableLevels()) {
+        qxtest::Guarded<Unit> out(capacity, offset);
+        const qx::Widened got = qx::widenUtf8(text.data(), text.size(), out.data(), capacity, level);
+        ASSERT_EQ(got.read, reference.read) << qxtest::levelName(level) << " room " << capacity << ": " << qxtest::hex(text);
+        ASSERT_EQ(got.written, reference.written) << qxtest::levelName(level) << ": " << qxtest::hex(text);
+        ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + reference.written, out.data()))
+            << qxtest::levelName(level) << ": " << qxtest::hex(text);
+        ASSERT_TRUE(out.intact()) << qxtest::levelName(level) << " wrote outside its room " << capacity;
+    }
+}
+
+template <class Unit>
+void checkAllTexts()
+{
+    size_t n = 0;
+    for (const std::string& text : qxtest::kernelTexts()) {
+        ++n;
+        expectSameAsReference<Unit>(text, text.size(), n % 19);
+        if (text.size() <= 100) {
+            // Rooms that run out inside the ASCII blocks and inside characters.
+            expectSameAsReference<Unit>(text, n % (text.size() + 2), n % 7);
+        }
+    }
+}
+
+TEST(Utf8Widening, Utf16EveryLevelMatchesTheReference)
+{
+    checkAllTexts<UChar>();
+}
+
+TEST(Utf8Widening, Utf32EveryLevelMatchesTheReference)
+{
+    checkAllTexts<UChar32>();
+}
+
+TEST(Utf8Widening, EveryRoomAroundTheVectorWidths)
+{
+    std::mt19937 random(3);
+    for (int round = 0; round < 20; ++round) {
+        const std::string text = qxtest::mixedText(random, 90, round % 2 == 0 ? 40 : 3, round % 4 < 2);
+        for (size_t capacity = 0; capacity <= text.size() + 1; ++capacity) {
+            expectSameAsReference<UChar>(text, capacity, capacity % 3);
+            expectSameAsReference<UChar32>(text, capacity, 1);
+        }
+    }
+}
+
+TEST(Utf8Widening, StopsBeforeTheFirstIllFormedSequence)
+{
+    const std::string text = std::string(40, 'a') + "\xC3\xA9" + "\xE2\x82" + "zz";
+    std::vector<UChar> out(text.size());
+    for (qx::SimdLevel level : qxtest::availableLevels()) {
+        const qx::Widened got = qx::widenUtf8(text.data(), text.size(), out.data(), out.size(), level);
+        EXPECT_EQ(got.read, 42u) << qxtest::levelName(level);
+        EXPECT_EQ(got.written, 41u) << qxtest::levelName(level);
+        EXPECT_EQ(out[40], 0xE9);
+    }
+}
+
+TEST(Utf8Widening, SupplementaryCharacterNeedsTwoUnitsOfRoom)
+{
+    const std::string text = std::string(20, 'a') + "\xF0\x9F\x98\x80";
+    std::vector<UChar> out(21);
+    for (qx::SimdLevel level : qxtest::availableLevels()) {
+        const qx::Widened got = qx::widenUtf8(text.data(), text.size(), out.data(), out.size(), level);
+        EXPECT_EQ(got.read, 20u) << qxtest::levelName(level);
+        EXPECT_EQ(got.written, 20u) << qxtest::levelName(level);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// The help of the qxi18n tool as data: the one text from which every
+// command's --help (printed through the library's help printer) and the
+// manual page qxi18n(1) (written by a generator at build time) are made, and
+// from which each command's getopt_long table is built. This file and
+// HelpText.cpp use nothing of the library, so the generator needs none.
+#pragma once
+
+#include <cstddef>
+
+namespace qx::tool {
+
+// Ids of options without a short letter start here.
+constexpr int kLongOnly = 256;
+// The --help option every command has.
+constexpr int kHelpOption = kLongOnly + 255;
+
+enum class Argument { None, Required, Optional };
+
+struct OptionHelp {
+    int id;                    // the short letter, or kLongOnly + n
+    const char* longName;      // null: a short option only
+    Argument argument;
+    const char* argumentName;  // null without an argument
+    const char* text;
+};
+
+struct CommandHelp {
+    const char* name;
+    // What follows "qxi18n NAME " in a usage line; several forms separated by '\n'.
+    const char* usage;
+    const char* summary;       // one line, for the command list
+    // Paragraphs separated by '\n'.
+    const char* description;
+    const OptionHelp* options; // ends with an entry whose id is 0
+    // Lines separated by '\n': "$ " starts a command, the others are its output.
+    const char* example;
+};
+
+// A term and its explanation, for the exit statuses and the environment.
+struct Entry {
+    const char* term;
+    const char* text;
+};
+
+struct ProgramHelp {
+    const char* summary;
+    const char* description;  // paragraphs separated by '\n'
+    const Entry* exitStatus;   // ends with a null term
+    const Entry* environment;  // ends with a null term
+};
+
+// The commands in the order the help lists them, ending with a null name.
+const CommandHelp* commandHelps();
+// The help of one command, or null.
+const CommandHelp* findCommandHelp(const char* name);
+const ProgramHelp& programHelp();
+// The entry of the --help option shared by every command.
+const OptionHelp& helpOption();
+
+}  // namespace qx::tool
