@@ -82,12 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const size_t validPrefix = qx::validUtf8PrefixReference(text, length);
     const size_t leads = qx::countLeadBytesReference(text, length);
+    const qx::AsciiRun ascii = qx::asciiRunOfStringReference(text);
     for (qx::SimdLevel level : kLevels) {
         if (!qx::simdLevelAvailable(level)) {
             continue;
         }
         check(qx::validUtf8Prefix(text, length, level) == validPrefix, "valid prefix", level);
         check(qx::countLeadBytes(text, length, level) == leads, "lead bytes", level);
+        const qx::AsciiRun run = qx::asciiRunOfString(text, level);
+        check(run.length == ascii.length && run.terminated == ascii.terminated, "ASCII run", level);
         checkWidening<UChar>(text, length, room, level);
         checkWidening<UChar32>(text, length, room, level);
     }

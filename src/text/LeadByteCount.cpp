@@ -1,6 +1,13 @@
 // Lead bytes counted a vector at a time: a byte is a continuation byte exactly
 // when, read as a signed byte, it is below -64. The per-lane counters are
 // summed before they can wrap.
+//
+// The ASCII run of a zero-terminated text is searched as glibc's strlen
+// searches: every load is an aligned block, the first one the block that holds
+// the text's start, and an aligned block never crosses into another page, so
+// it is readable wherever a byte of the text is. Those loads may read bytes
+// before the text and behind its end that belong to no object; they decide
+// nothing, and the sanitizers are told not to watch them.
 #include "text/LeadByteCount.h"
 
 #include <cstdint>
@@ -36,7 +43,62 @@ size_t portableCount(const char* text, size_t length)
     return count;
 }
 
+AsciiRun scalarRun(const char* text)
+{
+    size_t i = 0;
+    while (static_cast<signed char>(text[i]) > 0) {
+        ++i;
+    }
+    return {i, text[i] == 0};
+}
+
 #if defined(__x86_64__)
+
+// `stops(block)` is the mask of the block's bytes that end the run (a zero or
+// a byte of 80 and above); `Width` bytes a block.
+template <size_t Width, class Stops>
+inline AsciiRun alignedRun(const char* text, Stops&& stops)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(text);
+    const char* block = reinterpret_cast<const char*>(address & ~uintptr_t{Width - 1});
+    const unsigned skipped = static_cast<unsigned>(address & (Width - 1));
+    uint64_t mask = stops(block) >> skipped;
+    size_t offset = 0;
+    if (mask == 0) {
+        offset = Width - skipped;
+        for (block += Width; (mask = stops(block)) == 0; block += Width) {
+            offset += Width;
+        }
+    }
+    const size_t length = offset + static_cast<size_t>(__builtin_ctzll(mask));
+    return {length, text[length] == 0};
+}
+
+__attribute__((no_sanitize_address, no_sanitize_thread)) AsciiRun sse2Run(const char* text)
+{
+    return alignedRun<16>(text, [](const char* block) {
+        const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
+        const __m128i stop = _mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+        return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(stop)));
+    });
+}
+
+__attribute__((target("avx2"))) inline uint64_t avx2Stops(const char* block)
+{
+    const __m256i first = _mm256_load_si256(reinterpret_cast<const __m256i*>(block));
+    const __m256i second = _mm256_load_si256(reinterpret_cast<const __m256i*>(block + 32));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i firstStop = _mm256_or_si256(first, _mm256_cmpeq_epi8(first, zero));
+    const __m256i secondStop = _mm256_or_si256(second, _mm256_cmpeq_epi8(second, zero));
+    return static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(firstStop))) |
+           static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(secondStop))) << 32;
+}
+
+// Two vectors a step; flattened, so that the loop compiles as AVX2 code.
+__attribute__((target("avx2"), flatten, no_sanitize_address, no_sanitize_thread)) AsciiRun avx2Run(const char* text)
+{
+    return alignedRun<64>(text, [](const char* block) { return avx2Stops(block); });
+}
 
 size_t sse2Count(const char* text, size_t length)
 {
@@ -102,6 +164,34 @@ size_t countLeadBytes(const char* text, size_t length, SimdLevel level)
 size_t countLeadBytes(const char* text, size_t length)
 {
     return countLeadBytes(text, length, bestSimdLevel());
+}
+
+AsciiRun asciiRunOfString(const char* text, SimdLevel level)
+{
+    switch (level) {
+#if defined(__x86_64__)
+    case SimdLevel::Avx2:
+        return avx2Run(text);
+    case SimdLevel::Sse2:
+        return sse2Run(text);
+#endif
+    default:
+        return scalarRun(text);
+    }
+}
+
+AsciiRun asciiRunOfString(const char* text)
+{
+    return asciiRunOfString(text, bestSimdLevel());
+}
+
+AsciiRun asciiRunOfStringReference(const char* text)
+{
+    size_t i = 0;
+    while (text[i] != 0 && static_cast<unsigned char>(text[i]) < 0x80) {
+        ++i;
+    }
+    return {i, text[i] == 0};
 }
 
 size_t countLeadBytesReference(const char* text, size_t length)
