@@ -369,69 +369,51 @@ inline size_t pairedLength(const UChar* units, size_t count, size_t width, Vecto
     return length;
 }
 
-// What `blocks` blocks of 8 units at `units` save against 3 bytes a unit; the
-// unit before the first and after the last block are read.
-size_t sse2Savings(const UChar* units, size_t blocks)
+// What `blocks` blocks of `Lanes` units at `units` save against 3 bytes a
+// unit; the unit before the first and after the last block are read. Written
+// once on the compiler's vector types, it compiles to the instructions of the
+// function it is inlined into.
+template <class Lanes>
+__attribute__((always_inline)) inline size_t savingsOf(const UChar* units, size_t blocks)
 {
-    const __m128i high7 = _mm_set1_epi16(static_cast<short>(0xFF80));
-    const __m128i high5 = _mm_set1_epi16(static_cast<short>(0xF800));
-    const __m128i high6 = _mm_set1_epi16(static_cast<short>(0xFC00));
-    const __m128i lead = _mm_set1_epi16(static_cast<short>(0xD800));
-    const __m128i trail = _mm_set1_epi16(static_cast<short>(0xDC00));
-    const __m128i zero = _mm_setzero_si128();
-    __m128i lanes = zero;
+    constexpr size_t kWidth = sizeof(Lanes) / sizeof(short);
+    const short high7 = static_cast<short>(0xFF80);
+    const short high5 = static_cast<short>(0xF800);
+    const short high6 = static_cast<short>(0xFC00);
+    const short lead = static_cast<short>(0xD800);
+    const short trail = static_cast<short>(0xDC00);
+    Lanes lanes = {};
     for (size_t k = 0; k < blocks; ++k) {
-        const UChar* at = units + 8 * k;
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 1));
-        const __m128i ten = _mm_and_si128(block, high6);
-        const __m128i pairedLead = _mm_and_si128(_mm_cmpeq_epi16(ten, lead),
-                                                 _mm_cmpeq_epi16(_mm_and_si128(next, high6), trail));
-        const __m128i pairedTrail = _mm_and_si128(_mm_cmpeq_epi16(ten, trail),
-                                                  _mm_cmpeq_epi16(_mm_and_si128(before, high6), lead));
-        const __m128i below80 = _mm_cmpeq_epi16(_mm_and_si128(block, high7), zero);
-        const __m128i below800 = _mm_cmpeq_epi16(_mm_and_si128(block, high5), zero);
-        lanes = _mm_add_epi16(lanes, _mm_add_epi16(_mm_add_epi16(below80, below800), _mm_or_si128(pairedLead, pairedTrail)));
+        const UChar* at = units + kWidth * k;
+        Lanes block;
+        Lanes next;
+        Lanes before;
+        memcpy(&block, at, sizeof block);
+        memcpy(&next, at + 1, sizeof next);
+        memcpy(&before, at - 1, sizeof before);
+        const Lanes ten = block & high6;
+        const Lanes pairedLead = (ten == lead) & ((next & high6) == trail);
+        const Lanes pairedTrail = (ten == trail) & ((before & high6) == lead);
+        lanes += ((block & high7) == 0) + ((block & high5) == 0) + (pairedLead | pairedTrail);
     }
-    const __m128i pairs = _mm_madd_epi16(lanes, _mm_set1_epi16(1));
-    const __m128i quads = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, 0x4E));
-    return static_cast<size_t>(-static_cast<int64_t>(_mm_cvtsi128_si32(_mm_add_epi32(quads, _mm_shuffle_epi32(quads, 0xB1)))));
+    int64_t sum = 0;
+    for (size_t lane = 0; lane < kWidth; ++lane) {
+        sum += lanes[lane];
+    }
+    return static_cast<size_t>(-sum);
 }
+
+typedef short Sse2Lanes __attribute__((vector_size(16)));
+typedef short Avx2Lanes __attribute__((vector_size(32)));
 
 size_t sse2Length(const UChar* units, size_t count)
 {
-    return pairedLength(units, count, 8, [](const UChar* at, size_t blocks) { return sse2Savings(at, blocks); });
+    return pairedLength(units, count, 8, [](const UChar* at, size_t blocks) { return savingsOf<Sse2Lanes>(at, blocks); });
 }
 
 __attribute__((target("avx2"))) size_t avx2Savings(const UChar* units, size_t blocks)
 {
-    const __m256i high7 = _mm256_set1_epi16(static_cast<short>(0xFF80));
-    const __m256i high5 = _mm256_set1_epi16(static_cast<short>(0xF800));
-    const __m256i high6 = _mm256_set1_epi16(static_cast<short>(0xFC00));
-    const __m256i lead = _mm256_set1_epi16(static_cast<short>(0xD800));
-    const __m256i trail = _mm256_set1_epi16(static_cast<short>(0xDC00));
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i lanes = zero;
-    for (size_t k = 0; k < blocks; ++k) {
-        const UChar* at = units + 16 * k;
-        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
-        const __m256i ten = _mm256_and_si256(block, high6);
-        const __m256i pairedLead = _mm256_and_si256(_mm256_cmpeq_epi16(ten, lead),
-                                                    _mm256_cmpeq_epi16(_mm256_and_si256(next, high6), trail));
-        const __m256i pairedTrail = _mm256_and_si256(_mm256_cmpeq_epi16(ten, trail),
-                                                     _mm256_cmpeq_epi16(_mm256_and_si256(before, high6), lead));
-        const __m256i below80 = _mm256_cmpeq_epi16(_mm256_and_si256(block, high7), zero);
-        const __m256i below800 = _mm256_cmpeq_epi16(_mm256_and_si256(block, high5), zero);
-        lanes = _mm256_add_epi16(
-            lanes, _mm256_add_epi16(_mm256_add_epi16(below80, below800), _mm256_or_si256(pairedLead, pairedTrail)));
-    }
-    const __m256i pairs = _mm256_madd_epi16(lanes, _mm256_set1_epi16(1));
-    const __m128i half = _mm_add_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
-    const __m128i quads = _mm_add_epi32(half, _mm_shuffle_epi32(half, 0x4E));
-    return static_cast<size_t>(-static_cast<int64_t>(_mm_cvtsi128_si32(_mm_add_epi32(quads, _mm_shuffle_epi32(quads, 0xB1)))));
+    return savingsOf<Avx2Lanes>(units, blocks);
 }
 
 size_t avx2Length(const UChar* units, size_t count)

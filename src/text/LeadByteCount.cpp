@@ -54,51 +54,68 @@ AsciiRun scalarRun(const char* text)
 
 #if defined(__x86_64__)
 
-// `stops(block)` is the mask of the block's bytes that end the run (a zero or
-// a byte of 80 and above); `Width` bytes a block.
-template <size_t Width, class Stops>
-inline AsciiRun alignedRun(const char* text, Stops&& stops)
+#define QX_UNWATCHED __attribute__((no_sanitize_address, no_sanitize_thread))
+
+// `Stops::of(block)` is the mask of the bytes of an aligned block of
+// `Stops::kWidth` bytes that end the run (a zero or a byte of 80 and above).
+template <class Stops>
+QX_UNWATCHED inline AsciiRun alignedRun(const char* text)
 {
+    constexpr uintptr_t kWidth = Stops::kWidth;
     const uintptr_t address = reinterpret_cast<uintptr_t>(text);
-    const char* block = reinterpret_cast<const char*>(address & ~uintptr_t{Width - 1});
-    const unsigned skipped = static_cast<unsigned>(address & (Width - 1));
-    uint64_t mask = stops(block) >> skipped;
+    const char* block = reinterpret_cast<const char*>(address & ~(kWidth - 1));
+    const unsigned skipped = static_cast<unsigned>(address & (kWidth - 1));
+    uint64_t mask = Stops::of(block) >> skipped;
     size_t offset = 0;
     if (mask == 0) {
-        offset = Width - skipped;
-        for (block += Width; (mask = stops(block)) == 0; block += Width) {
-            offset += Width;
+        offset = kWidth - skipped;
+        for (block += kWidth; (mask = Stops::of(block)) == 0; block += kWidth) {
+            offset += kWidth;
         }
     }
     const size_t length = offset + static_cast<size_t>(__builtin_ctzll(mask));
     return {length, text[length] == 0};
 }
 
-__attribute__((no_sanitize_address, no_sanitize_thread)) AsciiRun sse2Run(const char* text)
-{
-    return alignedRun<16>(text, [](const char* block) {
+struct Sse2Stops {
+    static constexpr uintptr_t kWidth = 16;
+
+    QX_UNWATCHED static uint64_t of(const char* block)
+    {
         const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
         const __m128i stop = _mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
         return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(stop)));
-    });
+    }
+};
+
+// Two vectors a step: after the first block, the run is mostly long.
+struct Avx2Stops {
+    static constexpr uintptr_t kWidth = 64;
+
+    __attribute__((target("avx2"))) QX_UNWATCHED static uint64_t of(const char* block)
+    {
+        const __m256i first = _mm256_load_si256(reinterpret_cast<const __m256i*>(block));
+        const __m256i second = _mm256_load_si256(reinterpret_cast<const __m256i*>(block + 32));
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i firstStop = _mm256_or_si256(first, _mm256_cmpeq_epi8(first, zero));
+        const __m256i secondStop = _mm256_or_si256(second, _mm256_cmpeq_epi8(second, zero));
+        return static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(firstStop))) |
+               static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(secondStop))) << 32;
+    }
+};
+
+QX_UNWATCHED AsciiRun sse2Run(const char* text)
+{
+    return alignedRun<Sse2Stops>(text);
 }
 
-__attribute__((target("avx2"))) inline uint64_t avx2Stops(const char* block)
+// Flattened, so that the loop compiles as AVX2 code.
+__attribute__((target("avx2"), flatten)) QX_UNWATCHED AsciiRun avx2Run(const char* text)
 {
-    const __m256i first = _mm256_load_si256(reinterpret_cast<const __m256i*>(block));
-    const __m256i second = _mm256_load_si256(reinterpret_cast<const __m256i*>(block + 32));
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i firstStop = _mm256_or_si256(first, _mm256_cmpeq_epi8(first, zero));
-    const __m256i secondStop = _mm256_or_si256(second, _mm256_cmpeq_epi8(second, zero));
-    return static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(firstStop))) |
-           static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(secondStop))) << 32;
+    return alignedRun<Avx2Stops>(text);
 }
 
-// Two vectors a step; flattened, so that the loop compiles as AVX2 code.
-__attribute__((target("avx2"), flatten, no_sanitize_address, no_sanitize_thread)) AsciiRun avx2Run(const char* text)
-{
-    return alignedRun<64>(text, [](const char* block) { return avx2Stops(block); });
-}
+#undef QX_UNWATCHED
 
 size_t sse2Count(const char* text, size_t length)
 {
