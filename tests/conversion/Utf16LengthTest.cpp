@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -31,6 +32,34 @@ TEST(Utf16Length, UnitsWithEitherByteZeroAreNotTheTerminator)
     std::vector<UChar> text = {0x0100, 0x0001, 0xFF00, 0x00FF, 0x8000, 0x0080, 0x0100, 0x0100, 0x0100, 0};
     for (qx::SimdLevel level : qxtest::availableLevels()) {
         EXPECT_EQ(qx::utf16Length(text.data(), level), 9u) << qxtest::levelName(level);
+    }
+}
+
+// The ASCII run at every alignment and length around the block widths, ended by
+// the terminator or by each kind of unit from U+0080 on, with units that are
+// not ASCII before the start and behind the end that must not count.
+TEST(Utf16AsciiRun, EveryLevelAtEveryAlignmentLengthAndStop)
+{
+    const UChar stops[] = {0, 0x80, 0x100, 0xFF7F, 0xD800};
+    for (size_t offset = 0; offset < 40; ++offset) {
+        for (size_t length = 0; length < 80; ++length) {
+            for (UChar stop : stops) {
+                std::vector<UChar> buffer(offset + length + 40, 0x3000);
+                std::fill(buffer.begin() + static_cast<long>(offset), buffer.begin() + static_cast<long>(offset + length),
+                          0x7F);
+                buffer[offset + length] = stop;
+                buffer.back() = 0;
+                const UChar* text = buffer.data() + offset;
+                const qx::Utf16AsciiRun expected = qx::utf16AsciiRunReference(text);
+                ASSERT_TRUE(expected.length == length && expected.terminated == (stop == 0));
+                for (qx::SimdLevel level : qxtest::availableLevels()) {
+                    const qx::Utf16AsciiRun got = qx::utf16AsciiRun(text, level);
+                    ASSERT_TRUE(got.length == length && got.terminated == expected.terminated)
+                        << qxtest::levelName(level) << " offset " << offset << " length " << length << " stop "
+                        << stop;
+                }
+            }
+        }
     }
 }
 
