@@ -1,4 +1,5 @@
 // The per-thread cache of named-encoding converters.
+#include "conversion/ConverterCache.h"
 #include "frame/QxI18n.h"
 #include "frame/ThreadCache.h"
 
@@ -29,6 +30,7 @@ struct LastConverter {
 };
 
 thread_local LastConverter tLast = {{}, nullptr};
+thread_local UConverter* tUtf8 = nullptr;
 
 // Names are short: a plain byte loop beats a call to strcmp here.
 bool isLastName(const LastConverter& last, const char* name)
@@ -53,6 +55,24 @@ void remember(LastConverter& last, const char* name, UConverter* converter)
     }
 }
 
+// The thread's converter for `name`, opened on first use. An ICU warning
+// (status below zero) opens a usable converter; an error caches nothing, so
+// the name is tried again on the next request.
+UConverter* cachedConverter(const char* name)
+{
+    UConverter** cached = ConverterCache::findOrCreate(qx::gTlsConverterData, name, [name](UConverter*& converter) {
+        UErrorCode status = U_ZERO_ERROR;
+        converter = ucnv_open(name, &status);
+        if (U_FAILURE(status)) {
+            ucnv_close(converter);
+            converter = nullptr;
+            return false;
+        }
+        return true;
+    });
+    return cached != nullptr ? *cached : nullptr;
+}
+
 }  // namespace
 
 UConverter* GetConverter(const char* name)
@@ -68,27 +88,25 @@ UConverter* GetConverter(const char* name)
     if (last.converter != nullptr && isLastName(last, name)) {
         return last.converter;
     }
-    // An ICU warning (status below zero) opens a usable converter; an error
-    // caches nothing, so the name is tried again on the next request.
-    UConverter** cached = ConverterCache::findOrCreate(qx::gTlsConverterData, name, [name](UConverter*& converter) {
-        UErrorCode status = U_ZERO_ERROR;
-        converter = ucnv_open(name, &status);
-        if (U_FAILURE(status)) {
-            ucnv_close(converter);
-            converter = nullptr;
-            return false;
-        }
-        return true;
-    });
-    if (cached == nullptr) {
-        return nullptr;
+    UConverter* converter = cachedConverter(name);
+    if (converter != nullptr) {
+        remember(last, name, converter);
     }
-    remember(last, name, *cached);
-    return *cached;
+    return converter;
+}
+
+UConverter* qx::threadUtf8Converter()
+{
+    if (UConverter* converter = tUtf8) {
+        return converter;
+    }
+    tUtf8 = cachedConverter("UTF-8");
+    return tUtf8;
 }
 
 extern "C" void FreeThreadLocalConverterData(void* value)
 {
     tLast.converter = nullptr;
+    tUtf8 = nullptr;
     ConverterCache::destroy(value);
 }

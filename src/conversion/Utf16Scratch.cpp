@@ -15,21 +15,16 @@
 
 namespace qx {
 
-Utf16Scratch::~Utf16Scratch()
+void Utf16Scratch::release()
 {
-    if (m_heap != nullptr) {
-        freeDynamicBuffer(m_heap);
-    }
-}
-
-UChar* Utf16Scratch::reserve(size_t units)
-{
-    if (units <= static_cast<size_t>(m_capacity)) {
-        return data();
-    }
     freeDynamicBuffer(m_heap);
     m_heap = nullptr;
     m_capacity = kStackUnits;
+}
+
+UChar* Utf16Scratch::grow(size_t units)
+{
+    release();
     if (units > static_cast<size_t>(INT32_MAX)) {
         return nullptr;
     }
