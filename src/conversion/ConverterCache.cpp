@@ -1,5 +1,6 @@
 // The per-thread cache of named-encoding converters.
 #include "conversion/ConverterCache.h"
+#include "frame/LastNameMemo.h"
 #include "frame/QxI18n.h"
 #include "frame/ThreadCache.h"
 
@@ -18,42 +19,11 @@ void closeConverter(UConverter*& converter)
 
 using ConverterCache = qx::ThreadMapCache<UConverter*, closeConverter>;
 
-// The thread's last converter and a copy of the name it was asked for: a
-// caller that converts many texts in one encoding finds it with one string
-// compare, without hashing the name or walking the map. The converter belongs
-// to the thread's map, which outlives the memo: the thread-exit clean-up
-// forgets it before it closes the converters.
-struct LastConverter {
-    static constexpr size_t kNameRoom = 48;
-    char name[kNameRoom];
-    UConverter* converter;
-};
-
-thread_local LastConverter tLast = {{}, nullptr};
+// The thread's last converter and the name it was asked for. The converter
+// belongs to the thread's map, which outlives the memo: the thread-exit
+// clean-up forgets it before it closes the converters.
+thread_local qx::LastNameMemo<UConverter*> tLast = {{}, nullptr};
 thread_local UConverter* tUtf8 = nullptr;
-
-// Names are short: a plain byte loop beats a call to strcmp here.
-bool isLastName(const LastConverter& last, const char* name)
-{
-    for (size_t i = 0; i < LastConverter::kNameRoom; ++i) {
-        if (last.name[i] != name[i]) {
-            return false;
-        }
-        if (name[i] == '\0') {
-            return true;
-        }
-    }
-    return false;
-}
-
-void remember(LastConverter& last, const char* name, UConverter* converter)
-{
-    const size_t length = strlen(name);
-    if (length < LastConverter::kNameRoom) {
-        memcpy(last.name, name, length + 1);
-        last.converter = converter;
-    }
-}
 
 // The thread's converter for `name`, opened on first use. An ICU warning
 // (status below zero) opens a usable converter; an error caches nothing, so
@@ -82,15 +52,14 @@ UConverter* GetConverter(const char* name)
     }
     // The compilers otherwise look the thread-local address up again for
     // every byte compared; through an opaque register it is taken once.
-    LastConverter* memo = &tLast;
+    qx::LastNameMemo<UConverter*>* memo = &tLast;
     __asm__("" : "+r"(memo));
-    LastConverter& last = *memo;
-    if (last.converter != nullptr && isLastName(last, name)) {
-        return last.converter;
+    if (UConverter* converter = memo->find(name)) {
+        return converter;
     }
     UConverter* converter = cachedConverter(name);
     if (converter != nullptr) {
-        remember(last, name, converter);
+        memo->remember(name, converter);
     }
     return converter;
 }
@@ -106,7 +75,7 @@ UConverter* qx::threadUtf8Converter()
 
 extern "C" void FreeThreadLocalConverterData(void* value)
 {
-    tLast.converter = nullptr;
+    tLast.forget();
     tUtf8 = nullptr;
     ConverterCache::destroy(value);
 }
