@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,16 @@ void Kernel_Validate(benchmark::State& state)
     const std::string text = sampleUtf8(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(qx::validUtf8Prefix(text.data(), text.size()));
+    }
+}
+
+// The end search the holders make on their NUL-terminated input (ICU's calls
+// given -1 find it while they convert).
+void Kernel_Strlen(benchmark::State& state)
+{
+    const std::string text = sampleUtf8(state);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(strlen(text.c_str()));
     }
 }
 
@@ -72,6 +83,7 @@ void sizesAndKinds(benchmark::internal::Benchmark* b)
 }  // namespace
 
 BENCHMARK(Kernel_Validate)->Apply(sizesAndKinds);
+BENCHMARK(Kernel_Strlen)->Apply(sizesAndKinds);
 BENCHMARK(Kernel_WidenUtf16)->Apply(sizesAndKinds);
 BENCHMARK(Kernel_Utf16Length)->Apply(sizesAndKinds);
 BENCHMARK(Kernel_EncodeUtf16)->Apply(sizesAndKinds);
