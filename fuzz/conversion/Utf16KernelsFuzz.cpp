@@ -71,14 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<char> expected(room + 1);
     const qx::Encoded reference = qx::encodeUtf16AsUtf8Reference(units, count, expected.data(), room);
     const size_t length = qx::utf8LengthOfUtf16Reference(units, count);
-    const qx::Utf16AsciiRun ascii = qx::utf16AsciiRunReference(units);
+    const qx::Utf16Extent extent = qx::utf16ExtentReference(units);
     for (qx::SimdLevel level : kLevels) {
         if (!qx::simdLevelAvailable(level)) {
             continue;
         }
         check(qx::utf16Length(units, level) == count, "terminator", level);
-        const qx::Utf16AsciiRun run = qx::utf16AsciiRun(units, level);
-        check(run.length == ascii.length && run.terminated == ascii.terminated, "ASCII run", level);
+        const qx::Utf16Extent got = qx::utf16Extent(units, level);
+        check(got.length == count && got.ascii == extent.ascii, "extent", level);
         check(qx::utf8LengthOfUtf16(units, count, level) == length, "UTF-8 length", level);
         std::vector<char> out(room + 64, '~');
         const qx::Encoded got = qx::encodeUtf16AsUtf8(units, count, out.data() + 32, room, level);

@@ -108,16 +108,25 @@ __attribute__((target("avx2"), flatten)) QX_UNWATCHED size_t avx2Length(const UC
     return alignedSearch<Avx2Stops<false>>(units, scalarLength);
 }
 
-QX_UNWATCHED Utf16AsciiRun sse2Run(const UChar* units)
+// The ASCII start, then the terminator from where it ended.
+template <class AsciiStops, class ZeroStops>
+QX_UNWATCHED inline Utf16Extent alignedExtent(const UChar* units)
 {
-    const size_t length = alignedSearch<Sse2Stops<true>>(units, scalarRunLength);
-    return {length, units[length] == 0};
+    const size_t ascii = alignedSearch<AsciiStops>(units, scalarRunLength);
+    if (units[ascii] == 0) {
+        return {ascii, ascii};
+    }
+    return {ascii + alignedSearch<ZeroStops>(units + ascii, scalarLength), ascii};
 }
 
-__attribute__((target("avx2"), flatten)) QX_UNWATCHED Utf16AsciiRun avx2Run(const UChar* units)
+QX_UNWATCHED Utf16Extent sse2Extent(const UChar* units)
 {
-    const size_t length = alignedSearch<Avx2Stops<true>>(units, scalarRunLength);
-    return {length, units[length] == 0};
+    return alignedExtent<Sse2Stops<true>, Sse2Stops<false>>(units);
+}
+
+__attribute__((target("avx2"), flatten)) QX_UNWATCHED Utf16Extent avx2Extent(const UChar* units)
+{
+    return alignedExtent<Avx2Stops<true>, Avx2Stops<false>>(units);
 }
 
 #undef QX_UNWATCHED
@@ -150,29 +159,28 @@ size_t utf16LengthReference(const UChar* units)
     return scalarLength(units);
 }
 
-Utf16AsciiRun utf16AsciiRun(const UChar* units, SimdLevel level)
+Utf16Extent utf16Extent(const UChar* units, SimdLevel level)
 {
 #if defined(__x86_64__)
     if (level == SimdLevel::Avx2) {
-        return avx2Run(units);
+        return avx2Extent(units);
     }
     if (level == SimdLevel::Sse2) {
-        return sse2Run(units);
+        return sse2Extent(units);
     }
 #endif
     (void)level;
-    return utf16AsciiRunReference(units);
+    return utf16ExtentReference(units);
 }
 
-Utf16AsciiRun utf16AsciiRun(const UChar* units)
+Utf16Extent utf16Extent(const UChar* units)
 {
-    return utf16AsciiRun(units, bestSimdLevel());
+    return utf16Extent(units, bestSimdLevel());
 }
 
-Utf16AsciiRun utf16AsciiRunReference(const UChar* units)
+Utf16Extent utf16ExtentReference(const UChar* units)
 {
-    const size_t length = scalarRunLength(units);
-    return {length, units[length] == 0};
+    return {scalarLength(units), scalarRunLength(units)};
 }
 
 }  // namespace qx

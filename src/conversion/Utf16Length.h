@@ -14,15 +14,15 @@ size_t utf16Length(const UChar* units);
 size_t utf16Length(const UChar* units, SimdLevel level);
 size_t utf16LengthReference(const UChar* units);
 
-// The ASCII units at the start of zero-terminated UTF-16 text, and whether they
-// run up to its terminator (else the unit after them is U+0080 or above). One
-// pass finds both, so that ASCII text needs no separate length search.
-struct Utf16AsciiRun {
+// The code units before the first zero unit and, of them, the ASCII ones at
+// the start (all of them, or up to the first unit of U+0080 and above), found
+// in one pass: the UTF-8 length of the ASCII start is its length.
+struct Utf16Extent {
     size_t length;
-    bool terminated;
+    size_t ascii;
 };
-Utf16AsciiRun utf16AsciiRun(const UChar* units);
-Utf16AsciiRun utf16AsciiRun(const UChar* units, SimdLevel level);
-Utf16AsciiRun utf16AsciiRunReference(const UChar* units);
+Utf16Extent utf16Extent(const UChar* units);
+Utf16Extent utf16Extent(const UChar* units, SimdLevel level);
+Utf16Extent utf16ExtentReference(const UChar* units);
 
 }  // namespace qx

@@ -92,8 +92,8 @@ const char* CQxUTF16ToUTF8::set(const unsigned short* utf16, int)
     const UChar* source = reinterpret_cast<const UChar*>(utf16);
     // The ASCII start is measured with the terminator search: its UTF-8 length
     // is its length.
-    const qx::Utf16AsciiRun ascii = qx::utf16AsciiRun(source);
-    const size_t units = ascii.terminated ? ascii.length : ascii.length + qx::utf16Length(source + ascii.length);
+    const qx::Utf16Extent extent = qx::utf16Extent(source);
+    const size_t units = extent.length;
     if (units >= static_cast<size_t>(INT32_MAX)) {
         return Access::fail(*this);
     }
@@ -102,7 +102,7 @@ const char* CQxUTF16ToUTF8::set(const unsigned short* utf16, int)
     // pass into the inline array; a longer one is measured first, so that it is
     // encoded once, into a buffer of exactly its size.
     if (3 * units > kByteLimit) {
-        const size_t length = ascii.length + qx::utf8LengthOfUtf16(source + ascii.length, units - ascii.length);
+        const size_t length = extent.ascii + qx::utf8LengthOfUtf16(source + extent.ascii, units - extent.ascii);
         char* result = Access::reserve(*this, length, kByteLimit);
         if (result == nullptr) {
             return Access::fail(*this);
