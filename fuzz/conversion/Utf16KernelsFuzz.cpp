@@ -77,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         }
         check(qx::utf16Length(units, level) == count, "terminator", level);
-        const qx::Utf16Extent got = qx::utf16Extent(units, level);
-        check(got.length == count && got.ascii == extent.ascii, "extent", level);
+        const qx::Utf16Extent found = qx::utf16Extent(units, level);
+        check(found.length == count && found.ascii == extent.ascii, "extent", level);
         check(qx::utf8LengthOfUtf16(units, count, level) == length, "UTF-8 length", level);
         std::vector<char> out(room + 64, '~');
         const qx::Encoded got = qx::encodeUtf16AsUtf8(units, count, out.data() + 32, room, level);

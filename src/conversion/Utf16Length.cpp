@@ -1,11 +1,8 @@
-// The zero unit (for the ASCII run, also the first unit of U+0080 and above) is
-// searched a vector at a time, as glibc's strlen does: every
-// load is an aligned block, the first one the block that holds the text's
-// start. An aligned block never crosses into another page, so it is readable
-// wherever a byte of the text is. Those loads may read bytes before the text
-// and behind its terminator that belong to no object; they decide nothing, and
-// the sanitizers are told not to watch them.
+// The zero unit (for the ASCII start, also the first unit of U+0080 and above)
+// is searched a vector at a time, as glibc's strlen does (frame/AlignedScan.h).
 #include "conversion/Utf16Length.h"
+
+#include "frame/AlignedScan.h"
 
 #include <cstdint>
 
@@ -37,31 +34,15 @@ size_t scalarRunLength(const UChar* units)
 
 #if defined(__x86_64__)
 
-#define QX_UNWATCHED __attribute__((no_sanitize_address, no_sanitize_thread))
-
-// The first unit from `units` that `Stops::of(block)` marks (two mask bits a
-// unit) in aligned blocks of `Stops::kWidth` bytes; the first block is the one
-// that holds the text's start, and the mask drops the units before the start.
+// The first unit from `units` that `Stops` marks (two mask bits a unit).
 // Units at odd addresses never line up with a block: `scalar` takes them.
 template <class Stops, class Scalar>
 QX_UNWATCHED inline size_t alignedSearch(const UChar* units, Scalar&& scalar)
 {
-    constexpr uintptr_t kWidth = Stops::kWidth;
-    const uintptr_t address = reinterpret_cast<uintptr_t>(units);
-    if ((address & 1) != 0) {
+    if ((reinterpret_cast<uintptr_t>(units) & 1) != 0) {
         return scalar(units);
     }
-    const char* block = reinterpret_cast<const char*>(address & ~(kWidth - 1));
-    const unsigned skipped = static_cast<unsigned>(address & (kWidth - 1));
-    uint64_t mask = Stops::of(block) >> skipped;
-    size_t offset = 0;
-    if (mask == 0) {
-        offset = kWidth - skipped;
-        for (block += kWidth; (mask = Stops::of(block)) == 0; block += kWidth) {
-            offset += kWidth;
-        }
-    }
-    return (offset + static_cast<size_t>(__builtin_ctzll(mask))) / 2;
+    return alignedScan<Stops>(units) / 2;
 }
 
 // Zero units; with `Ascii`, units of U+0080 and above too.
@@ -128,8 +109,6 @@ __attribute__((target("avx2"), flatten)) QX_UNWATCHED Utf16Extent avx2Extent(con
 {
     return alignedExtent<Avx2Stops<true>, Avx2Stops<false>>(units);
 }
-
-#undef QX_UNWATCHED
 
 #endif
 

@@ -1,14 +1,11 @@
 // Lead bytes counted a vector at a time: a byte is a continuation byte exactly
 // when, read as a signed byte, it is below -64. The per-lane counters are
 // summed before they can wrap.
-//
 // The ASCII run of a zero-terminated text is searched as glibc's strlen
-// searches: every load is an aligned block, the first one the block that holds
-// the text's start, and an aligned block never crosses into another page, so
-// it is readable wherever a byte of the text is. Those loads may read bytes
-// before the text and behind its end that belong to no object; they decide
-// nothing, and the sanitizers are told not to watch them.
+// searches (frame/AlignedScan.h).
 #include "text/LeadByteCount.h"
+
+#include "frame/AlignedScan.h"
 
 #include <cstdint>
 #include <cstring>
@@ -54,26 +51,11 @@ AsciiRun scalarRun(const char* text)
 
 #if defined(__x86_64__)
 
-#define QX_UNWATCHED __attribute__((no_sanitize_address, no_sanitize_thread))
-
-// `Stops::of(block)` is the mask of the bytes of an aligned block of
-// `Stops::kWidth` bytes that end the run (a zero or a byte of 80 and above).
+// The run up to the first byte `Stops` marks.
 template <class Stops>
 QX_UNWATCHED inline AsciiRun alignedRun(const char* text)
 {
-    constexpr uintptr_t kWidth = Stops::kWidth;
-    const uintptr_t address = reinterpret_cast<uintptr_t>(text);
-    const char* block = reinterpret_cast<const char*>(address & ~(kWidth - 1));
-    const unsigned skipped = static_cast<unsigned>(address & (kWidth - 1));
-    uint64_t mask = Stops::of(block) >> skipped;
-    size_t offset = 0;
-    if (mask == 0) {
-        offset = kWidth - skipped;
-        for (block += kWidth; (mask = Stops::of(block)) == 0; block += kWidth) {
-            offset += kWidth;
-        }
-    }
-    const size_t length = offset + static_cast<size_t>(__builtin_ctzll(mask));
+    const size_t length = alignedScan<Stops>(text);
     return {length, text[length] == 0};
 }
 
@@ -114,8 +96,6 @@ __attribute__((target("avx2"), flatten)) QX_UNWATCHED AsciiRun avx2Run(const cha
 {
     return alignedRun<Avx2Stops>(text);
 }
-
-#undef QX_UNWATCHED
 
 size_t sse2Count(const char* text, size_t length)
 {
