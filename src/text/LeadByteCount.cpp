@@ -1,6 +1,7 @@
 // Lead bytes counted a vector at a time: a byte is a continuation byte exactly
 // when, read as a signed byte, it is below -64. The per-lane counters are
 // summed before they can wrap.
+//
 // The ASCII run of a zero-terminated text is searched as glibc's strlen
 // searches (frame/AlignedScan.h).
 #include "text/LeadByteCount.h"
