@@ -71,7 +71,7 @@ QX_EXPORT const char* GetLocaleString();
 
 /** A copy of the ICU locale for `name`, canonicalised once per thread and name
  * (byte-exact). A null or empty name gives ICU's default locale. The caller
- * owns the copy. */
+ * owns the copy. When memory runs out it is bogus and nothing is cached. */
 QX_EXPORT U_ICU_NAMESPACE::Locale GetICULocale(const char* name);
 
 /** The calling thread's UTF-8 case map (ICU's default locale decides the

@@ -28,14 +28,17 @@ struct QxDateFormat {
 };
 
 /** The calling thread's number formatter for `locale` (byte-exact name; null or
- * empty for ICU's default locale), created on first use. Null when ICU cannot
- * create one or the name resolves to a bogus locale; nothing is cached then.
- * Owned by the thread's cache: do not delete it or use it on another thread. */
+ * empty for ICU's default locale), created on first use. A name ICU reads as a
+ * bogus locale (an overlong language, for one) gets ICU's answer for it, root's
+ * rules. Null when ICU cannot create one; nothing is cached then. Owned by the
+ * thread's cache: do not delete it or use it on another thread. */
 QX_EXPORT U_ICU_NAMESPACE::NumberFormat* GetNumberFormatter(const char* locale);
 
 /** The calling thread's date, time or date-time formatter for `locale`, in the
  * short or long style, created on first use. Null for a kind outside 0..2, a
- * bogus locale, or when ICU cannot create it. Owned by the thread's cache. */
+ * time or date-time formatter for a bogus locale (ICU 72 cannot make one), or
+ * when ICU cannot create it; a date formatter for a bogus locale has root's
+ * patterns. Owned by the thread's cache. */
 QX_EXPORT U_ICU_NAMESPACE::DateFormat* GetDateFormatter(QxDateFormat::Type type, bool shortStyle, const char* locale);
 
 namespace qx {
@@ -113,7 +116,7 @@ public:
 /** The span from the instant `from` to the instant `to` (seconds since the
  * epoch, in the caller's order) with year, month, day, hour, minute and second.
  * A new interval formatter serves each object. Empty when ICU cannot create or
- * use it. */
+ * use it, and for a bogus locale (ICU 72 cannot make one for it). */
 class CQxFormatInterval : public CQxFormattedResult {
 public:
     /** Formats the span from `from` to `to` for `locale`. */

@@ -3,7 +3,8 @@
 // of ICU's UnicodeString codepage constructor and extract(char*, ..., UConverter*):
 // ucnv_toUChars and ucnv_fromUChars reset the converter first, as those do, so
 // state an earlier call left in the cached converter never matters. The UTF-16
-// pivot lives on the stack for ordinary lengths.
+// pivot lives on the stack for ordinary lengths. The one encoding whose
+// converter a reset does not clear gets a fresh converter for each pass.
 #include "frame/ResultHolderAccess.h"
 
 #include <qxi18n/conversion.h>
@@ -22,6 +23,43 @@ using Access = qx::ResultHolderAccess;
 constexpr size_t kUtf8Limit = qx::kInlineUtf8;
 constexpr size_t kEncodedLimit = qx::kInlineTerminated;
 
+// The converter for each pass of one conversion. ICU's x11-compound-text
+// converter keeps its state across ucnv_reset, so it would carry an earlier
+// pass's escape state into the next one: each of its passes gets a converter
+// opened for it, and its results are those of a fresh converter. Every other
+// encoding uses the thread's cached converter throughout.
+class PassConverter {
+public:
+    explicit PassConverter(UConverter* cached)
+        : m_cached(cached), m_keepsState(ucnv_getType(cached) == UCNV_COMPOUND_TEXT)
+    {
+    }
+    ~PassConverter() { ucnv_close(m_fresh); }
+    PassConverter(const PassConverter&) = delete;
+    PassConverter& operator=(const PassConverter&) = delete;
+
+    // The converter for the next pass; null when a fresh one cannot be opened.
+    UConverter* next()
+    {
+        if (!m_keepsState) {
+            return m_cached;
+        }
+        ucnv_close(m_fresh);
+        UErrorCode status = U_ZERO_ERROR;
+        m_fresh = ucnv_open(ucnv_getName(m_cached, &status), &status);
+        if (U_FAILURE(status)) {
+            ucnv_close(m_fresh);
+            m_fresh = nullptr;
+        }
+        return m_fresh;
+    }
+
+private:
+    UConverter* m_cached;
+    UConverter* m_fresh = nullptr;
+    bool m_keepsState;
+};
+
 }  // namespace
 
 const char* CQxToUTF8::set(const char* text)
@@ -33,18 +71,21 @@ const char* CQxToUTF8::set(const char* text)
     // Most encodings give at most one UTF-16 unit per byte: a pivot of that
     // size usually spares the measuring pass.
     qx::Utf16Scratch pivot;
-    if (pivot.reserve(bytes) == nullptr) {
+    PassConverter converter(m_converter);
+    UConverter* pass = converter.next();
+    if (pivot.reserve(bytes) == nullptr || pass == nullptr) {
         return Access::fail(*this);
     }
     UErrorCode status = U_ZERO_ERROR;
-    int32_t units = ucnv_toUChars(m_converter, pivot.data(), pivot.capacity(), text, static_cast<int32_t>(bytes), &status);
+    int32_t units = ucnv_toUChars(pass, pivot.data(), pivot.capacity(), text, static_cast<int32_t>(bytes), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
         // ucnv_toUChars has measured the whole result.
-        if (pivot.reserve(static_cast<size_t>(units)) == nullptr) {
+        pass = converter.next();
+        if (pivot.reserve(static_cast<size_t>(units)) == nullptr || pass == nullptr) {
             return Access::fail(*this);
         }
         status = U_ZERO_ERROR;
-        units = ucnv_toUChars(m_converter, pivot.data(), pivot.capacity(), text, static_cast<int32_t>(bytes), &status);
+        units = ucnv_toUChars(pass, pivot.data(), pivot.capacity(), text, static_cast<int32_t>(bytes), &status);
     }
     if (U_FAILURE(status)) {
         return Access::fail(*this);
@@ -80,10 +121,14 @@ const char* CQxFromUTF8::set(const char* utf8)
         }
         length += rest;
     }
-    UConverter* converter = m_converter;
-    return Access::convertTwice(*this, kEncodedLimit, [converter, units, length](char* dest, int capacity) {
+    PassConverter converter(m_converter);
+    return Access::convertTwice(*this, kEncodedLimit, [&converter, units, length](char* dest, int capacity) {
+        UConverter* pass = converter.next();
+        if (pass == nullptr) {
+            return -1;
+        }
         UErrorCode status = U_ZERO_ERROR;
-        const int32_t written = ucnv_fromUChars(converter, dest, capacity, units, length, &status);
+        const int32_t written = ucnv_fromUChars(pass, dest, capacity, units, length, &status);
         return qx::lengthOrFailure(written, status);
     });
 }

@@ -9,6 +9,7 @@
 
 U_NAMESPACE_BEGIN
 class Collator;
+class Locale;
 U_NAMESPACE_END
 
 namespace qx {
@@ -29,6 +30,13 @@ icu::Collator* GetCollator();
 
 // The administrative locale derived from QX_ADMIN_LOCALE.
 std::string QxGetDefaultAdminLocaleInternal();
+
+// The calling thread's ICU locale for `name`, as GetICULocale gives it.
+// `resolved` is false when memory ran out while the locale was made or
+// copied: it is then bogus without being ICU's answer for the name, and
+// nothing was cached. Objects made from an unresolved locale must not be
+// cached either.
+icu::Locale threadLocale(const char* name, bool& resolved);
 
 // Default encoding for a character-type locale string: "ASCII" for C, POSIX
 // (any case), null, empty or a name without an encoding part; otherwise the

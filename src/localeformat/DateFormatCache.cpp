@@ -1,10 +1,12 @@
 // The per-thread cache of date-formatter holders, by locale name.
+#include "frame/AllocationWatch.h"
 #include "frame/QxI18n.h"
 #include "frame/ThreadCache.h"
 #include "localeformat/FormatterCaches.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 namespace {
 
@@ -41,6 +43,15 @@ icu::DateFormat** fieldFor(QxDateFormat& holder, int type, bool shortStyle)
 
 }  // namespace
 
+void qx::settleFormatter(const icu::DateFormat& format)
+{
+    // Each use formats every number field of the pattern once.
+    for (int use = 0; use < 3; ++use) {
+        icu::UnicodeString text;
+        format.format(1704485045000.0 + 1000.0 * use, text);
+    }
+}
+
 icu::DateFormat* qx::threadDateFormat(QxDateFormat::Type type, bool shortStyle, const char* locale)
 {
     const char* name = locale != nullptr ? locale : "";
@@ -60,24 +71,40 @@ icu::DateFormat* qx::threadDateFormat(QxDateFormat::Type type, bool shortStyle, 
     if (*field != nullptr) {
         return *field;
     }
-    // ICU 72's date-format factories dereference null when given a bogus locale.
-    const icu::Locale resolved = GetICULocale(name);
-    if (resolved.isBogus()) {
+    // A locale that memory ran short for gets no formatter, so none is kept
+    // for the wrong locale. ICU 72's time and date-time factories dereference
+    // null when given a bogus locale; its date factory serves one with root's
+    // patterns.
+    bool localeResolved = false;
+    const icu::Locale resolved = qx::threadLocale(name, localeResolved);
+    if (!localeResolved || (resolved.isBogus() && static_cast<int>(type) != QxDateFormat::Date)) {
         return nullptr;
     }
     const icu::DateFormat::EStyle style = shortStyle ? icu::DateFormat::kShort : icu::DateFormat::kLong;
+    // A formatter made while memory ran out may have ICU's last-resort pattern
+    // or damaged parts: it is not kept, and the next request tries again.
+    const qx::AllocationWatch watch;
+    icu::DateFormat* made = nullptr;
     switch (static_cast<int>(type)) {
     case QxDateFormat::Date:
-        *field = icu::DateFormat::createDateInstance(style, resolved);
+        made = icu::DateFormat::createDateInstance(style, resolved);
         break;
     case QxDateFormat::Time:
-        *field = icu::DateFormat::createTimeInstance(style, resolved);
+        made = icu::DateFormat::createTimeInstance(style, resolved);
         break;
     default:
-        *field = icu::DateFormat::createDateTimeInstance(style, style, resolved);
+        made = icu::DateFormat::createDateTimeInstance(style, style, resolved);
         break;
     }
-    return *field;
+    if (made != nullptr) {
+        qx::settleFormatter(*made);
+    }
+    if (watch.failed()) {
+        delete made;
+        return nullptr;
+    }
+    *field = made;
+    return made;
 }
 
 icu::DateFormat* GetDateFormatter(QxDateFormat::Type type, bool shortStyle, const char* locale)

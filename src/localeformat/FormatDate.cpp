@@ -3,7 +3,8 @@
 #include "localeformat/FormattedResult.h"
 #include "localeformat/FormatterCaches.h"
 
-#include <qxi18n/frame.h>
+#include "frame/AllocationWatch.h"
+#include "frame/QxI18n.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/fieldpos.h>
@@ -19,13 +20,16 @@ CQxFormatDate::CQxFormatDate(tm* time, const char* locale, bool shortStyle)
     if (time == nullptr || time->tm_year > INT_MAX - 1900) {
         return;
     }
-    const icu::Locale resolved = GetICULocale(locale);
-    if (resolved.isBogus()) {
+    bool localeResolved = false;
+    const icu::Locale resolved = qx::threadLocale(locale, localeResolved);
+    if (!localeResolved) {
         return;
     }
     // The fields of a tm are Gregorian whatever the locale's own calendar
     // system: a Buddhist, Persian or Islamic calendar would read 2024 as a year
     // of its own era. The formatter still shows the date in the locale's calendar.
+    // ICU leaves a field out of the text when memory runs out inside it.
+    const qx::AllocationWatch watch;
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::Calendar> calendar(new icu::GregorianCalendar(resolved, status));
     if (U_FAILURE(status) || calendar == nullptr) {
@@ -40,5 +44,7 @@ CQxFormatDate::CQxFormatDate(tm* time, const char* locale, bool shortStyle)
     icu::UnicodeString text;
     icu::FieldPosition position(0);
     format->format(*calendar, text, position);
-    qx::FormattedResultAccess::store(*this, text);
+    if (!watch.failed()) {
+        qx::FormattedResultAccess::store(*this, text);
+    }
 }

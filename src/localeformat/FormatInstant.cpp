@@ -1,5 +1,6 @@
 // CQxFormatTime and CQxFormatDateTime: an instant in seconds since the epoch,
 // through the thread's cached time or date-time formatter.
+#include "frame/AllocationWatch.h"
 #include "localeformat/FormattedResult.h"
 #include "localeformat/FormatterCaches.h"
 
@@ -14,9 +15,13 @@ void formatInstant(CQxFormattedResult& result, QxDateFormat::Type type, long sec
     if (format == nullptr) {
         return;
     }
+    // ICU leaves a field out of the text when memory runs out inside it.
+    const qx::AllocationWatch watch;
     icu::UnicodeString text;
     format->format(static_cast<UDate>(seconds) * 1000.0, text);
-    qx::FormattedResultAccess::store(result, text);
+    if (!watch.failed()) {
+        qx::FormattedResultAccess::store(result, text);
+    }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // formatter made for the object.
 #include "localeformat/FormattedResult.h"
 
-#include <qxi18n/frame.h>
+#include "frame/AllocationWatch.h"
+#include "frame/QxI18n.h"
 
 #include <unicode/dtintrv.h>
 #include <unicode/dtitvfmt.h>
@@ -14,10 +15,13 @@
 CQxFormatInterval::CQxFormatInterval(long from, long to, const char* locale)
 {
     // ICU 72's interval factory dereferences null when given a bogus locale.
-    const icu::Locale resolved = GetICULocale(locale);
-    if (resolved.isBogus()) {
+    bool localeResolved = false;
+    const icu::Locale resolved = qx::threadLocale(locale, localeResolved);
+    if (!localeResolved || resolved.isBogus()) {
         return;
     }
+    // ICU leaves a field out of the text when memory runs out inside it.
+    const qx::AllocationWatch watch;
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::DateIntervalFormat> format(
         icu::DateIntervalFormat::createInstance(icu::UnicodeString(u"yMdHms"), resolved, status));
@@ -29,7 +33,7 @@ CQxFormatInterval::CQxFormatInterval(long from, long to, const char* locale)
     icu::UnicodeString text;
     icu::FieldPosition position(0);
     format->format(&interval, text, position, status);
-    if (U_SUCCESS(status)) {
+    if (U_SUCCESS(status) && !watch.failed()) {
         qx::FormattedResultAccess::store(*this, text);
     }
 }

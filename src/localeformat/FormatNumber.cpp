@@ -1,5 +1,6 @@
 // CQxFormatNumber: a number in the locale's default decimal style, through the
 // thread's cached formatter.
+#include "frame/AllocationWatch.h"
 #include "localeformat/FormattedResult.h"
 #include "localeformat/FormatterCaches.h"
 
@@ -16,9 +17,13 @@ void formatNumber(CQxFormattedResult& result, Value value, const char* locale)
     if (format == nullptr) {
         return;
     }
+    // ICU leaves a part out of the text when memory runs out inside it.
+    const qx::AllocationWatch watch;
     icu::UnicodeString text;
     format->format(value, text);
-    qx::FormattedResultAccess::store(result, text);
+    if (!watch.failed()) {
+        qx::FormattedResultAccess::store(result, text);
+    }
 }
 
 }  // namespace

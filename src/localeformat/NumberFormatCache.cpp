@@ -1,28 +1,45 @@
 // The per-thread cache of number formatters, by locale name.
+#include "frame/AllocationWatch.h"
 #include "frame/QxI18n.h"
 #include "frame/ThreadCache.h"
 #include "localeformat/FormatterCaches.h"
 
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
+#include <unicode/unistr.h>
 
 namespace {
 using NumberFormatCache = qx::ThreadMapCache<icu::NumberFormat*, qx::deleteValue<icu::NumberFormat*>>;
+}
+
+void qx::settleFormatter(const icu::NumberFormat& format)
+{
+    // A fraction takes ICU's general route, which the compiled formatter serves.
+    for (int use = 0; use < 3; ++use) {
+        icu::UnicodeString text;
+        format.format(0.5 + use, text);
+    }
 }
 
 icu::NumberFormat* qx::threadNumberFormat(const char* locale)
 {
     const char* name = locale != nullptr ? locale : "";
     icu::NumberFormat** cached = NumberFormatCache::findOrCreate(qx::gTlsNumFormatData, name, [name](icu::NumberFormat*& format) {
-        // A bogus locale (an overlong or malformed name) is refused before ICU
-        // sees it: its formatter would silently be root's.
-        const icu::Locale resolved = GetICULocale(name);
-        if (resolved.isBogus()) {
+        // A name ICU reads as a bogus locale (an overlong language, say) gets
+        // ICU's own answer, root's rules; a locale that memory ran short for
+        // gets no formatter, so none is cached for the wrong locale.
+        bool resolved = false;
+        const icu::Locale locale = qx::threadLocale(name, resolved);
+        if (!resolved) {
             return false;
         }
         UErrorCode status = U_ZERO_ERROR;
-        format = icu::NumberFormat::createInstance(resolved, status);
-        if (U_FAILURE(status)) {
+        const qx::AllocationWatch watch;
+        format = icu::NumberFormat::createInstance(locale, status);
+        if (format != nullptr && U_SUCCESS(status)) {
+            qx::settleFormatter(*format);
+        }
+        if (U_FAILURE(status) || watch.failed()) {
             delete format;
             format = nullptr;
         }

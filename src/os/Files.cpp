@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,11 +19,19 @@ bool isMissing(const char* path)
 }
 
 // Opens the stream's own file buffer; a stream that failed before is usable
-// again after a successful open, a failed open only adds failbit.
+// again after a successful open, a failed open only adds failbit. A buffer
+// that cannot be allocated is such a failure: the file buffer allocates it
+// after opening the file, which is then closed again.
 template <class Stream>
 void openStream(Stream& stream, const char* path, std::ios_base::openmode mode)
 {
-    if (stream.rdbuf()->open(path, mode) != nullptr) {
+    bool opened = false;
+    try {
+        opened = stream.rdbuf()->open(path, mode) != nullptr;
+    } catch (const std::bad_alloc&) {
+        stream.rdbuf()->close();
+    }
+    if (opened) {
         stream.clear();
     } else {
         stream.setstate(std::ios_base::failbit);

@@ -1,5 +1,6 @@
 // CQxFormatter: the engine's growable instance with an en_US character break
 // iterator, so that text widths count user-perceived characters.
+#include "frame/AllocationWatch.h"
 #include "output/NumberRenderer.h"
 #include "output/TextRenderer.h"
 
@@ -11,8 +12,15 @@
 
 CQxFormatter::CQxFormatter() : m_argCount(0), m_iterator(nullptr)
 {
+    // An iterator that ICU could not make whole is not used: widths then count
+    // bytes, as without one.
     UErrorCode status = U_ZERO_ERROR;
+    const qx::AllocationWatch watch;
     m_iterator = icu::BreakIterator::createCharacterInstance(icu::Locale::getUS(), status);
+    if (U_FAILURE(status) || watch.failed()) {
+        delete m_iterator;
+        m_iterator = nullptr;
+    }
 }
 
 CQxFormatter::~CQxFormatter()

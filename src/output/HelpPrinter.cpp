@@ -11,6 +11,7 @@
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utf16.h>
 
 #include <cstdlib>
 #include <limits>
@@ -84,7 +85,16 @@ std::vector<int32_t> wrapParagraph(icu::BreakIterator& lineBreaks, const icu::Un
         if (brk - 1 >= 0 && brk - 1 < length && text.charAt(static_cast<int32_t>(brk - 1)) == u'-') {
             --brk;
         }
-        position = brk > position ? brk : end;
+        if (brk > position) {
+            position = brk;
+        } else if (end < length && U16_IS_TRAIL(text.charAt(static_cast<int32_t>(end))) &&
+                   U16_IS_LEAD(text.charAt(static_cast<int32_t>(end - 1)))) {
+            // A hard cut never splits a surrogate pair: the line holds one unit
+            // fewer, or the whole pair when that is all it holds.
+            position = end - 1 > position ? end - 1 : end + 1;
+        } else {
+            position = end;
+        }
     }
     return starts;
 }

@@ -1,5 +1,6 @@
 #include "pattern/QXMatcher.h"
 
+#include "pattern/JitTrust.h"
 #include "text/Utf8Validation.h"
 
 #include <new>
@@ -33,6 +34,12 @@ qx::QXMatcher* qx::compilePattern(const char* pattern)
     record->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(record->pattern.c_str()), PCRE2_ZERO_TERMINATED,
                                  PCRE2_UTF | PCRE2_UCP, &error, &errorOffset, nullptr);
     record->lastStatus = static_cast<int>(errorOffset);
+    if (record->code == nullptr && error == PCRE2_ERROR_HEAP_FAILED) {
+        // Out of memory says nothing about the pattern: it is not reported as
+        // one that does not compile.
+        delete record;
+        throw std::bad_alloc();
+    }
     if (record->code == nullptr) {
         // Compile errors are numbered from 100; below zero are UTF-8 errors in
         // the pattern text itself.
@@ -46,6 +53,10 @@ qx::QXMatcher* qx::compilePattern(const char* pattern)
     }
     record->valid = true;
     record->parseError = 0;
+    if (!qx::jitTrusted(record->code, record->pattern.c_str())) {
+        record->jitTier = qx::JitTier::Unavailable;
+        record->searchJitTier = qx::JitTier::Unavailable;
+    }
     return record;
 }
 
@@ -87,15 +98,52 @@ bool isJitResourceLimit(int rc)
            rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_NOMEMORY;
 }
 
+// An interpreted search of code compiled with PCRE2_MATCH_INVALID_UTF, which
+// checks the UTF-8 of the subject from `start` (less the longest lookbehind)
+// to its end on every call: searching a long subject match after match would
+// cost the square of its length. The search runs first on growing windows of
+// the subject from `start` with PCRE2_PARTIAL_HARD, which reports any attempt
+// that reaches the window's end (or asks about it) as partial. A complete
+// match in a window therefore never depended on a byte beyond it and is the
+// whole subject's answer; anything else (no match, partial, an error) grows
+// the window, and the last run is the whole subject's own. Only well-formed
+// windows are searched so: PCRE2 ends a match attempt at an ill-formed
+// sequence as at the subject's end, but does not report it as partial there.
+int interpretInWindows(pcre2_code* code, PCRE2_SPTR text, PCRE2_SIZE size, PCRE2_SIZE start,
+                       pcre2_match_data* matchData)
+{
+    constexpr PCRE2_SIZE kFirstWindow = 256;
+    for (PCRE2_SIZE window = kFirstWindow; window < size - start; window *= 4) {
+        PCRE2_SIZE end = start + window;
+        // A window ends on a character boundary: a cut sequence would read as
+        // ill-formed, a barrier that the whole subject does not have.
+        for (int i = 0; i < 3 && end < size && (text[end] & 0xC0) == 0x80; ++i) {
+            ++end;
+        }
+        if (!qx::isValidUtf8(reinterpret_cast<const char*>(text + start), end - start)) {
+            break;
+        }
+        const int rc = pcre2_match(code, text, end, start, PCRE2_PARTIAL_HARD | PCRE2_NO_JIT, matchData, nullptr);
+        if (rc >= 0) {
+            return rc;
+        }
+        if (rc != PCRE2_ERROR_NOMATCH && rc != PCRE2_ERROR_PARTIAL) {
+            break;
+        }
+    }
+    return pcre2_match(code, text, size, start, PCRE2_NO_JIT, matchData, nullptr);
+}
+
 // One match of `code` (whose tier is `tier`) into the record's match data,
 // interpreted on a record's first match and JIT-compiled on its second; a JIT
 // limit error is redone interpreted. A subject the caller found valid UTF-8
-// skips PCRE2's own check. Returns PCRE2's code.
+// skips PCRE2's own check; a search (code matching in invalid UTF-8 too) is
+// interpreted in windows. Returns PCRE2's code.
 int runMatch(qx::QXMatcher* record, pcre2_code* code, qx::JitTier& tier, PCRE2_SPTR text, PCRE2_SIZE size,
-             PCRE2_SIZE start, qx::MatchRoute route, bool validSubject)
+             PCRE2_SIZE start, qx::MatchRoute route, bool validSubject, bool search = false)
 {
     bool useJit = false;
-    if (route == qx::MatchRoute::Tiered) {
+    if (route == qx::MatchRoute::Tiered && qx::jitAllowed()) {
         switch (tier) {
         case qx::JitTier::FirstMatch:
             tier = qx::JitTier::Pending;
@@ -117,7 +165,9 @@ int runMatch(qx::QXMatcher* record, pcre2_code* code, qx::JitTier& tier, PCRE2_S
         rc = validSubject ? pcre2_jit_match(code, text, size, start, 0, record->matchData, nullptr)
                           : pcre2_match(code, text, size, start, 0, record->matchData, nullptr);
     }
-    if (!useJit || isJitResourceLimit(rc)) {
+    if (search && (!useJit || isJitResourceLimit(rc))) {
+        rc = interpretInWindows(code, text, size, start, record->matchData);
+    } else if (!useJit || isJitResourceLimit(rc)) {
         rc = pcre2_match(code, text, size, start, (validSubject ? PCRE2_NO_UTF_CHECK : 0) | PCRE2_NO_JIT,
                          record->matchData, nullptr);
     }
@@ -128,7 +178,7 @@ int runMatch(qx::QXMatcher* record, pcre2_code* code, qx::JitTier& tier, PCRE2_S
 
 bool qx::jitCompileRecord(qx::QXMatcher* record)
 {
-    if (record->code == nullptr) {
+    if (record->code == nullptr || !qx::jitAllowed()) {
         return false;
     }
     return jitCompile(record->code, record->jitTier);
@@ -175,7 +225,7 @@ int qx::searchRecord(qx::QXMatcher* record, const char* subject, size_t length, 
     if (start <= length) {
         // Compiled to match in invalid UTF-8 too, this code keeps PCRE2's own handling.
         rc = runMatch(record, record->searchCode, record->searchJitTier, reinterpret_cast<PCRE2_SPTR>(subject), length,
-                      start, qx::MatchRoute::Tiered, false);
+                      start, qx::MatchRoute::Tiered, false, true);
     }
     record->lastStatus = rc;
     if (rc < 0) {

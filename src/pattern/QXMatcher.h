@@ -15,12 +15,14 @@ namespace qx {
 
 // How a record's matches run. Every record starts in the interpreter; its
 // second match JIT-compiles it, since a JIT compile costs as much as several
-// interpreted matches and pays back only for patterns that are used again.
+// interpreted matches and pays back only for patterns that are used again. A
+// pattern the JIT does not answer for as the interpreter does (JitTrust.h) is
+// Unavailable from the start.
 enum class JitTier : unsigned char {
     FirstMatch,   // no match has run yet
     Pending,      // one match ran; the next one JIT-compiles
     Compiled,     // matches run in the JIT, limit errors are redone interpreted
-    Unavailable,  // JIT compiling failed: every match is interpreted
+    Unavailable,  // JIT compiling failed, or the JIT is not trusted: every match is interpreted
 };
 
 struct QXMatcher {

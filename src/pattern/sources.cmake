@@ -1,5 +1,6 @@
 set(QX_SOURCES
   QXMatcher.cpp
+  JitTrust.cpp
   MatcherCache.cpp
   OneShotMatch.cpp
   RegExp.cpp

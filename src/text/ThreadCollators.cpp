@@ -28,18 +28,29 @@ icu::Collator* qx::threadCollator()
     return qx::GetCollator();
 }
 
-const CpaTls& qx::primaryCollatorKey()
+qx::PrimaryCollatorKey::PrimaryCollatorKey() : m_key(), m_created(pthread_key_create(&m_key, deletePrimaryCollator) == 0)
+{
+}
+
+qx::PrimaryCollatorKey::~PrimaryCollatorKey()
+{
+    if (m_created) {
+        pthread_key_delete(m_key);
+    }
+}
+
+const qx::PrimaryCollatorKey& qx::primaryCollatorKey()
 {
     // Made on first use so that loading the library creates no key beyond the
     // frame's; the key lives until unload.
-    static const CpaTls key(deletePrimaryCollator);
+    static const PrimaryCollatorKey key;
     return key;
 }
 
 icu::Collator* qx::makePrimaryCollator()
 {
     const icu::Collator* first = qx::threadCollator();
-    if (first == nullptr) {
+    if (first == nullptr || !qx::primaryCollatorKey().created()) {
         return nullptr;
     }
     icu::Collator* primary = first->clone();
@@ -48,7 +59,7 @@ icu::Collator* qx::makePrimaryCollator()
     }
     UErrorCode status = U_ZERO_ERROR;
     primary->setAttribute(UCOL_STRENGTH, UCOL_PRIMARY, status);
-    if (U_FAILURE(status) || qx::primaryCollatorKey().set(primary) != 0) {
+    if (U_FAILURE(status) || !qx::primaryCollatorKey().set(primary)) {
         delete primary;
         return nullptr;
     }

@@ -28,8 +28,8 @@ extern thread_local icu::Collator* tPrimaryCollator;
 icu::Collator* makePrimaryCollator();
 
 // The calling thread's primary-strength collator, cloned from the thread's
-// collator on first use; null when there is no collator or the clone cannot be
-// made, and a later call tries again.
+// collator on first use; null when there is no collator, no key or the clone
+// cannot be made, and a later call tries again.
 inline icu::Collator* threadPrimaryCollator()
 {
     if (icu::Collator* primary = tPrimaryCollator) {
@@ -39,8 +39,27 @@ inline icu::Collator* threadPrimaryCollator()
 }
 
 // The key under which each thread keeps its primary-strength collator; its
-// clean-up deletes the collator at thread exit. Created on first use.
-const CpaTls& primaryCollatorKey();
+// clean-up deletes the collator at thread exit. Created on first use; when the
+// process has no key left it holds nothing, and the caseless comparisons set
+// and restore the strength of the thread's collator instead.
+class PrimaryCollatorKey {
+public:
+    PrimaryCollatorKey();
+    ~PrimaryCollatorKey();
+    PrimaryCollatorKey(const PrimaryCollatorKey&) = delete;
+    PrimaryCollatorKey& operator=(const PrimaryCollatorKey&) = delete;
+
+    bool created() const { return m_created; }
+    void* get() const { return m_created ? pthread_getspecific(m_key) : nullptr; }
+    // False when the key could not be created or the value not stored.
+    bool set(const void* value) const { return m_created && pthread_setspecific(m_key, value) == 0; }
+
+private:
+    pthread_key_t m_key;
+    bool m_created;
+};
+
+const PrimaryCollatorKey& primaryCollatorKey();
 
 // Runs `compare(collator, status)` with `collator` at primary strength, then
 // gives it back the strength it had on entry, on every path (also when the

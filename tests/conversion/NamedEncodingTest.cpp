@@ -135,6 +135,73 @@ struct Mapping {
     std::string encoded;
 };
 
+// What a converter opened for this one conversion gives: the holders' results
+// must never depend on what an earlier conversion left in a cached converter.
+std::string freshToUtf8(const char* encoding, const std::string& bytes)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(encoding, &status);
+    const icu::UnicodeString text(bytes.data(), static_cast<int32_t>(bytes.size()), converter, status);
+    ucnv_close(converter);
+    std::string utf8;
+    return U_FAILURE(status) ? std::string("<error>") : text.toUTF8String(utf8);
+}
+
+std::string freshFromUtf8(const char* encoding, const std::string& utf8)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(encoding, &status);
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
+    char bytes[512];
+    const int32_t length = text.extract(bytes, sizeof bytes, converter, status);
+    ucnv_close(converter);
+    return U_FAILURE(status) ? std::string("<error>") : std::string(bytes, static_cast<size_t>(length));
+}
+
+std::string holderToUtf8(const char* encoding, const std::string& bytes)
+{
+    CQxToUTF8 holder(encoding);
+    const char* result = holder.set(bytes.c_str());
+    return result == nullptr ? std::string("<error>") : std::string(result, static_cast<size_t>(holder.size()));
+}
+
+std::string holderFromUtf8(const char* encoding, const std::string& utf8)
+{
+    CQxFromUTF8 holder(encoding);
+    const char* result = holder.set(utf8.c_str());
+    return result == nullptr ? std::string("<error>") : std::string(result, static_cast<size_t>(holder.size()));
+}
+
+// x11-compound-text keeps its state across ucnv_reset: a cached converter of
+// that kind would carry one conversion's escape state into the next. Every
+// conversion of every encoding gives what a freshly opened converter gives,
+// however the conversions before it on the thread went.
+TEST(NamedEncoding, NoStateCarriesOverFromEarlierConversions)
+{
+    const std::string reported("\x37\x1A\xA5\xA5\xE5");
+    const std::string u5965 = "\xE5\xA5\xA5";
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(holderToUtf8("x11-compound-text", reported), freshToUtf8("x11-compound-text", reported)) << round;
+        EXPECT_EQ(holderFromUtf8("x11-compound-text", u5965), freshFromUtf8("x11-compound-text", u5965)) << round;
+    }
+    const std::string bytes[] = {reported, "\x1b$B\x30\x21\x1b(B", "~{\x30\x21~}a", "\x0e\x41\x42\x0f", "+AGE-x", "\xA4\xA2z"};
+    const std::string texts[] = {u5965, "a\xC3\xA9\xE4\xB8\xAD", "\xCE\x91\xCE\xB2x", "\xF0\x9F\x98\x80", "abc"};
+    onFreshThread([&] {
+        const int32_t count = ucnv_countAvailable();
+        for (int32_t i = 0; i < count; ++i) {
+            const char* name = ucnv_getAvailableName(i);
+            for (int round = 0; round < 2; ++round) {
+                for (const std::string& in : bytes) {
+                    for (const std::string& text : texts) {
+                        EXPECT_EQ(holderToUtf8(name, in), freshToUtf8(name, in)) << name;
+                        EXPECT_EQ(holderFromUtf8(name, text), freshFromUtf8(name, text)) << name;
+                    }
+                }
+            }
+        }
+    });
+}
+
 TEST(NamedEncoding, ConvertsBothWays)
 {
     const Mapping cases[] = {

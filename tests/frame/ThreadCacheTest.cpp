@@ -159,9 +159,9 @@ TEST(ThreadMapCache, HitAllocatesNothing)
             return true;
         };
         int* const* first = IntCache::findOrCreate(gTestKey, "name", make);
-        const long before = qxOperatorNewCount();
+        const long before = qxHeapAllocationCount();
         int* const* again = IntCache::findOrCreate(gTestKey, "name", make);
-        EXPECT_EQ(qxOperatorNewCount(), before);
+        EXPECT_EQ(qxHeapAllocationCount(), before);
         EXPECT_EQ(first, again);
     });
 #endif

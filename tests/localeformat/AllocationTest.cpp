@@ -1,8 +1,9 @@
 // A cache hit allocates nothing: the getters return the cached formatter
 // without touching the heap, and the result classes add no allocation of
-// their own to what ICU's formatting does. Counted through operator new and,
-// where ICU accepts them before its first allocation, ICU's memory functions;
-// sanitizer runtimes replace operator new, so plain builds only.
+// their own to what ICU's formatting does. Counted through operator new, the
+// malloc family and, where ICU accepts them before its first allocation,
+// ICU's memory functions; sanitizer runtimes replace the first two, so plain
+// builds only.
 #include "FixedTimeZone.h"
 #include "support/AllocationCounter.h"
 
@@ -23,12 +24,10 @@ TEST(CacheHit, GettersAllocateNothing)
     for (const char* locale : {"de_DE", "ar_EG", ""}) {
         ASSERT_NE(GetNumberFormatter(locale), nullptr);
         ASSERT_NE(GetDateFormatter(QxDateFormat::DateTime, true, locale), nullptr);
-        const long news = qxOperatorNewCount();
-        const long icu = qxIcuAllocationCount();
+        const long before = qxHeapAllocationCount();
         GetNumberFormatter(locale);
         GetDateFormatter(QxDateFormat::DateTime, true, locale);
-        EXPECT_EQ(qxOperatorNewCount(), news) << locale;
-        EXPECT_EQ(qxIcuAllocationCount(), icu) << locale;
+        EXPECT_EQ(qxHeapAllocationCount(), before) << locale;
     }
     if (!qxIcuAllocationsCounted()) {
         GTEST_SKIP() << "ICU allocated before its memory functions could be set; operator new counted only";
@@ -44,6 +43,7 @@ TEST(CacheHit, ResultClassesAddNoAllocationOfTheirOwn)
     CQxFormatNumber warmNumber(1, "fr_FR");
     CQxFormatTime warmTime(kInstant, "fr_FR", true);
     const long news = qxOperatorNewCount();
+    const long mallocs = qxMallocCount();
     for (int i = 0; i < 100; ++i) {
         CQxFormatNumber number(1234567 + i, "fr_FR");
         CQxFormatNumber decimal(0.5 + i, "fr_FR");
@@ -51,6 +51,7 @@ TEST(CacheHit, ResultClassesAddNoAllocationOfTheirOwn)
         EXPECT_GT(number.size() + decimal.size() + time.size(), 0);
     }
     EXPECT_EQ(qxOperatorNewCount(), news);
+    EXPECT_EQ(qxMallocCount(), mallocs);
 #endif
 }
 

@@ -253,17 +253,35 @@ TEST(DateFormatterCache, KindOutsideTheThreeValuesGivesNullAndLeavesAnEmptyHolde
 
 TEST(DateFormatterCache, FailedCreationKeepsTheHolderAndRetries)
 {
-    const std::string overlong(200, 'a');
-    const std::string rejected = "de_DE@" + std::string(300, 'k');
-    for (const std::string& name : {overlong, rejected}) {
-        for (int kind = 0; kind < 3; ++kind) {
-            EXPECT_EQ(GetDateFormatter(static_cast<QxDateFormat::Type>(kind), true, name.c_str()), nullptr);
-            EXPECT_EQ(GetDateFormatter(static_cast<QxDateFormat::Type>(kind), false, name.c_str()), nullptr);
-        }
-        const QxDateFormat* holder = holderOf(name.c_str());
-        ASSERT_NE(holder, nullptr);
-        EXPECT_TRUE(allFieldsNull(*holder));
+    const std::string rejected = "de_DE@" + std::string(300, 'k');  // ICU refuses every formatter
+    for (int kind = 0; kind < 3; ++kind) {
+        EXPECT_EQ(GetDateFormatter(static_cast<QxDateFormat::Type>(kind), true, rejected.c_str()), nullptr);
+        EXPECT_EQ(GetDateFormatter(static_cast<QxDateFormat::Type>(kind), false, rejected.c_str()), nullptr);
     }
+    const QxDateFormat* holder = holderOf(rejected.c_str());
+    ASSERT_NE(holder, nullptr);
+    EXPECT_TRUE(allFieldsNull(*holder));
+}
+
+// A name ICU reads as a bogus locale: ICU's date factory serves it with root's
+// patterns; its time and date-time factories would crash on it, so those
+// kinds give null and leave their fields empty.
+TEST(DateFormatterCache, BogusLocaleGetsDatesOnly)
+{
+    const std::string overlong(200, 'a');
+    for (bool shortStyle : {true, false}) {
+        icu::DateFormat* date = GetDateFormatter(QxDateFormat::Date, shortStyle, overlong.c_str());
+        ASSERT_NE(date, nullptr);
+        EXPECT_EQ(GetDateFormatter(QxDateFormat::Date, shortStyle, overlong.c_str()), date);
+        EXPECT_EQ(GetDateFormatter(QxDateFormat::Time, shortStyle, overlong.c_str()), nullptr);
+        EXPECT_EQ(GetDateFormatter(QxDateFormat::DateTime, shortStyle, overlong.c_str()), nullptr);
+    }
+    const QxDateFormat* holder = holderOf(overlong.c_str());
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->timeLong, nullptr);
+    EXPECT_EQ(holder->timeShort, nullptr);
+    EXPECT_EQ(holder->dateTimeLong, nullptr);
+    EXPECT_EQ(holder->dateTimeShort, nullptr);
 }
 
 TEST(DateFormatterCache, NullAndEmptyNamesShareTheDefaultHolder)

@@ -145,15 +145,26 @@ TEST(NumberFormatterCache, KeyOutlivesTheCallersBuffer)
 
 TEST(NumberFormatterCache, FailedCreationIsNotCached)
 {
-    const std::string overlong(200, 'a');                           // resolves to a bogus locale
     const std::string rejected = "de_DE@" + std::string(300, 'k');  // ICU refuses the formatter
-    for (const std::string& name : {overlong, rejected}) {
-        EXPECT_EQ(GetNumberFormatter(name.c_str()), nullptr);
-        EXPECT_EQ(threadMap()->count(qx::NameKey(name.c_str())), 0u);
-        EXPECT_EQ(GetNumberFormatter(name.c_str()), nullptr);
-        const CQxFormatNumber result(42, name.c_str());
-        EXPECT_EQ(result.size(), 0);
-        EXPECT_STREQ(result.c_str(), "");
+    EXPECT_EQ(GetNumberFormatter(rejected.c_str()), nullptr);
+    EXPECT_EQ(threadMap()->count(qx::NameKey(rejected.c_str())), 0u);
+    EXPECT_EQ(GetNumberFormatter(rejected.c_str()), nullptr);
+    const CQxFormatNumber result(42, rejected.c_str());
+    EXPECT_EQ(result.size(), 0);
+    EXPECT_STREQ(result.c_str(), "");
+}
+
+// A name ICU reads as a bogus locale (here an overlong language) gets the
+// formatter ICU makes for it, with root's rules, cached like any other.
+TEST(NumberFormatterCache, BogusLocaleGetsRootRules)
+{
+    for (const std::string& name : {std::string(200, 'a'), std::string(157, 'a'), std::string(12, 'q')}) {
+        ASSERT_TRUE(GetICULocale(name.c_str()).isBogus()) << name;
+        icu::NumberFormat* format = GetNumberFormatter(name.c_str());
+        ASSERT_NE(format, nullptr) << name;
+        EXPECT_EQ(GetNumberFormatter(name.c_str()), format);
+        EXPECT_STREQ(CQxFormatNumber(1234567, name.c_str()).c_str(), "1,234,567");
+        EXPECT_STREQ(CQxFormatNumber(-2.5, name.c_str()).c_str(), "-2.5");
     }
 }
 

@@ -10,10 +10,34 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fstream>
 #include <netdb.h>
+#include <new>
+#include <string>
+#include <unistd.h>
 
 namespace {
 int gAllocationsLeft = -1;  // negative: no limit
+thread_local bool tFailArrayNew = false;
+}
+
+// Array new is what the standard file buffer allocates its buffer with.
+void* operator new[](size_t size)
+{
+    void* block = tFailArrayNew ? nullptr : malloc(size == 0 ? 1 : size);
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    return block;
+}
+void operator delete[](void* block) noexcept
+{
+    free(block);
+}
+void operator delete[](void* block, size_t) noexcept
+{
+    free(block);
 }
 
 void* allocDynamicBuffer(unsigned long count, unsigned long size)
@@ -76,6 +100,67 @@ TEST(AllocationFailure, TraversalClassifiesEntriesWithoutAPathBuffer)
         EXPECT_EQ(listing.status, 0);
         EXPECT_EQ(listing.entries, DirectoryTree::expected()) << spelling;
     }
+}
+
+struct FailingArrayNew {
+    FailingArrayNew() { tFailArrayNew = true; }
+    ~FailingArrayNew() { tFailArrayNew = false; }
+};
+
+int openDescriptors()
+{
+    int count = 0;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        while (readdir(fds) != nullptr) {
+            ++count;
+        }
+        closedir(fds);
+    }
+    return count;
+}
+
+// A stream whose buffer cannot be allocated reports the failure as its fail
+// bit, left closed (its file too), and opens normally once memory is there.
+TEST(AllocationFailure, StreamOpenersSetTheFailBitWhenNoBufferCanBeAllocated)
+{
+    char path[] = "/tmp/qx_stream_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "text", 4), 4);
+    close(fd);
+    const int descriptors = openDescriptors();
+
+    std::ifstream in;
+    std::ofstream out;
+    std::fstream both;
+    const auto openAll = [&] {
+        QxIfstreamOpen(in, path, std::ios_base::openmode());
+        QxOfstreamOpen(out, path, std::ios_base::app);
+        QxFstreamOpen(both, path, std::ios_base::in | std::ios_base::out);
+    };
+    {
+        FailingArrayNew failing;
+        EXPECT_NO_THROW(openAll());
+    }
+    for (std::ios* stream : {static_cast<std::ios*>(&in), static_cast<std::ios*>(&out), static_cast<std::ios*>(&both)}) {
+        EXPECT_TRUE(stream->fail());
+    }
+    EXPECT_FALSE(in.is_open());
+    EXPECT_FALSE(out.is_open());
+    EXPECT_FALSE(both.is_open());
+    EXPECT_EQ(openDescriptors(), descriptors);
+
+    openAll();
+    EXPECT_TRUE(in.good() && in.is_open());
+    EXPECT_TRUE(out.good() && out.is_open());
+    EXPECT_TRUE(both.good() && both.is_open());
+    std::string word;
+    in >> word;
+    EXPECT_EQ(word, "text");
+    in.close();
+    out.close();
+    both.close();
+    unlink(path);
 }
 
 TEST(AllocationFailure, LoadingHelperGivesNull)

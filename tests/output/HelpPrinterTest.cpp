@@ -117,6 +117,35 @@ TEST(HelpPrinter, WrappedQuotedDescriptionAndOverlongOption)
     EXPECT_EQ(got.lines, 4);
 }
 
+// A word cut hard at the width never splits a character outside the Basic
+// Multilingual Plane: the line then holds one UTF-16 unit fewer (at width 1,
+// the whole pair), and every character comes out whole.
+TEST(HelpPrinter, HardCutKeepsSurrogatePairsWhole)
+{
+    const std::string bold = "\xF0\x9D\x90\x80";  // U+1D400, two UTF-16 units
+    struct Case {
+        std::string description;
+        size_t width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {bold + bold + bold + bold + bold, 4, {bold + bold, bold + bold, bold}},
+        {bold + bold + bold + bold, 3, {bold, bold, bold, bold}},
+        {bold + bold, 1, {bold, bold}},
+        {"a" + bold + bold + "b", 2, {"a", bold, bold, "b"}},
+        {"ab" + bold + "cd", 3, {"ab", bold + "c", "d"}},
+    };
+    for (const Case& c : cases) {
+        CQxCommandLineHelpPrinter printer(0, 0, "", "");
+        const Printed got = print(printer, "", c.description.c_str(), false, c.width);
+        std::string expected;
+        for (const std::string& line : c.lines) {
+            expected += (expected.empty() ? "" : "\n") + line;
+        }
+        EXPECT_EQ(got.out, expected) << c.description << " at " << c.width;
+        EXPECT_EQ(got.lines, static_cast<int64_t>(c.lines.size())) << c.description << " at " << c.width;
+    }
+}
+
 TEST(HelpPrinter, FormatDescriptionAppendsUntilFlushed)
 {
     CQxCommandLineHelpPrinter printer(2, 1, "", "");

@@ -190,13 +190,13 @@ TEST(MatcherCache, HitAndOneShotMatchAllocateNothing)
         const std::string subject(100, 'x');
         ASSERT_EQ(Match("x{10}", subject.c_str()), 1);
         ASSERT_EQ(Match("x{10}", subject.c_str()), 1);  // JIT-compiles the record
-        const long before = qxOperatorNewCount();
+        const long before = qxHeapAllocationCount();
         for (int i = 0; i < 100; ++i) {
             qx::QXMatcher* record = qx::GetQXMatcher("x{10}");
             qx::releaseReference(record);
             EXPECT_EQ(Match("x{10}", subject.c_str()), 1);
         }
-        EXPECT_EQ(qxOperatorNewCount(), before);
+        EXPECT_EQ(qxHeapAllocationCount(), before);
     });
 }
 #endif

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
 #include <memory>
 #include <string>
 #include <thread>
@@ -90,6 +93,90 @@ TEST(RegExp, RepeatedMatchesGiveTheSameAnswers)
         EXPECT_EQ(re.GetFindLen(), 7);
         EXPECT_EQ(group(re, "\\2"), "42");
         EXPECT_EQ(re.ParseErrorLocation(), 3);
+    }
+}
+
+// The interpreter's answer for one subject: PCRE2's return code and the start
+// and length of the whole match.
+struct Answer {
+    int rc;
+    int start;
+    int length;
+    bool operator==(const Answer& other) const
+    {
+        return rc == other.rc && start == other.start && length == other.length;
+    }
+};
+
+Answer interpreted(const char* pattern, const std::string& subject)
+{
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
+                                     PCRE2_UTF | PCRE2_UCP, &error, &offset, nullptr);
+    EXPECT_NE(code, nullptr) << pattern;
+    pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+    const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, PCRE2_NO_JIT,
+                               data, nullptr);
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
+    const Answer answer{rc < 0 ? -1 : rc, rc < 0 ? -1 : static_cast<int>(ovector[0]),
+                        rc < 0 ? -1 : static_cast<int>(ovector[1] - ovector[0])};
+    pcre2_match_data_free(data);
+    pcre2_code_free(code);
+    return answer;
+}
+
+// Patterns with which PCRE2 10.42's JIT and interpreter disagree: every call,
+// through an object and through the one-shot functions, gives the
+// interpreter's answer, the same from the first call on.
+TEST(RegExp, RepeatedCallsGiveTheInterpretersAnswer)
+{
+    const struct {
+        const char* pattern;
+        std::string subject;
+    } cases[] = {
+        {"(a)*+b|a\\1", "aa"},
+        {"(b*)\\X\\X(?R)\\X\\X\\X\\X|", "\xC3\x89\xC3\x89" "c\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89"},
+        {"\\X*\\x{1F600}", "\xF0\x9F\x98\x80\xCC\x81\xF0\x9F\x98\x80"},
+        {"\\X+[^a]?+\\N", "aa\xCC\x81\xF0\x9F\x98\x80\xCC\x81\xF0\x9F\x98\x80\xC3\x89"},
+        {"(?:.*?\\w{0,}\\R*?)++$", "aa \xC3\x89"},
+        {"(?:\\N+?){1,3}+b{0,}\\h+", "c\xF0\x9F\x98\x80" "Bab \xCC\x81"},
+        {"a+?(*PRUNE)\xC3\xA9{1,3}\\w*+|[ab]+?", "\xF0\x9F\x98\x80\xC3\xA9" "aaaa"},
+        {"(\\d*+){2}\\A(?1)[ab]++|c", "abcbab"},
+        {"((?!b)++[ab])*+\\1|(?1)?+(?<=a)+", " aaa\nxB"},
+        {"(((\\1*?)*+){0,}\\2\\R)*[ab]*", " "},
+        {"(?<n>a)*+[^a]{2}\\g{-1}++", "ab\r\nxaaaab"},
+        {"(?:a|\\G){2}b*\\w{2,}?", "a\xC3\xA9\n\naabc"},
+        {"(?:a|)x*a", "a"},
+        {"(?:ab|)c*ab", "ab"},
+        {"(?:a|\\b)\\p{Mn}*a", "\xF0\x9F\x98\x80\xC3\x89" "abc abx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const Answer expected = interpreted(c.pattern, c.subject);
+        CQxRegExp re(c.pattern);
+        ASSERT_TRUE(re.IsValid());
+        for (int call = 0; call < 4; ++call) {
+            const int start = re.RegFind(c.subject.c_str());
+            EXPECT_EQ((Answer{start < 0 ? -1 : re.ParseErrorLocation(), start, re.GetFindLen()}), expected) << call;
+            EXPECT_EQ(re.Match(c.subject.c_str()), expected.rc < 0 ? 5 : 1) << call;
+            EXPECT_EQ(Match(c.pattern, c.subject.c_str()), expected.rc < 0 ? 5 : 1) << call;
+        }
+    }
+    // The two first, as reported: no match every time, and an empty match.
+    // And a plain alternative with an empty branch, found in "a".
+    CQxRegExp emptyBranch("(?:a|)x*a");
+    for (int call = 0; call < 3; ++call) {
+        EXPECT_EQ(emptyBranch.RegFind("a"), 0);
+    }
+    CQxRegExp possessive("(a)*+b|a\\1");
+    for (int call = 0; call < 3; ++call) {
+        EXPECT_EQ(possessive.Match("aa"), 5);
+    }
+    CQxRegExp recursive("(b*)\\X\\X(?R)\\X\\X\\X\\X|");
+    for (int call = 0; call < 3; ++call) {
+        EXPECT_EQ(recursive.RegFind(cases[1].subject.c_str()), 0);
+        EXPECT_EQ(recursive.GetFindLen(), 0);
     }
 }
 

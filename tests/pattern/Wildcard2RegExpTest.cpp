@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -49,10 +51,19 @@ TEST(Wildcard2RegExp, NullIsTheEmptyWildcard)
     EXPECT_STREQ(translated.c_str(), "^$");
 }
 
+// Every int is a value of the mode (its type is fixed to int), so a mode read
+// from anywhere is well defined; those outside the three modes make both
+// characters literal.
 TEST(Wildcard2RegExp, OtherModesMakeBothCharactersLiteral)
 {
-    EXPECT_EQ(CQxWildcard2RegExp("?&*", static_cast<Mode>(7)).str(), "^\\?&.*$");
-    EXPECT_EQ(CQxWildcard2RegExp("?&", static_cast<Mode>(-1)).str(), "^\\?&$");
+    static_assert(std::is_same<std::underlying_type<Mode>::type, int>::value, "modes are ints");
+    static_assert(std::is_same<std::underlying_type<CQxRegExp::PATTERN_ERROR>::type, int>::value,
+                  "compile results are ints");
+    const volatile int modes[] = {3, 4, 7, -1, 255, INT_MAX, INT_MIN};
+    for (const volatile int& value : modes) {
+        const Mode mode = static_cast<Mode>(value);
+        EXPECT_EQ(CQxWildcard2RegExp("?&*", mode).str(), "^\\?&.*$") << value;
+    }
 }
 
 TEST(Wildcard2RegExp, SingleCharacterWildcardMatchesOneCodePoint)

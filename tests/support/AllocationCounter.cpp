@@ -6,20 +6,34 @@
 #include <cstdlib>
 #include <new>
 
+#ifdef QX_COUNT_ALLOCATIONS
+// glibc's allocator under its own names: the counting functions below forward
+// to it, so that nothing is counted twice.
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void* __libc_calloc(size_t count, size_t size);
+extern "C" void* __libc_realloc(void* block, size_t size);
+#define QX_RAW_MALLOC __libc_malloc
+#define QX_RAW_REALLOC __libc_realloc
+#else
+#define QX_RAW_MALLOC malloc
+#define QX_RAW_REALLOC realloc
+#endif
+
 namespace {
 
 std::atomic<long> gOperatorNews{0};
+std::atomic<long> gMallocs{0};
 std::atomic<long> gIcuAllocations{0};
 
 void* U_CALLCONV countingAlloc(const void*, size_t size)
 {
     ++gIcuAllocations;
-    return malloc(size);
+    return QX_RAW_MALLOC(size);
 }
 void* U_CALLCONV countingRealloc(const void*, void* p, size_t size)
 {
     ++gIcuAllocations;
-    return realloc(p, size);
+    return QX_RAW_REALLOC(p, size);
 }
 void U_CALLCONV forwardFree(const void*, void* p)
 {
@@ -34,9 +48,19 @@ const bool gIcuHooksSet = [] {
 
 }  // namespace
 
+long qxHeapAllocationCount()
+{
+    return gOperatorNews.load() + gMallocs.load() + gIcuAllocations.load();
+}
+
 long qxOperatorNewCount()
 {
     return gOperatorNews.load();
+}
+
+long qxMallocCount()
+{
+    return gMallocs.load();
 }
 
 bool qxIcuAllocationsCounted()
@@ -50,10 +74,26 @@ long qxIcuAllocationCount()
 }
 
 #ifdef QX_COUNT_ALLOCATIONS
+extern "C" void* malloc(size_t size)
+{
+    ++gMallocs;
+    return __libc_malloc(size);
+}
+extern "C" void* calloc(size_t count, size_t size)
+{
+    ++gMallocs;
+    return __libc_calloc(count, size);
+}
+extern "C" void* realloc(void* block, size_t size)
+{
+    ++gMallocs;
+    return __libc_realloc(block, size);
+}
+
 void* operator new(size_t size)
 {
     ++gOperatorNews;
-    if (void* p = malloc(size == 0 ? 1 : size)) {
+    if (void* p = __libc_malloc(size == 0 ? 1 : size)) {
         return p;
     }
     throw std::bad_alloc();

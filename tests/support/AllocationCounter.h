@@ -1,8 +1,9 @@
 // Counts allocations, so that tests can show a path allocates nothing:
-// - ICU's heap, through its memory hooks (they forward to malloc), installed
-//   when the test program starts, in every build;
-// - operator new calls, in plain builds only (QX_COUNT_ALLOCATIONS): sanitizer
-//   runtimes replace operator new themselves.
+// - ICU's heap, through its memory hooks, installed when the test program
+//   starts, in every build;
+// - in plain builds only (QX_COUNT_ALLOCATIONS; sanitizer runtimes replace
+//   these themselves): operator new, and malloc, calloc and realloc, which the
+//   program interposes (strdup and the rest of libc allocate through malloc).
 // A test program links the qxi18n_allocation_counter object library to have it.
 #pragma once
 
@@ -10,8 +11,16 @@
 #define QX_COUNT_ALLOCATIONS 1
 #endif
 
+// Every allocation so far in the process, each counted once: operator new,
+// the malloc family and ICU's heap (ICU's heap only, when not counted).
+long qxHeapAllocationCount();
+
 // The number of operator new calls so far in the process (0 when not counted).
 long qxOperatorNewCount();
+
+// Calls of malloc, calloc and realloc so far (0 when not counted), ICU's own
+// excluded.
+long qxMallocCount();
 
 // Whether ICU accepted the counting memory hooks, and its allocations so far.
 bool qxIcuAllocationsCounted();

@@ -1,8 +1,7 @@
 // The iterator, the count, trimming and the whole-string comparisons allocate
 // nothing once the thread's collators exist. ICU's heap is watched through its
-// memory hooks (forwarding to malloc, so they may be set at any time) and the
-// library's own through operator new; sanitizer runtimes replace operator new
-// themselves, so that count is kept only in plain builds.
+// memory hooks in every build, the rest of the heap (operator new and the
+// malloc family) in plain builds, where the test program interposes them.
 #include "support/AllocationCounter.h"
 
 #include <qxi18n/text.h>
@@ -15,7 +14,7 @@ namespace {
 
 long allocations()
 {
-    return qxIcuAllocationCount() + qxOperatorNewCount();
+    return qxHeapAllocationCount();
 }
 
 std::string mixedText(size_t bytes)

@@ -4,6 +4,7 @@
 // primary strength giving identical answers. The ICU default locale is fixed to
 // US English before the first collator exists, so the orders do not depend on
 // the environment the tests run in.
+#include <qxi18n/conversion.h>
 #include <qxi18n/text.h>
 
 #include "frame/QxI18n.h"
@@ -16,6 +17,10 @@
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -256,6 +261,55 @@ TEST(UTF8Compare, PrimaryCollatorAnswersAsTogglingTheStrength)
         UErrorCode error = U_ZERO_ERROR;
         collator.setAttribute(UCOL_STRENGTH, UCOL_TERTIARY, error);
     });
+}
+
+// Runs in a child process: takes every thread-local key the process has left,
+// then compares caselessly. Exits 0 when the comparisons answer as toggling the
+// strength does and the other caches still work.
+[[noreturn]] void compareWithoutAFreeKey()
+{
+    std::vector<pthread_key_t> taken;
+    pthread_key_t key;
+    while (pthread_key_create(&key, nullptr) == 0) {
+        taken.push_back(key);
+    }
+    int wrong = 0;
+    auto check = [&wrong](bool ok) { wrong += ok ? 0 : 1; };
+    auto compareAll = [&] {
+        for (const Pair& p : kPairs) {
+            int exported = 7;
+            int toggled = 7;
+            check(QxUTF8StrICompare(p.first, p.second, &exported) ==
+                  qx::strICompare(p.first, p.second, &toggled, qx::PrimaryRoute::ToggleStrength));
+            check(exported == toggled);
+            check(QxUTF8StrNICompare(p.first, p.second, 3, &exported) ==
+                  qx::strNICompare(p.first, p.second, 3, &toggled, qx::PrimaryRoute::ToggleStrength));
+            check(exported == toggled);
+        }
+        int status;
+        check(QxUTF8StrICompare("e", "\xC3\x89", &status) == 0 && status == 0);
+        check(QxUTF8StrCompare("a", "A", &status) != 0);
+        check(qx::primaryCollatorKey().get() == nullptr);
+        // The other caches keep their own keys: a converter lookup after the
+        // comparisons finds a converter.
+        CQxToUTF8 latin1("\xE9", "ISO-8859-1");
+        check(latin1.size() == 2 && GetConverter("ISO-8859-1") == GetConverter("ISO-8859-1"));
+    };
+    compareAll();
+    std::thread other(compareAll);  // its exit runs the clean-up of each cache it filled
+    other.join();
+    compareAll();
+    for (pthread_key_t k : taken) {
+        pthread_key_delete(k);
+    }
+    fflush(stdout);
+    _exit(taken.empty() ? 2 : wrong == 0 ? 0 : 1);
+}
+
+TEST(UTF8Compare, CaselessFormsAnswerWhenNoKeyIsLeft)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(compareWithoutAFreeKey(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(UTF8NormalizedCompare, EqualWhenNfkcFormsAreEqual)

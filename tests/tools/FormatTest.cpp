@@ -36,6 +36,8 @@ TEST(Format, FormatsEveryKind)
         {{"datetime", "-86400", "--locale", "en_US"}, "", 0, "December 30, 1969 at 7:00:00\u202FPM GMT-5\n", ""},
         {{"interval", "2024-01-05T15:04:05", "1704488645", "--locale", "en_US"}, "", 0,
          "1/5/2024, 15:04:05\u2009\u2013\u200916:04:05\n", ""},
+        // A name ICU reads as a bogus locale gets root's rules.
+        {{"number", "1234567", "--locale", std::string(200, 'a')}, "", 0, "1,234,567\n", ""},
     }));
 }
 
@@ -47,7 +49,7 @@ TEST(Format, UnreadableValuesAndBadUsageGiveStatusTwo)
         {"date", "2024-01-05 10:00:00"}, {"time", "12:00"}, {"datetime", "99999999999999999999"},
         {"interval", "0"}, {"interval", "0", "soon"}, {"number", "1", "--locale"}, {"number", "1", "--bogus"},
         {"number", "1", "--short"}, {"weekday", "1"}, {"date"}, {},
-        {"number", "1", "--locale", std::string(200, 'a')},
+        {"time", "0", "--locale", std::string(200, 'a')},  // no time formatter for a bogus locale
     };
     std::vector<ToolCase> table;
     for (const auto& args : cases) {
