@@ -223,9 +223,12 @@ int qx::searchRecord(qx::QXMatcher* record, const char* subject, size_t length, 
     }
     int rc = PCRE2_ERROR_BADOFFSET;
     if (start <= length) {
-        // Compiled to match in invalid UTF-8 too, this code keeps PCRE2's own handling.
+        // Compiled to match in invalid UTF-8 too, this code keeps PCRE2's own
+        // handling. A start on a continuation byte is the interpreter's: it
+        // skips to the next character, where the JIT would match at the start.
+        const bool insideCharacter = start < length && (static_cast<unsigned char>(subject[start]) & 0xC0) == 0x80;
         rc = runMatch(record, record->searchCode, record->searchJitTier, reinterpret_cast<PCRE2_SPTR>(subject), length,
-                      start, qx::MatchRoute::Tiered, false, true);
+                      start, insideCharacter ? qx::MatchRoute::InterpreterOnly : qx::MatchRoute::Tiered, false, true);
     }
     record->lastStatus = rc;
     if (rc < 0) {

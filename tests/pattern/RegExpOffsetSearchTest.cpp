@@ -69,6 +69,9 @@ TEST(RegExpOffsetSearch, FindsTheFirstMatchAtOrAfterTheStartInContext)
         {"b.c", "ab\xFF" "c b\xC3\xA9" "c", 0, 5, 4},  // ...and no match crosses it
         {"[^x]+", "\xE2\x82" "ab", 0, 2, 2},
         {"\xC3\xA9", "caf\xC3\xA9", 0, 3, 2},
+        {"", "caf\xC3\xA9", 4, 5, 0},    // a start inside a character skips to the next one
+        {"\\w*", "\xC3\xA9t\xC3\xA9", 1, 2, 3},
+        {"x?", "\xF0\x9F\x98\x80x", 2, 4, 1},
     };
     for (const Case& c : cases) {
         const Found found = find(c.pattern, c.subject, c.start);
