@@ -39,7 +39,8 @@ public:
 
     /** Holds no pattern. */
     CQxRegExp();
-    /** Holds the compiled record for `pattern`, valid or not (see IsValid). */
+    /** Holds the compiled record for `pattern`, valid or not (see IsValid).
+     * Throws std::bad_alloc when memory runs out, as RegComp does. */
     CQxRegExp(const char* pattern);
     /** Shares the other object's record. */
     CQxRegExp(const CQxRegExp& other);
@@ -47,7 +48,8 @@ public:
     CQxRegExp& operator=(const CQxRegExp& other);
     virtual ~CQxRegExp();
 
-    /** Drops the current record and holds the one for `pattern`; returns *this. */
+    /** Drops the current record and holds the one for `pattern`; returns *this.
+     * When memory runs out, throws std::bad_alloc holding no record. */
     CQxRegExp& RegComp(const char* pattern);
 
     /** Searches `subject`: byte offset of the first match, or -1 (no match, a
@@ -100,11 +102,12 @@ public:
     /** Whether `pattern` compiles; stores the compile result in `error` and,
      * when `offset` is not null, PCRE2's error offset in *offset (for a valid
      * pattern 0, or the return code of the last match made with its cached
-     * record). A null pattern gives false, PATTERN_INVALID and -1. */
+     * record). A null pattern, or memory running out before the pattern is
+     * compiled, gives false, PATTERN_INVALID and -1. */
     static bool IsPatternValid(const char* pattern, PATTERN_ERROR& error, int* offset = nullptr);
 
     /** Whether `pattern` matches `subject`, without keeping an object. False
-     * for a pattern that does not compile. */
+     * for a pattern that does not compile, and when memory runs out. */
     static bool IsMatch(const char* pattern, const char* subject);
 
     /** Locks the record's recursive user lock, which no operation of the
@@ -145,7 +148,8 @@ private:
 
 /** One-shot match: 1 when `pattern` matches `subject`, 5 when it does not (also
  * for a pattern that does not compile or a failed match), 0 for a null pattern
- * or subject. Replaces the last-match state of the thread's cached record. */
+ * or subject and when memory runs out before a record is obtained. Replaces
+ * the last-match state of the thread's cached record. */
 QX_EXPORT int Match(const char* pattern, const char* subject);
 
 /** Whether `pattern` compiles; false for null. */

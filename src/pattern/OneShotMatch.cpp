@@ -5,8 +5,20 @@
 #include "pattern/MatcherCache.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
+
+// The thread's record for `pattern`, or null when memory runs out before one
+// is made: the one-shot functions answer that with their no-record results.
+qx::QXMatcher* borrowRecord(const char* pattern, bool& owned)
+{
+    try {
+        return qx::borrowQXMatcher(pattern, owned);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 
 // Whether `pattern` matches `subject`; -1 when no record could be obtained.
 int matchOnce(const char* pattern, const char* subject)
@@ -17,7 +29,10 @@ int matchOnce(const char* pattern, const char* subject)
     // The call holds the record only while it runs on this thread, and the
     // match cannot reach the cache: a cached record needs no reference of its own.
     bool owned = false;
-    qx::QXMatcher* record = qx::borrowQXMatcher(pattern, owned);
+    qx::QXMatcher* record = borrowRecord(pattern, owned);
+    if (record == nullptr) {
+        return -1;
+    }
     const bool found = qx::matchRecord(record, subject, strlen(subject)) >= 0;
     if (owned) {
         qx::releaseReference(record);
@@ -40,15 +55,15 @@ bool CQxRegExp::IsMatch(const char* pattern, const char* subject)
 
 bool CQxRegExp::IsPatternValid(const char* pattern, PATTERN_ERROR& error, int* offset)
 {
-    if (pattern == nullptr) {
+    bool owned = false;
+    qx::QXMatcher* record = pattern != nullptr ? borrowRecord(pattern, owned) : nullptr;
+    if (record == nullptr) {
         error = PATTERN_INVALID;
         if (offset != nullptr) {
             *offset = -1;
         }
         return false;
     }
-    bool owned = false;
-    qx::QXMatcher* record = qx::borrowQXMatcher(pattern, owned);
     error = static_cast<PATTERN_ERROR>(record->parseError);
     if (offset != nullptr) {
         *offset = record->lastStatus;

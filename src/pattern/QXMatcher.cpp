@@ -98,12 +98,49 @@ bool isJitResourceLimit(int rc)
            rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_NOMEMORY;
 }
 
+// An interpreted search of code compiled with PCRE2_MATCH_INVALID_UTF, which
+// checks the UTF-8 of the subject from `start` (less the longest lookbehind)
+// to its end on every call: searching a long subject match after match would
+// cost the square of its length. The search runs first on growing windows of
+// the subject from `start` with PCRE2_PARTIAL_HARD, which reports any attempt
+// that reaches the window's end (or asks about it) as partial. A complete
+// match in a window therefore never depended on a byte beyond it and is the
+// whole subject's answer; anything else (no match, partial, an error) grows
+// the window, and the last run is the whole subject's own. Only well-formed
+// windows are searched so: PCRE2 ends a match attempt at an ill-formed
+// sequence as at the subject's end, but does not report it as partial there.
+int interpretInWindows(pcre2_code* code, PCRE2_SPTR text, PCRE2_SIZE size, PCRE2_SIZE start,
+                       pcre2_match_data* matchData)
+{
+    constexpr PCRE2_SIZE kFirstWindow = 256;
+    for (PCRE2_SIZE window = kFirstWindow; window < size - start; window *= 4) {
+        PCRE2_SIZE end = start + window;
+        // A window ends on a character boundary: a cut sequence would read as
+        // ill-formed, a barrier that the whole subject does not have.
+        for (int i = 0; i < 3 && end < size && (text[end] & 0xC0) == 0x80; ++i) {
+            ++end;
+        }
+        if (!qx::isValidUtf8(reinterpret_cast<const char*>(text + start), end - start)) {
+            break;
+        }
+        const int rc = pcre2_match(code, text, end, start, PCRE2_PARTIAL_HARD | PCRE2_NO_JIT, matchData, nullptr);
+        if (rc >= 0) {
+            return rc;
+        }
+        if (rc != PCRE2_ERROR_NOMATCH && rc != PCRE2_ERROR_PARTIAL) {
+            break;
+        }
+    }
+    return pcre2_match(code, text, size, start, PCRE2_NO_JIT, matchData, nullptr);
+}
+
 // One match of `code` (whose tier is `tier`) into the record's match data,
 // interpreted on a record's first match and JIT-compiled on its second; a JIT
 // limit error is redone interpreted. A subject the caller found valid UTF-8
-// skips PCRE2's own check. Returns PCRE2's code.
+// skips PCRE2's own check; a search (code matching in invalid UTF-8 too) is
+// interpreted in windows. Returns PCRE2's code.
 int runMatch(qx::QXMatcher* record, pcre2_code* code, qx::JitTier& tier, PCRE2_SPTR text, PCRE2_SIZE size,
-             PCRE2_SIZE start, qx::MatchRoute route, bool validSubject)
+             PCRE2_SIZE start, qx::MatchRoute route, bool validSubject, bool search = false)
 {
     bool useJit = false;
     if (route == qx::MatchRoute::Tiered && qx::jitAllowed()) {
@@ -128,7 +165,9 @@ int runMatch(qx::QXMatcher* record, pcre2_code* code, qx::JitTier& tier, PCRE2_S
         rc = validSubject ? pcre2_jit_match(code, text, size, start, 0, record->matchData, nullptr)
                           : pcre2_match(code, text, size, start, 0, record->matchData, nullptr);
     }
-    if (!useJit || isJitResourceLimit(rc)) {
+    if (search && (!useJit || isJitResourceLimit(rc))) {
+        rc = interpretInWindows(code, text, size, start, record->matchData);
+    } else if (!useJit || isJitResourceLimit(rc)) {
         rc = pcre2_match(code, text, size, start, (validSubject ? PCRE2_NO_UTF_CHECK : 0) | PCRE2_NO_JIT,
                          record->matchData, nullptr);
     }
@@ -184,9 +223,12 @@ int qx::searchRecord(qx::QXMatcher* record, const char* subject, size_t length, 
     }
     int rc = PCRE2_ERROR_BADOFFSET;
     if (start <= length) {
-        // Compiled to match in invalid UTF-8 too, this code keeps PCRE2's own handling.
+        // Compiled to match in invalid UTF-8 too, this code keeps PCRE2's own
+        // handling. A start on a continuation byte is the interpreter's: it
+        // skips to the next character, where the JIT would match at the start.
+        const bool insideCharacter = start < length && (static_cast<unsigned char>(subject[start]) & 0xC0) == 0x80;
         rc = runMatch(record, record->searchCode, record->searchJitTier, reinterpret_cast<PCRE2_SPTR>(subject), length,
-                      start, qx::MatchRoute::Tiered, false);
+                      start, insideCharacter ? qx::MatchRoute::InterpreterOnly : qx::MatchRoute::Tiered, false, true);
     }
     record->lastStatus = rc;
     if (rc < 0) {

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace std::string_literals;
 
@@ -65,6 +69,9 @@ TEST(RegExpOffsetSearch, FindsTheFirstMatchAtOrAfterTheStartInContext)
         {"b.c", "ab\xFF" "c b\xC3\xA9" "c", 0, 5, 4},  // ...and no match crosses it
         {"[^x]+", "\xE2\x82" "ab", 0, 2, 2},
         {"\xC3\xA9", "caf\xC3\xA9", 0, 3, 2},
+        {"", "caf\xC3\xA9", 4, 5, 0},    // a start inside a character skips to the next one
+        {"\\w*", "\xC3\xA9t\xC3\xA9", 1, 2, 3},
+        {"x?", "\xF0\x9F\x98\x80x", 2, 4, 1},
     };
     for (const Case& c : cases) {
         const Found found = find(c.pattern, c.subject, c.start);
@@ -124,6 +131,98 @@ TEST(RegExpOffsetSearch, LeavesTheWholeSubjectSearchAsItWas)
     EXPECT_EQ(re.RegFind(subject.data(), subject.size(), 1), 2);
     CQxRegExp same("\\w+");
     EXPECT_EQ(same.GetFindLen(), 2);
+}
+
+// PCRE2's interpreter searching the whole subject, the answer every search
+// from an offset must give.
+struct WholeSubjectSearch {
+    explicit WholeSubjectSearch(const char* pattern)
+    {
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
+                             PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
+        data = pcre2_match_data_create(1, nullptr);
+    }
+    ~WholeSubjectSearch()
+    {
+        pcre2_match_data_free(data);
+        pcre2_code_free(code);
+    }
+    // The start and end of the first match at or after `start`, or {-1, -1}.
+    std::pair<long, long> find(const std::string& subject, size_t start) const
+    {
+        const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
+                                   PCRE2_NO_JIT, data, nullptr);
+        if (rc < 0) {
+            return {-1, -1};
+        }
+        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
+        return {static_cast<long>(ovector[0]), static_cast<long>(ovector[1])};
+    }
+    pcre2_code* code = nullptr;
+    pcre2_match_data* data = nullptr;
+};
+
+// Every match of a long subject found one after the other, as a search for all
+// matches does, is the one the whole subject gives, whatever the engine and
+// wherever the match sits beyond the first bytes after the start: the ends of
+// subjects, lookarounds and greedy runs that reach far ahead included.
+TEST(RegExpOffsetSearch, MatchAfterMatchOfALongSubjectIsTheWholeSubjectsAnswer)
+{
+    const std::string mixed = [] {
+        std::string text;
+        for (int i = 0; i < 300; ++i) {
+            text += "word" + std::to_string(i) + " caf\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80 ";
+            if (i % 97 == 13) {
+                text += "\xFF" "bad\xE2\x82";
+            }
+        }
+        return text;
+    }();
+    const std::string subjects[] = {
+        std::string(5000, 'x'),
+        std::string(3000, 'a') + "b" + std::string(3000, 'a'),
+        mixed,
+        std::string(4000, 'x') + "end",
+    };
+    const char* patterns[] = {
+        "\\K\\w",            // interpreted: \K
+        "x|y",               // interpreted: alternatives
+        "a+b|a",             // a greedy run that reaches far ahead
+        "\\w+$|end",         // the subject's end
+        "(?=.*end)x{7}",     // a lookahead to the end
+        "x(?!x)",            // a negative lookahead at the end
+        "(?<=x)x{100}\\b",   // lookbehind and a boundary
+        "\\X",               // grapheme clusters
+        "[^ ]+",
+        "\xC3\xA9|\xF0\x9F\x98\x80",
+        "",                  // empty matches
+        "\\d+",              // JIT-trusted: interpreted on the first search only
+    };
+    for (const char* pattern : patterns) {
+        const WholeSubjectSearch reference(pattern);
+        for (const std::string& subject : subjects) {
+            CQxRegExp re(pattern);
+            size_t start = 0;
+            for (int matches = 0; start <= subject.size(); ++matches) {
+                const std::pair<long, long> expected = reference.find(subject, start);
+                const int at = re.RegFind(subject.data(), subject.size(), start);
+                ASSERT_EQ(at, expected.first) << pattern << " from " << start;
+                if (at < 0) {
+                    break;
+                }
+                ASSERT_EQ(re.GetFindLen(), expected.second - expected.first) << pattern << " from " << start;
+                // After an empty match the search goes on at the next character.
+                start = static_cast<size_t>(expected.second);
+                if (expected.second == at) {
+                    do {
+                        ++start;
+                    } while (start < subject.size() && (subject[start] & 0xC0) == 0x80);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -328,6 +328,26 @@ std::vector<Scenario> textScenarios()
     };
 }
 
+// Every answer of one-shot matches whose right answers are `right` ("1" or
+// "5" each) when memory runs out: any match may fail (5) or get no record (0).
+std::vector<std::string> oneShotFailures(const std::string& right)
+{
+    std::vector<std::string> answers{""};
+    for (char answer : right) {
+        std::vector<std::string> longer;
+        for (const std::string& start : answers) {
+            for (char possible : {answer, '5', '0'}) {
+                longer.push_back(start + possible);
+            }
+        }
+        answers.swap(longer);
+    }
+    std::sort(answers.begin(), answers.end());
+    answers.erase(std::unique(answers.begin(), answers.end()), answers.end());
+    answers.erase(std::remove(answers.begin(), answers.end(), right), answers.end());
+    return answers;
+}
+
 std::vector<Scenario> patternScenarios()
 {
     static const std::vector<std::string> fillers = [] {
@@ -388,8 +408,9 @@ std::vector<Scenario> patternScenarios()
              return std::to_string(evicting) + " " + std::to_string(found) + " " + std::to_string(length) + " " +
                     std::to_string(valid);
          },
-         // Matches that run out of memory are failed matches (5, -1).
-         {"5 0 5 1", "1 -1 -1 1", "5 -1 -1 1"},
+         // Matches that run out of memory are failed matches (5, -1); a
+         // one-shot match that gets no record gives 0.
+         {"5 0 5 1", "1 -1 -1 1", "5 -1 -1 1", "0 0 5 1", "0 -1 -1 1"},
          true,
          [] {
              for (const std::string& pattern : fillers) {
@@ -404,9 +425,10 @@ std::vector<Scenario> patternScenarios()
              Unarmed unarmed;
              return std::to_string(found) + std::to_string(missing) + std::to_string(invalid);
          },
-         // A match that runs out of memory is a failed match (5).
-         {"555"},
-         true},
+         // A match that runs out of memory is a failed match (5); one that
+         // gets no record gives 0. Nothing is thrown.
+         oneShotFailures("155"),
+         false},
         {"IsPatternValid",
          [] {
              const bool valid = IsPatternValid("a(b)");
@@ -414,8 +436,9 @@ std::vector<Scenario> patternScenarios()
              Unarmed unarmed;
              return std::to_string(valid) + std::to_string(invalid);
          },
-         {},
-         true},
+         // No record: false, as for a pattern that does not compile.
+         {"00"},
+         false},
         {"CQxWildcard2RegExp",
          [] {
              const CQxWildcard2RegExp translated(wildcard.c_str(), CQxWildcard2RegExp::QX_WILD_BOTH);
