@@ -23,7 +23,7 @@ using ConverterCache = qx::ThreadMapCache<UConverter*, closeConverter>;
 // belongs to the thread's map, which outlives the memo: the thread-exit
 // clean-up forgets it before it closes the converters.
 thread_local qx::LastNameMemo<UConverter*> tLast = {{}, nullptr};
-thread_local UConverter* tUtf8 = nullptr;
+thread_local UConverter* tStrictUtf8 = nullptr;
 
 // The thread's converter for `name`, opened on first use. An ICU warning
 // (status below zero) opens a usable converter; an error caches nothing, so
@@ -64,18 +64,32 @@ UConverter* GetConverter(const char* name)
     return converter;
 }
 
-UConverter* qx::threadUtf8Converter()
+UConverter* qx::threadStrictUtf8Converter()
 {
-    if (UConverter* converter = tUtf8) {
+    if (UConverter* converter = tStrictUtf8) {
         return converter;
     }
-    tUtf8 = cachedConverter("UTF-8");
-    return tUtf8;
+    // The cache's clean-up closes it, and runs only for a thread whose cache exists.
+    if (qx::gTlsConverterData.get() == nullptr) {
+        return nullptr;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open("UTF-8", &status);
+    if (U_SUCCESS(status)) {
+        ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    }
+    if (U_FAILURE(status)) {
+        ucnv_close(converter);
+        return nullptr;
+    }
+    tStrictUtf8 = converter;
+    return converter;
 }
 
 extern "C" void FreeThreadLocalConverterData(void* value)
 {
     tLast.forget();
-    tUtf8 = nullptr;
+    ucnv_close(tStrictUtf8);
+    tStrictUtf8 = nullptr;
     ConverterCache::destroy(value);
 }

@@ -11,7 +11,6 @@
 #include "conversion/ConverterCache.h"
 #include "conversion/Utf16Scratch.h"
 #include "conversion/Utf8Widening.h"
-#include "text/Utf8Validation.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
@@ -67,13 +66,15 @@ private:
     bool m_keepsState;
 };
 
-// Short well-formed UTF-8 goes into the table-driven encodings (single- and
-// multi-byte: Shift_JIS, EUC, Big5, the code pages) in one ucnv_convertEx call,
-// which ICU runs from UTF-8 directly, without building the UTF-16 pivot first:
-// its direct path gives the results of the pivot route, and hands a character
-// it cannot take directly to that route itself. Longer texts, and latin1 and
-// ASCII (whose pivot route costs less than the direct call's set-up), stay on
-// the pivot route.
+// Short UTF-8 goes into the table-driven encodings (single- and multi-byte:
+// Shift_JIS, EUC, Big5, the code pages) in one ucnv_convertEx call, which ICU
+// runs from UTF-8 directly, without building the UTF-16 pivot first: its
+// direct path gives the results of the pivot route, and hands a character it
+// cannot take directly to that route itself. Its UTF-8 converter stops at an
+// ill-formed sequence, and such a text, like one whose result does not fit,
+// takes the pivot route, which substitutes as ICU's UTF-8 functions do. Longer
+// texts, and latin1 and ASCII (whose pivot route costs less than the direct
+// call's set-up), stay on the pivot route.
 constexpr size_t kDirectLimit = 256;
 
 bool convertsDirectly(UConverterType type)
@@ -92,7 +93,7 @@ bool convertsDirectly(UConverterType type)
 // when the direct call did not finish there.
 int convertDirectly(UConverter* target, const char* utf8, size_t bytes, char* dest, size_t capacity)
 {
-    UConverter* source = qx::threadUtf8Converter();
+    UConverter* source = qx::threadStrictUtf8Converter();
     if (source == nullptr) {
         return -1;
     }
@@ -153,7 +154,7 @@ const char* CQxFromUTF8::set(const char* utf8)
     if (!Access::open(*this, utf8, bytes) || m_converter == nullptr) {
         return nullptr;
     }
-    if (bytes <= kDirectLimit && convertsDirectly(ucnv_getType(m_converter)) && qx::isValidUtf8(utf8, bytes)) {
+    if (bytes <= kDirectLimit && convertsDirectly(ucnv_getType(m_converter))) {
         const int length = convertDirectly(m_converter, utf8, bytes, m_inline, kEncodedLimit);
         if (length >= 0) {
             return Access::reserve(*this, static_cast<size_t>(length), kEncodedLimit);

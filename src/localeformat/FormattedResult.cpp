@@ -1,9 +1,8 @@
 // Conversion of a formatted text into the 256-byte array of a result holder.
 #include "localeformat/FormattedResult.h"
 
-#include "conversion/Utf16Scratch.h"
-
 #include <unicode/bytestream.h>
+#include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
 void qx::FormattedResultAccess::store(CQxFormattedResult& result, const icu::UnicodeString& text)
@@ -11,8 +10,11 @@ void qx::FormattedResultAccess::store(CQxFormattedResult& result, const icu::Uni
     constexpr int32_t kCapacity = static_cast<int32_t>(sizeof result.m_text);
     // A text that fits converts in one pass straight into the array, with the
     // substitution toUTF8 makes (U+FFFD for an unpaired surrogate).
-    int32_t length = qx::utf16ToUtf8(text.getBuffer(), text.length(), result.m_text, kCapacity);
-    if (length >= 0 && length < kCapacity) {
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    u_strToUTF8WithSub(result.m_text, kCapacity, &length, text.getBuffer(), text.length(), 0xFFFD, nullptr, &status);
+    if (U_SUCCESS(status) && length < kCapacity) {
+        result.m_text[length] = '\0';
         result.m_length = length;
         return;
     }
