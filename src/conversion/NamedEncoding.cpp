@@ -167,8 +167,8 @@ const char* CQxFromUTF8::set(const char* utf8)
     if (units == nullptr) {
         return Access::fail(*this);
     }
-    // The well-formed start is widened here, the rest by ICU.
-    const qx::Widened done = qx::widenUtf8(utf8, bytes, units, static_cast<size_t>(pivot.capacity()));
+    // The well-formed start is widened here while it is mostly ASCII, the rest by ICU.
+    const qx::Widened done = qx::widenUtf8MostlyAscii(utf8, bytes, units, static_cast<size_t>(pivot.capacity()));
     int32_t length = static_cast<int32_t>(done.written);
     if (done.read < bytes) {
         int32_t rest = 0;

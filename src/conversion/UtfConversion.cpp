@@ -35,11 +35,12 @@ unsigned short* CQxUTF8ToUTF16::set(const char* utf8, int)
         return nullptr;
     }
     // Every UTF-8 byte yields at most one UTF-16 unit. The well-formed start is
-    // widened here; ICU converts the rest, from the first ill-formed sequence
-    // or the first character that does not fit.
+    // widened here while it is mostly ASCII; ICU converts the rest, from the
+    // first ill-formed sequence, the first character that does not fit or the
+    // first stretch mostly of other scripts.
     return Access::convertBounded(*this, bytes, kUnitLimit, [utf8, bytes](unsigned short* dest, int capacity) {
         UChar* units = reinterpret_cast<UChar*>(dest);
-        const qx::Widened done = qx::widenUtf8(utf8, bytes, units, static_cast<size_t>(capacity));
+        const qx::Widened done = qx::widenUtf8MostlyAscii(utf8, bytes, units, static_cast<size_t>(capacity));
         if (done.read == bytes) {
             if (done.written < static_cast<size_t>(capacity)) {
                 units[done.written] = 0;
