@@ -87,6 +87,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (size_t k = 0; k < 32; ++k) {
             check(out[k] == '~' && out[32 + room + k] == '~', "write outside the room", level);
         }
+        // The mostly-ASCII encoding: a prefix of the reference's, ending where
+        // the reference run on that prefix ends.
+        std::vector<char> mostly(room + 64, '~');
+        const qx::Encoded taken = qx::encodeUtf16AsUtf8MostlyAscii(units, count, mostly.data() + 32, room, level);
+        std::vector<char> prefix(room + 1);
+        const qx::Encoded again = qx::encodeUtf16AsUtf8Reference(units, taken.read, prefix.data(), room);
+        check(taken.read <= reference.read && again.read == taken.read && again.written == taken.written,
+              "mostly-ASCII stop", level);
+        check(memcmp(mostly.data() + 32, prefix.data(), taken.written) == 0, "mostly-ASCII bytes", level);
+        for (size_t k = 0; k < 32; ++k) {
+            check(mostly[k] == '~' && mostly[32 + room + k] == '~', "mostly-ASCII write outside the room", level);
+        }
     }
 
     // The holder against ICU's conversion of the whole text.

@@ -63,10 +63,23 @@ inline Step asciiStep(size_t ascii, size_t width)
     return {ascii, ascii, ascii == width ? width : 4 * width};
 }
 
+// With `HandOver`, a step that leaves a unit of U+0800 or above among the next
+// eight untaken ends the encoding there when at least this many units are left.
+constexpr size_t kHandOverLeast = 64;
+
+inline bool threeBytesAhead(const UChar* units)
+{
+    bool found = false;
+    for (size_t k = 0; k < 8; ++k) {
+        found |= units[k] >= 0x800;
+    }
+    return found;
+}
+
 // `block(from, to, units, room)` encodes from the front of what is left
 // (`units` units, `room` bytes), storing whole vectors (what follows the
 // bytes it wrote is overwritten later).
-template <class Block>
+template <bool HandOver, class Block>
 inline Encoded encodeUtf16With(const UChar* units, size_t count, char* dest, size_t capacity, Block&& block)
 {
     size_t i = 0;
@@ -78,6 +91,9 @@ inline Encoded encodeUtf16With(const UChar* units, size_t count, char* dest, siz
         j += step.written;
         if (step.width != 0 && step.read == step.width) {
             continue;
+        }
+        if (HandOver && count - i >= kHandOverLeast && threeBytesAhead(units + i)) {
+            return {i, j};
         }
         size_t stop = step.width > step.read ? start + step.width : i + 1;
         stop = stop < count ? stop : count;
@@ -329,10 +345,11 @@ __attribute__((target("avx2"))) inline Step avx2EncodeStep(const UChar* units, c
 }
 
 // Flattened, so that the shared loop and the block steps compile as AVX2 code.
+template <bool HandOver>
 __attribute__((target("avx2"), flatten)) Encoded avx2EncodeUtf16(const UChar* units, size_t count, char* dest,
                                                                  size_t capacity)
 {
-    return encodeUtf16With(units, count, dest, capacity, [](const UChar* from, char* to, size_t left, size_t room) {
+    return encodeUtf16With<HandOver>(units, count, dest, capacity, [](const UChar* from, char* to, size_t left, size_t room) {
         return avx2EncodeStep(from, to, left, room);
     });
 }
@@ -443,29 +460,47 @@ bool sse2EncodePoints(const UChar32* points, char* dest)
 
 #endif
 
-}  // namespace
-
-Encoded encodeUtf16AsUtf8(const UChar* units, size_t count, char* dest, size_t capacity, SimdLevel level)
+template <bool HandOver>
+Encoded encodeUtf16At(const UChar* units, size_t count, char* dest, size_t capacity, SimdLevel level)
 {
     switch (level) {
 #if defined(__x86_64__)
     case SimdLevel::Avx2:
-        return avx2EncodeUtf16(units, count, dest, capacity);
+        return avx2EncodeUtf16<HandOver>(units, count, dest, capacity);
     case SimdLevel::Sse2:
-        return encodeUtf16With(units, count, dest, capacity, [](const UChar* from, char* to, size_t left, size_t room) {
-            return sse2EncodeStep(from, to, left, room);
-        });
+        return encodeUtf16With<HandOver>(units, count, dest, capacity,
+                                         [](const UChar* from, char* to, size_t left, size_t room) {
+                                             return sse2EncodeStep(from, to, left, room);
+                                         });
 #endif
     default:
-        return encodeUtf16With(units, count, dest, capacity, [](const UChar* from, char* to, size_t left, size_t room) {
-            return portableEncodeStep(from, to, left, room);
-        });
+        return encodeUtf16With<HandOver>(units, count, dest, capacity,
+                                         [](const UChar* from, char* to, size_t left, size_t room) {
+                                             return portableEncodeStep(from, to, left, room);
+                                         });
     }
+}
+
+}  // namespace
+
+Encoded encodeUtf16AsUtf8(const UChar* units, size_t count, char* dest, size_t capacity, SimdLevel level)
+{
+    return encodeUtf16At<false>(units, count, dest, capacity, level);
 }
 
 Encoded encodeUtf16AsUtf8(const UChar* units, size_t count, char* dest, size_t capacity)
 {
-    return encodeUtf16AsUtf8(units, count, dest, capacity, bestSimdLevel());
+    return encodeUtf16At<false>(units, count, dest, capacity, bestSimdLevel());
+}
+
+Encoded encodeUtf16AsUtf8MostlyAscii(const UChar* units, size_t count, char* dest, size_t capacity, SimdLevel level)
+{
+    return encodeUtf16At<true>(units, count, dest, capacity, level);
+}
+
+Encoded encodeUtf16AsUtf8MostlyAscii(const UChar* units, size_t count, char* dest, size_t capacity)
+{
+    return encodeUtf16At<true>(units, count, dest, capacity, bestSimdLevel());
 }
 
 Encoded encodeUtf16AsUtf8Reference(const UChar* units, size_t count, char* dest, size_t capacity)
