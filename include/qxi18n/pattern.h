@@ -3,7 +3,14 @@
  * and one-shot matching. Patterns and subjects are UTF-8; patterns compile with
  * PCRE2 in UTF mode with Unicode properties (`\w`, `\d`, `\b` and case-sensitive
  * matching of every code point), unanchored, one compile per thread and
- * distinct pattern text. */
+ * distinct pattern text.
+ *
+ * Every match gives the answer of PCRE2's interpreter. A pattern's second
+ * match JIT-compiles it, except when it holds a construct for which PCRE2
+ * 10.42's JIT can answer otherwise (back-references, recursion and subroutine
+ * calls, conditions, branch resets, named groups, backtracking verbs,
+ * possessive quantifiers, atomic groups, alternatives, `\K`, `\C`, `\X`,
+ * `\G`): such a pattern is always interpreted, and slower. */
 #ifndef QXI18N_PATTERN_H
 #define QXI18N_PATTERN_H
 
