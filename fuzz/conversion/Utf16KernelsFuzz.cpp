@@ -71,11 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<char> expected(room + 1);
     const qx::Encoded reference = qx::encodeUtf16AsUtf8Reference(units, count, expected.data(), room);
     const size_t length = qx::utf8LengthOfUtf16Reference(units, count);
+    const qx::Utf16Extent extent = qx::utf16ExtentReference(units);
     for (qx::SimdLevel level : kLevels) {
         if (!qx::simdLevelAvailable(level)) {
             continue;
         }
         check(qx::utf16Length(units, level) == count, "terminator", level);
+        const qx::Utf16Extent found = qx::utf16Extent(units, level);
+        check(found.length == count && found.ascii == extent.ascii, "extent", level);
         check(qx::utf8LengthOfUtf16(units, count, level) == length, "UTF-8 length", level);
         std::vector<char> out(room + 64, '~');
         const qx::Encoded got = qx::encodeUtf16AsUtf8(units, count, out.data() + 32, room, level);
@@ -83,6 +86,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(memcmp(out.data() + 32, expected.data(), reference.written) == 0, "encoded bytes", level);
         for (size_t k = 0; k < 32; ++k) {
             check(out[k] == '~' && out[32 + room + k] == '~', "write outside the room", level);
+        }
+        // The mostly-ASCII encoding: a prefix of the reference's, ending where
+        // the reference run on that prefix ends.
+        std::vector<char> mostly(room + 64, '~');
+        const qx::Encoded taken = qx::encodeUtf16AsUtf8MostlyAscii(units, count, mostly.data() + 32, room, level);
+        std::vector<char> prefix(room + 1);
+        const qx::Encoded again = qx::encodeUtf16AsUtf8Reference(units, taken.read, prefix.data(), room);
+        check(taken.read <= reference.read && again.read == taken.read && again.written == taken.written,
+              "mostly-ASCII stop", level);
+        check(memcmp(mostly.data() + 32, prefix.data(), taken.written) == 0, "mostly-ASCII bytes", level);
+        for (size_t k = 0; k < 32; ++k) {
+            check(mostly[k] == '~' && mostly[32 + room + k] == '~', "mostly-ASCII write outside the room", level);
         }
     }
 

@@ -65,6 +65,24 @@ void checkWidening(const char* text, size_t length, size_t capacity, qx::SimdLev
     }
 }
 
+// The mostly-ASCII widening stops where the reference, run on the prefix it
+// took, stops too, and within what the reference takes of the whole.
+void checkMostlyAscii(const char* text, size_t length, size_t capacity, qx::SimdLevel level)
+{
+    std::vector<UChar> whole(capacity + 1);
+    const qx::Widened reference = qx::widenUtf8Reference(text, length, whole.data(), capacity);
+    std::vector<UChar> out(capacity + 64, 0x7E7E);
+    const qx::Widened got = qx::widenUtf8MostlyAscii(text, length, out.data() + 32, capacity, level);
+    check(got.read <= reference.read, "mostly-ASCII stop beyond the reference", level);
+    std::vector<UChar> prefix(capacity + 1);
+    const qx::Widened again = qx::widenUtf8Reference(text, got.read, prefix.data(), capacity);
+    check(again.read == got.read && again.written == got.written, "mostly-ASCII stop off a boundary", level);
+    check(memcmp(out.data() + 32, prefix.data(), got.written * sizeof(UChar)) == 0, "mostly-ASCII units", level);
+    for (size_t k = 0; k < 32; ++k) {
+        check(out[k] == 0x7E7E && out[32 + capacity + k] == 0x7E7E, "mostly-ASCII write outside the room", level);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -82,14 +100,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const size_t validPrefix = qx::validUtf8PrefixReference(text, length);
     const size_t leads = qx::countLeadBytesReference(text, length);
+    const qx::AsciiRun ascii = qx::asciiRunOfStringReference(text);
     for (qx::SimdLevel level : kLevels) {
         if (!qx::simdLevelAvailable(level)) {
             continue;
         }
         check(qx::validUtf8Prefix(text, length, level) == validPrefix, "valid prefix", level);
         check(qx::countLeadBytes(text, length, level) == leads, "lead bytes", level);
+        const qx::AsciiRun run = qx::asciiRunOfString(text, level);
+        check(run.length == ascii.length && run.terminated == ascii.terminated, "ASCII run", level);
         checkWidening<UChar>(text, length, room, level);
         checkWidening<UChar32>(text, length, room, level);
+        checkMostlyAscii(text, length, room, level);
     }
 
     // The holders and the count against ICU's whole-string routes.

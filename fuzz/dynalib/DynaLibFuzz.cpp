@@ -199,23 +199,42 @@ struct ReferenceLoader {
             return false;
         }
         requestedName = name;
-        std::string base = name;
-        if (base.find_first_of("/\\") != std::string::npos) {
-            baseName = base;
-            return iLoad(base, false);
+        const std::string given = name;
+        if (given.find_first_of("/\\") != std::string::npos) {
+            baseName = given;
+            return iLoad(given, false);
         }
-        if (base.size() >= 4 && lowerAscii(base.substr(base.size() - 4)) == ".dll") {
-            base.resize(base.size() - 4);
-        } else if (endsWith(base, ".so") || endsWith(base, ".sl")) {
-            base.resize(base.size() - 3);
-        } else if (endsWith(base, ".a")) {
-            base.resize(base.size() - 2);
+        baseName = bareName(given);
+        for (const std::string& file : {"lib" + baseName + ".so", baseName + ".so"}) {
+            if (iLoad(file, true)) {
+                return true;
+            }
         }
-        if (base.size() > 2 && base.compare(0, 3, "lib") == 0) {
-            base.erase(0, 3);
+        return false;
+    }
+
+    // A name without its library ending (".dll" in any case; else ".so",
+    // ".sl" or ".a"), then without a leading "lib".
+    static std::string bareName(const std::string& name)
+    {
+        struct Ending {
+            const char* text;
+            bool anyCase;
+        };
+        static const Ending kEndings[] = {{".dll", true}, {".so", false}, {".sl", false}, {".a", false}};
+        std::string bare = name;
+        for (const Ending& ending : kEndings) {
+            const std::string tail = ending.text;
+            if (bare.size() < tail.size()) {
+                continue;
+            }
+            const std::string end = bare.substr(bare.size() - tail.size());
+            if ((ending.anyCase ? lowerAscii(end) : end) == tail) {
+                bare.resize(bare.size() - tail.size());
+                break;
+            }
         }
-        baseName = base;
-        return iLoad("lib" + base + ".so", true) || iLoad(base + ".so", true);
+        return bare.rfind("lib", 0) == 0 ? bare.substr(3) : bare;
     }
 
     static std::string lowerAscii(std::string text)

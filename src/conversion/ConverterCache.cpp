@@ -1,4 +1,6 @@
 // The per-thread cache of named-encoding converters.
+#include "conversion/ConverterCache.h"
+#include "frame/LastNameMemo.h"
 #include "frame/QxI18n.h"
 #include "frame/ThreadCache.h"
 
@@ -17,40 +19,28 @@ void closeConverter(UConverter*& converter)
 
 using ConverterCache = qx::ThreadMapCache<UConverter*, closeConverter>;
 
-// The thread's last converter and a copy of the name it was asked for: a
-// caller that converts many texts in one encoding finds it with one string
-// compare, without hashing the name or walking the map. The converter belongs
-// to the thread's map, which outlives the memo: the thread-exit clean-up
-// forgets it before it closes the converters.
-struct LastConverter {
-    static constexpr size_t kNameRoom = 48;
-    char name[kNameRoom];
-    UConverter* converter;
-};
+// The thread's last converter and the name it was asked for. The converter
+// belongs to the thread's map, which outlives the memo: the thread-exit
+// clean-up forgets it before it closes the converters.
+thread_local qx::LastNameMemo<UConverter*> tLast = {{}, nullptr};
+thread_local UConverter* tStrictUtf8 = nullptr;
 
-thread_local LastConverter tLast = {{}, nullptr};
-
-// Names are short: a plain byte loop beats a call to strcmp here.
-bool isLastName(const LastConverter& last, const char* name)
+// The thread's converter for `name`, opened on first use. An ICU warning
+// (status below zero) opens a usable converter; an error caches nothing, so
+// the name is tried again on the next request.
+UConverter* cachedConverter(const char* name)
 {
-    for (size_t i = 0; i < LastConverter::kNameRoom; ++i) {
-        if (last.name[i] != name[i]) {
+    UConverter** cached = ConverterCache::findOrCreate(qx::gTlsConverterData, name, [name](UConverter*& converter) {
+        UErrorCode status = U_ZERO_ERROR;
+        converter = ucnv_open(name, &status);
+        if (U_FAILURE(status)) {
+            ucnv_close(converter);
+            converter = nullptr;
             return false;
         }
-        if (name[i] == '\0') {
-            return true;
-        }
-    }
-    return false;
-}
-
-void remember(LastConverter& last, const char* name, UConverter* converter)
-{
-    const size_t length = strlen(name);
-    if (length < LastConverter::kNameRoom) {
-        memcpy(last.name, name, length + 1);
-        last.converter = converter;
-    }
+        return true;
+    });
+    return cached != nullptr ? *cached : nullptr;
 }
 
 }  // namespace
@@ -62,33 +52,44 @@ UConverter* GetConverter(const char* name)
     }
     // The compilers otherwise look the thread-local address up again for
     // every byte compared; through an opaque register it is taken once.
-    LastConverter* memo = &tLast;
+    qx::LastNameMemo<UConverter*>* memo = &tLast;
     __asm__("" : "+r"(memo));
-    LastConverter& last = *memo;
-    if (last.converter != nullptr && isLastName(last, name)) {
-        return last.converter;
+    if (UConverter* converter = memo->find(name)) {
+        return converter;
     }
-    // An ICU warning (status below zero) opens a usable converter; an error
-    // caches nothing, so the name is tried again on the next request.
-    UConverter** cached = ConverterCache::findOrCreate(qx::gTlsConverterData, name, [name](UConverter*& converter) {
-        UErrorCode status = U_ZERO_ERROR;
-        converter = ucnv_open(name, &status);
-        if (U_FAILURE(status)) {
-            ucnv_close(converter);
-            converter = nullptr;
-            return false;
-        }
-        return true;
-    });
-    if (cached == nullptr) {
+    UConverter* converter = cachedConverter(name);
+    if (converter != nullptr) {
+        memo->remember(name, converter);
+    }
+    return converter;
+}
+
+UConverter* qx::threadStrictUtf8Converter()
+{
+    if (UConverter* converter = tStrictUtf8) {
+        return converter;
+    }
+    // The cache's clean-up closes it, and runs only for a thread whose cache exists.
+    if (qx::gTlsConverterData.get() == nullptr) {
         return nullptr;
     }
-    remember(last, name, *cached);
-    return *cached;
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open("UTF-8", &status);
+    if (U_SUCCESS(status)) {
+        ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    }
+    if (U_FAILURE(status)) {
+        ucnv_close(converter);
+        return nullptr;
+    }
+    tStrictUtf8 = converter;
+    return converter;
 }
 
 extern "C" void FreeThreadLocalConverterData(void* value)
 {
-    tLast.converter = nullptr;
+    tLast.forget();
+    ucnv_close(tStrictUtf8);
+    tStrictUtf8 = nullptr;
     ConverterCache::destroy(value);
 }

@@ -8,6 +8,7 @@
 #include "frame/ResultHolderAccess.h"
 
 #include <qxi18n/conversion.h>
+#include "conversion/ConverterCache.h"
 #include "conversion/Utf16Scratch.h"
 #include "conversion/Utf8Widening.h"
 
@@ -34,7 +35,12 @@ public:
         : m_cached(cached), m_keepsState(ucnv_getType(cached) == UCNV_COMPOUND_TEXT)
     {
     }
-    ~PassConverter() { ucnv_close(m_fresh); }
+    ~PassConverter()
+    {
+        if (m_fresh != nullptr) {
+            ucnv_close(m_fresh);
+        }
+    }
     PassConverter(const PassConverter&) = delete;
     PassConverter& operator=(const PassConverter&) = delete;
 
@@ -59,6 +65,52 @@ private:
     UConverter* m_fresh = nullptr;
     bool m_keepsState;
 };
+
+// Short UTF-8 goes into the table-driven encodings (single- and multi-byte:
+// Shift_JIS, EUC, Big5, the code pages) in one ucnv_convertEx call, which ICU
+// runs from UTF-8 directly, without building the UTF-16 pivot first: its
+// direct path gives the results of the pivot route, and hands a character it
+// cannot take directly to that route itself. Its UTF-8 converter stops at an
+// ill-formed sequence, and such a text, like one whose result does not fit,
+// takes the pivot route, which substitutes as ICU's UTF-8 functions do. Longer
+// texts, and latin1 and ASCII (whose pivot route costs less than the direct
+// call's set-up), stay on the pivot route.
+constexpr size_t kDirectLimit = 256;
+
+bool convertsDirectly(UConverterType type)
+{
+    switch (type) {
+    case UCNV_SBCS:
+    case UCNV_DBCS:
+    case UCNV_MBCS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The encoded text in `dest` (room for `capacity` bytes and a zero), or -1
+// when the direct call did not finish there.
+int convertDirectly(UConverter* target, const char* utf8, size_t bytes, char* dest, size_t capacity)
+{
+    UConverter* source = qx::threadStrictUtf8Converter();
+    if (source == nullptr) {
+        return -1;
+    }
+    UChar pivot[kDirectLimit];
+    UChar* pivotSource = pivot;
+    UChar* pivotTarget = pivot;
+    char* end = dest;
+    const char* from = utf8;
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_convertEx(target, source, &end, dest + capacity, &from, utf8 + bytes, pivot, &pivotSource, &pivotTarget,
+                   pivot + kDirectLimit, true, true, &status);
+    if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING) {
+        return -1;
+    }
+    *end = '\0';
+    return static_cast<int>(end - dest);
+}
 
 }  // namespace
 
@@ -102,14 +154,21 @@ const char* CQxFromUTF8::set(const char* utf8)
     if (!Access::open(*this, utf8, bytes) || m_converter == nullptr) {
         return nullptr;
     }
+    if (bytes <= kDirectLimit && convertsDirectly(ucnv_getType(m_converter))) {
+        const int length = convertDirectly(m_converter, utf8, bytes, m_inline, kEncodedLimit);
+        if (length >= 0) {
+            return Access::reserve(*this, static_cast<size_t>(length), kEncodedLimit);
+        }
+        clear();
+    }
     // UTF-8 never has fewer bytes than UTF-16 has code units.
     qx::Utf16Scratch pivot;
     UChar* units = pivot.reserve(bytes);
     if (units == nullptr) {
         return Access::fail(*this);
     }
-    // The well-formed start is widened here, the rest by ICU.
-    const qx::Widened done = qx::widenUtf8(utf8, bytes, units, static_cast<size_t>(pivot.capacity()));
+    // The well-formed start is widened here while it is mostly ASCII, the rest by ICU.
+    const qx::Widened done = qx::widenUtf8MostlyAscii(utf8, bytes, units, static_cast<size_t>(pivot.capacity()));
     int32_t length = static_cast<int32_t>(done.written);
     if (done.read < bytes) {
         int32_t rest = 0;

@@ -1,10 +1,8 @@
-// The zero unit is searched a vector at a time, as glibc's strlen does: every
-// load is an aligned block, the first one the block that holds the text's
-// start. An aligned block never crosses into another page, so it is readable
-// wherever a byte of the text is. Those loads may read bytes before the text
-// and behind its terminator that belong to no object; they decide nothing, and
-// the sanitizers are told not to watch them.
+// The zero unit (for the ASCII start, also the first unit of U+0080 and above)
+// is searched a vector at a time, as glibc's strlen does (frame/AlignedScan.h).
 #include "conversion/Utf16Length.h"
+
+#include "frame/AlignedScan.h"
 
 #include <cstdint>
 
@@ -25,53 +23,91 @@ size_t scalarLength(const UChar* units)
     return i;
 }
 
-#if defined(__x86_64__)
-
-// The first block is the aligned one that holds the text's start; the mask
-// drops the units before the start.
-__attribute__((no_sanitize_address, no_sanitize_thread)) size_t sse2Length(const UChar* units)
+size_t scalarRunLength(const UChar* units)
 {
-    // Units at odd addresses never line up with a block: searched one by one.
-    if ((reinterpret_cast<uintptr_t>(units) & 1) != 0) {
-        return scalarLength(units);
+    size_t i = 0;
+    while (units[i] != 0 && units[i] < 0x80) {
+        ++i;
     }
-    const uintptr_t address = reinterpret_cast<uintptr_t>(units);
-    const char* block = reinterpret_cast<const char*>(address & ~uintptr_t{15});
-    const unsigned skipped = static_cast<unsigned>(address & 15);
-    const __m128i zero = _mm_setzero_si128();
-    unsigned mask = static_cast<unsigned>(
-                        _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), zero))) >>
-                    skipped;
-    size_t offset = 0;
-    while (mask == 0) {
-        offset += 16 - (offset == 0 ? skipped : 0);
-        block += 16;
-        mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), zero)));
-    }
-    return (offset + static_cast<size_t>(__builtin_ctz(mask))) / 2;
+    return i;
 }
 
-__attribute__((target("avx2"), no_sanitize_address, no_sanitize_thread)) size_t avx2Length(const UChar* units)
+#if defined(__x86_64__)
+
+// The first unit from `units` that `Stops` marks (two mask bits a unit).
+// Units at odd addresses never line up with a block: `scalar` takes them.
+template <class Stops, class Scalar>
+QX_UNWATCHED inline size_t alignedSearch(const UChar* units, Scalar&& scalar)
 {
     if ((reinterpret_cast<uintptr_t>(units) & 1) != 0) {
-        return scalarLength(units);
+        return scalar(units);
     }
-    const uintptr_t address = reinterpret_cast<uintptr_t>(units);
-    const char* block = reinterpret_cast<const char*>(address & ~uintptr_t{31});
-    const unsigned skipped = static_cast<unsigned>(address & 31);
-    const __m256i zero = _mm256_setzero_si256();
-    unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(
-                        _mm256_cmpeq_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(block)), zero))) >>
-                    skipped;
-    size_t offset = 0;
-    while (mask == 0) {
-        offset += 32 - (offset == 0 ? skipped : 0);
-        block += 32;
-        mask = static_cast<unsigned>(
-            _mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(block)), zero)));
+    return alignedScan<Stops>(units) / 2;
+}
+
+// Zero units; with `Ascii`, units of U+0080 and above too.
+template <bool Ascii>
+struct Sse2Stops {
+    static constexpr uintptr_t kWidth = 16;
+
+    QX_UNWATCHED static uint64_t of(const char* at)
+    {
+        const __m128i block = _mm_load_si128(reinterpret_cast<const __m128i*>(at));
+        __m128i stops = _mm_cmpeq_epi16(block, _mm_setzero_si128());
+        if (Ascii) {
+            const __m128i high = _mm_and_si128(block, _mm_set1_epi16(static_cast<short>(0xFF80)));
+            stops = _mm_or_si128(stops, _mm_xor_si128(_mm_cmpeq_epi16(high, _mm_setzero_si128()), _mm_set1_epi8(-1)));
+        }
+        return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(stops)));
     }
-    return (offset + static_cast<size_t>(__builtin_ctz(mask))) / 2;
+};
+
+template <bool Ascii>
+struct Avx2Stops {
+    static constexpr uintptr_t kWidth = 32;
+
+    __attribute__((target("avx2"))) QX_UNWATCHED static uint64_t of(const char* at)
+    {
+        const __m256i block = _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
+        __m256i stops = _mm256_cmpeq_epi16(block, _mm256_setzero_si256());
+        if (Ascii) {
+            const __m256i high = _mm256_and_si256(block, _mm256_set1_epi16(static_cast<short>(0xFF80)));
+            stops = _mm256_or_si256(stops,
+                                    _mm256_xor_si256(_mm256_cmpeq_epi16(high, _mm256_setzero_si256()), _mm256_set1_epi8(-1)));
+        }
+        return static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(stops)));
+    }
+};
+
+QX_UNWATCHED size_t sse2Length(const UChar* units)
+{
+    return alignedSearch<Sse2Stops<false>>(units, scalarLength);
+}
+
+__attribute__((target("avx2"), flatten)) QX_UNWATCHED size_t avx2Length(const UChar* units)
+{
+    return alignedSearch<Avx2Stops<false>>(units, scalarLength);
+}
+
+// The ASCII start, then the terminator from where it ended.
+template <class AsciiStops, class ZeroStops>
+QX_UNWATCHED inline Utf16Extent alignedExtent(const UChar* units)
+{
+    const size_t ascii = alignedSearch<AsciiStops>(units, scalarRunLength);
+    if (units[ascii] == 0) {
+        return {ascii, ascii};
+    }
+    return {ascii + alignedSearch<ZeroStops>(units + ascii, scalarLength), ascii};
+}
+
+QX_UNWATCHED Utf16Extent sse2Extent(const UChar* units)
+{
+    return alignedExtent<Sse2Stops<true>, Sse2Stops<false>>(units);
+}
+
+__attribute__((target("avx2"), flatten)) QX_UNWATCHED Utf16Extent avx2Extent(const UChar* units)
+{
+    return alignedExtent<Avx2Stops<true>, Avx2Stops<false>>(units);
 }
 
 #endif
@@ -100,6 +136,30 @@ size_t utf16Length(const UChar* units)
 size_t utf16LengthReference(const UChar* units)
 {
     return scalarLength(units);
+}
+
+Utf16Extent utf16Extent(const UChar* units, SimdLevel level)
+{
+#if defined(__x86_64__)
+    if (level == SimdLevel::Avx2) {
+        return avx2Extent(units);
+    }
+    if (level == SimdLevel::Sse2) {
+        return sse2Extent(units);
+    }
+#endif
+    (void)level;
+    return utf16ExtentReference(units);
+}
+
+Utf16Extent utf16Extent(const UChar* units)
+{
+    return utf16Extent(units, bestSimdLevel());
+}
+
+Utf16Extent utf16ExtentReference(const UChar* units)
+{
+    return {scalarLength(units), scalarRunLength(units)};
 }
 
 }  // namespace qx

@@ -15,21 +15,16 @@
 
 namespace qx {
 
-Utf16Scratch::~Utf16Scratch()
+void Utf16Scratch::release()
 {
-    if (m_heap != nullptr) {
-        freeDynamicBuffer(m_heap);
-    }
-}
-
-UChar* Utf16Scratch::reserve(size_t units)
-{
-    if (units <= static_cast<size_t>(m_capacity)) {
-        return data();
-    }
     freeDynamicBuffer(m_heap);
     m_heap = nullptr;
     m_capacity = kStackUnits;
+}
+
+UChar* Utf16Scratch::grow(size_t units)
+{
+    release();
     if (units > static_cast<size_t>(INT32_MAX)) {
         return nullptr;
     }
@@ -44,19 +39,21 @@ UChar* Utf16Scratch::reserve(size_t units)
 int utf16ToUtf8(const UChar* source, int32_t units, char* dest, int capacity)
 {
     const size_t count = units < 0 ? utf16Length(source) : static_cast<size_t>(units);
-    const Encoded done = encodeUtf16AsUtf8(source, count, dest, static_cast<size_t>(capacity));
+    const Encoded done = encodeUtf16AsUtf8MostlyAscii(source, count, dest, static_cast<size_t>(capacity));
     if (done.read == count) {
         if (done.written < static_cast<size_t>(capacity)) {
             dest[done.written] = '\0';
         }
         return static_cast<int>(done.written);
     }
-    if (!U16_IS_SURROGATE(source[done.read])) {
+    // A stop at a character of up to three bytes with room for it is a hand-over.
+    if (!U16_IS_SURROGATE(source[done.read]) && static_cast<size_t>(capacity) - done.written < 3) {
         // Out of room: the full length is still the result.
         const size_t length = done.written + utf8LengthOfUtf16(source + done.read, count - done.read);
         return length <= static_cast<size_t>(INT_MAX) ? static_cast<int>(length) : -1;
     }
-    // ICU takes over at a surrogate it may have to replace.
+    // ICU takes over at a surrogate it may have to replace, and where the text
+    // turned to scripts its loop encodes faster.
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
     u_strToUTF8WithSub(dest + done.written, capacity - static_cast<int>(done.written), &length, source + done.read,

@@ -18,7 +18,12 @@ public:
     Utf16Scratch(const Utf16Scratch&) = delete;
     Utf16Scratch& operator=(const Utf16Scratch&) = delete;
 
-    ~Utf16Scratch();
+    ~Utf16Scratch()
+    {
+        if (m_heap != nullptr) {
+            release();
+        }
+    }
 
     UChar* data() { return m_heap != nullptr ? m_heap : m_stack; }
     int32_t capacity() const { return m_capacity; }
@@ -26,9 +31,15 @@ public:
     // Room for `units` code units (the previous contents are dropped); null when
     // a heap array (from allocDynamicBuffer) cannot be allocated or `units`
     // exceeds INT32_MAX.
-    UChar* reserve(size_t units);
+    UChar* reserve(size_t units)
+    {
+        return units <= static_cast<size_t>(m_capacity) ? data() : grow(units);
+    }
 
 private:
+    UChar* grow(size_t units);
+    void release();
+
     UChar m_stack[kStackUnits];
     UChar* m_heap = nullptr;
     int32_t m_capacity = kStackUnits;

@@ -63,10 +63,23 @@ inline Step asciiStep(size_t ascii, size_t width)
     return {ascii, ascii, ascii == width ? width : 4 * width};
 }
 
+// With `HandOver`, a step that leaves a unit of U+0800 or above among the next
+// eight untaken ends the encoding there when at least this many units are left.
+constexpr size_t kHandOverLeast = 64;
+
+inline bool threeBytesAhead(const UChar* units)
+{
+    bool found = false;
+    for (size_t k = 0; k < 8; ++k) {
+        found |= units[k] >= 0x800;
+    }
+    return found;
+}
+
 // `block(from, to, units, room)` encodes from the front of what is left
 // (`units` units, `room` bytes), storing whole vectors (what follows the
 // bytes it wrote is overwritten later).
-template <class Block>
+template <bool HandOver, class Block>
 inline Encoded encodeUtf16With(const UChar* units, size_t count, char* dest, size_t capacity, Block&& block)
 {
     size_t i = 0;
@@ -78,6 +91,9 @@ inline Encoded encodeUtf16With(const UChar* units, size_t count, char* dest, siz
         j += step.written;
         if (step.width != 0 && step.read == step.width) {
             continue;
+        }
+        if (HandOver && count - i >= kHandOverLeast && threeBytesAhead(units + i)) {
+            return {i, j};
         }
         size_t stop = step.width > step.read ? start + step.width : i + 1;
         stop = stop < count ? stop : count;
@@ -329,10 +345,11 @@ __attribute__((target("avx2"))) inline Step avx2EncodeStep(const UChar* units, c
 }
 
 // Flattened, so that the shared loop and the block steps compile as AVX2 code.
+template <bool HandOver>
 __attribute__((target("avx2"), flatten)) Encoded avx2EncodeUtf16(const UChar* units, size_t count, char* dest,
                                                                  size_t capacity)
 {
-    return encodeUtf16With(units, count, dest, capacity, [](const UChar* from, char* to, size_t left, size_t room) {
+    return encodeUtf16With<HandOver>(units, count, dest, capacity, [](const UChar* from, char* to, size_t left, size_t room) {
         return avx2EncodeStep(from, to, left, room);
     });
 }
@@ -369,69 +386,51 @@ inline size_t pairedLength(const UChar* units, size_t count, size_t width, Vecto
     return length;
 }
 
-// What `blocks` blocks of 8 units at `units` save against 3 bytes a unit; the
-// unit before the first and after the last block are read.
-size_t sse2Savings(const UChar* units, size_t blocks)
+// What `blocks` blocks of `Lanes` units at `units` save against 3 bytes a
+// unit; the unit before the first and after the last block are read. Written
+// once on the compiler's vector types, it compiles to the instructions of the
+// function it is inlined into.
+template <class Lanes>
+__attribute__((always_inline)) inline size_t savingsOf(const UChar* units, size_t blocks)
 {
-    const __m128i high7 = _mm_set1_epi16(static_cast<short>(0xFF80));
-    const __m128i high5 = _mm_set1_epi16(static_cast<short>(0xF800));
-    const __m128i high6 = _mm_set1_epi16(static_cast<short>(0xFC00));
-    const __m128i lead = _mm_set1_epi16(static_cast<short>(0xD800));
-    const __m128i trail = _mm_set1_epi16(static_cast<short>(0xDC00));
-    const __m128i zero = _mm_setzero_si128();
-    __m128i lanes = zero;
+    constexpr size_t kWidth = sizeof(Lanes) / sizeof(short);
+    const short high7 = static_cast<short>(0xFF80);
+    const short high5 = static_cast<short>(0xF800);
+    const short high6 = static_cast<short>(0xFC00);
+    const short lead = static_cast<short>(0xD800);
+    const short trail = static_cast<short>(0xDC00);
+    Lanes lanes = {};
     for (size_t k = 0; k < blocks; ++k) {
-        const UChar* at = units + 8 * k;
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 1));
-        const __m128i ten = _mm_and_si128(block, high6);
-        const __m128i pairedLead = _mm_and_si128(_mm_cmpeq_epi16(ten, lead),
-                                                 _mm_cmpeq_epi16(_mm_and_si128(next, high6), trail));
-        const __m128i pairedTrail = _mm_and_si128(_mm_cmpeq_epi16(ten, trail),
-                                                  _mm_cmpeq_epi16(_mm_and_si128(before, high6), lead));
-        const __m128i below80 = _mm_cmpeq_epi16(_mm_and_si128(block, high7), zero);
-        const __m128i below800 = _mm_cmpeq_epi16(_mm_and_si128(block, high5), zero);
-        lanes = _mm_add_epi16(lanes, _mm_add_epi16(_mm_add_epi16(below80, below800), _mm_or_si128(pairedLead, pairedTrail)));
+        const UChar* at = units + kWidth * k;
+        Lanes block;
+        Lanes next;
+        Lanes before;
+        memcpy(&block, at, sizeof block);
+        memcpy(&next, at + 1, sizeof next);
+        memcpy(&before, at - 1, sizeof before);
+        const Lanes ten = block & high6;
+        const Lanes pairedLead = (ten == lead) & ((next & high6) == trail);
+        const Lanes pairedTrail = (ten == trail) & ((before & high6) == lead);
+        lanes += ((block & high7) == 0) + ((block & high5) == 0) + (pairedLead | pairedTrail);
     }
-    const __m128i pairs = _mm_madd_epi16(lanes, _mm_set1_epi16(1));
-    const __m128i quads = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, 0x4E));
-    return static_cast<size_t>(-static_cast<int64_t>(_mm_cvtsi128_si32(_mm_add_epi32(quads, _mm_shuffle_epi32(quads, 0xB1)))));
+    int64_t sum = 0;
+    for (size_t lane = 0; lane < kWidth; ++lane) {
+        sum += lanes[lane];
+    }
+    return static_cast<size_t>(-sum);
 }
+
+typedef short Sse2Lanes __attribute__((vector_size(16)));
+typedef short Avx2Lanes __attribute__((vector_size(32)));
 
 size_t sse2Length(const UChar* units, size_t count)
 {
-    return pairedLength(units, count, 8, [](const UChar* at, size_t blocks) { return sse2Savings(at, blocks); });
+    return pairedLength(units, count, 8, [](const UChar* at, size_t blocks) { return savingsOf<Sse2Lanes>(at, blocks); });
 }
 
 __attribute__((target("avx2"))) size_t avx2Savings(const UChar* units, size_t blocks)
 {
-    const __m256i high7 = _mm256_set1_epi16(static_cast<short>(0xFF80));
-    const __m256i high5 = _mm256_set1_epi16(static_cast<short>(0xF800));
-    const __m256i high6 = _mm256_set1_epi16(static_cast<short>(0xFC00));
-    const __m256i lead = _mm256_set1_epi16(static_cast<short>(0xD800));
-    const __m256i trail = _mm256_set1_epi16(static_cast<short>(0xDC00));
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i lanes = zero;
-    for (size_t k = 0; k < blocks; ++k) {
-        const UChar* at = units + 16 * k;
-        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
-        const __m256i ten = _mm256_and_si256(block, high6);
-        const __m256i pairedLead = _mm256_and_si256(_mm256_cmpeq_epi16(ten, lead),
-                                                    _mm256_cmpeq_epi16(_mm256_and_si256(next, high6), trail));
-        const __m256i pairedTrail = _mm256_and_si256(_mm256_cmpeq_epi16(ten, trail),
-                                                     _mm256_cmpeq_epi16(_mm256_and_si256(before, high6), lead));
-        const __m256i below80 = _mm256_cmpeq_epi16(_mm256_and_si256(block, high7), zero);
-        const __m256i below800 = _mm256_cmpeq_epi16(_mm256_and_si256(block, high5), zero);
-        lanes = _mm256_add_epi16(
-            lanes, _mm256_add_epi16(_mm256_add_epi16(below80, below800), _mm256_or_si256(pairedLead, pairedTrail)));
-    }
-    const __m256i pairs = _mm256_madd_epi16(lanes, _mm256_set1_epi16(1));
-    const __m128i half = _mm_add_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
-    const __m128i quads = _mm_add_epi32(half, _mm_shuffle_epi32(half, 0x4E));
-    return static_cast<size_t>(-static_cast<int64_t>(_mm_cvtsi128_si32(_mm_add_epi32(quads, _mm_shuffle_epi32(quads, 0xB1)))));
+    return savingsOf<Avx2Lanes>(units, blocks);
 }
 
 size_t avx2Length(const UChar* units, size_t count)
@@ -461,29 +460,47 @@ bool sse2EncodePoints(const UChar32* points, char* dest)
 
 #endif
 
-}  // namespace
-
-Encoded encodeUtf16AsUtf8(const UChar* units, size_t count, char* dest, size_t capacity, SimdLevel level)
+template <bool HandOver>
+Encoded encodeUtf16At(const UChar* units, size_t count, char* dest, size_t capacity, SimdLevel level)
 {
     switch (level) {
 #if defined(__x86_64__)
     case SimdLevel::Avx2:
-        return avx2EncodeUtf16(units, count, dest, capacity);
+        return avx2EncodeUtf16<HandOver>(units, count, dest, capacity);
     case SimdLevel::Sse2:
-        return encodeUtf16With(units, count, dest, capacity, [](const UChar* from, char* to, size_t left, size_t room) {
-            return sse2EncodeStep(from, to, left, room);
-        });
+        return encodeUtf16With<HandOver>(units, count, dest, capacity,
+                                         [](const UChar* from, char* to, size_t left, size_t room) {
+                                             return sse2EncodeStep(from, to, left, room);
+                                         });
 #endif
     default:
-        return encodeUtf16With(units, count, dest, capacity, [](const UChar* from, char* to, size_t left, size_t room) {
-            return portableEncodeStep(from, to, left, room);
-        });
+        return encodeUtf16With<HandOver>(units, count, dest, capacity,
+                                         [](const UChar* from, char* to, size_t left, size_t room) {
+                                             return portableEncodeStep(from, to, left, room);
+                                         });
     }
+}
+
+}  // namespace
+
+Encoded encodeUtf16AsUtf8(const UChar* units, size_t count, char* dest, size_t capacity, SimdLevel level)
+{
+    return encodeUtf16At<false>(units, count, dest, capacity, level);
 }
 
 Encoded encodeUtf16AsUtf8(const UChar* units, size_t count, char* dest, size_t capacity)
 {
-    return encodeUtf16AsUtf8(units, count, dest, capacity, bestSimdLevel());
+    return encodeUtf16At<false>(units, count, dest, capacity, bestSimdLevel());
+}
+
+Encoded encodeUtf16AsUtf8MostlyAscii(const UChar* units, size_t count, char* dest, size_t capacity, SimdLevel level)
+{
+    return encodeUtf16At<true>(units, count, dest, capacity, level);
+}
+
+Encoded encodeUtf16AsUtf8MostlyAscii(const UChar* units, size_t count, char* dest, size_t capacity)
+{
+    return encodeUtf16At<true>(units, count, dest, capacity, bestSimdLevel());
 }
 
 Encoded encodeUtf16AsUtf8Reference(const UChar* units, size_t count, char* dest, size_t capacity)

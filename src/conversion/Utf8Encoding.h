@@ -25,6 +25,15 @@ Encoded encodeUtf16AsUtf8(const UChar* units, size_t count, char* dest, size_t c
 Encoded encodeUtf16AsUtf8(const UChar* units, size_t count, char* dest, size_t capacity, SimdLevel level);
 Encoded encodeUtf16AsUtf8Reference(const UChar* units, size_t count, char* dest, size_t capacity);
 
+// The same, except that it may also stop at a character boundary where a unit
+// of U+0800 or above comes within eight units that no vector block takes, when
+// 64 units or more are left: on text of CJK and other three-byte scripts ICU's
+// own loop, to which the caller hands the rest, encodes faster than the
+// characters one at a time here. What it takes
+// is a prefix of what encodeUtf16AsUtf8 takes.
+Encoded encodeUtf16AsUtf8MostlyAscii(const UChar* units, size_t count, char* dest, size_t capacity);
+Encoded encodeUtf16AsUtf8MostlyAscii(const UChar* units, size_t count, char* dest, size_t capacity, SimdLevel level);
+
 // The UTF-8 length of the `count` UTF-16 units at `units`.
 size_t utf8LengthOfUtf16(const UChar* units, size_t count);
 size_t utf8LengthOfUtf16(const UChar* units, size_t count, SimdLevel level);

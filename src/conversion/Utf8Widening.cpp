@@ -51,8 +51,22 @@ struct Step {
 // fits in `room` bytes and output units, storing the whole block widened (what
 // follows the prefix is overwritten later). The bytes of a block that was not
 // all ASCII, and of a text too short for one, are converted one character at a
-// time before the next block is tried.
-template <class Unit, class Block>
+// time before the next block is tried. With `HandOver`, a block that is less
+// than half ASCII ends the conversion after its ASCII prefix, unless so little
+// is left that the call ICU would make for it costs more than its loop saves.
+constexpr size_t kHandOverLeast = 64;
+
+// Whether fewer than half of the `width` bytes at `block` are ASCII.
+inline bool mostlyOthers(const char* block, size_t width)
+{
+    size_t others = 0;
+    for (size_t k = 0; k < width; ++k) {
+        others += static_cast<unsigned char>(block[k]) >> 7;
+    }
+    return 2 * others > width;
+}
+
+template <bool HandOver, class Unit, class Block>
 inline Widened widenWith(const char* text, size_t length, Unit* dest, size_t capacity, Block&& block)
 {
     size_t i = 0;
@@ -60,6 +74,10 @@ inline Widened widenWith(const char* text, size_t length, Unit* dest, size_t cap
     while (i < length) {
         const size_t room = length - i < capacity - j ? length - i : capacity - j;
         const Step step = block(text + i, dest + j, room);
+        if (HandOver && step.width != 0 && step.ascii != step.width && length - i >= kHandOverLeast &&
+            mostlyOthers(text + i, step.width)) {
+            return {i + step.ascii, j + step.ascii};
+        }
         i += step.ascii;
         j += step.ascii;
         if (step.width != 0 && step.ascii == step.width) {
@@ -178,29 +196,29 @@ __attribute__((target("avx2"))) inline Step avx2Step(const char* text, Unit* des
 }
 
 // Flattened, so that the shared loop and the block steps compile as AVX2 code.
-template <class Unit>
+template <bool HandOver, class Unit>
 __attribute__((target("avx2"), flatten)) Widened avx2Widen(const char* text, size_t length, Unit* dest,
                                                            size_t capacity)
 {
-    return widenWith(text, length, dest, capacity,
+    return widenWith<HandOver>(text, length, dest, capacity,
                      [](const char* from, Unit* to, size_t room) { return avx2Step(from, to, room); });
 }
 
 #endif
 
-template <class Unit>
+template <bool HandOver, class Unit>
 Widened widenAt(const char* text, size_t length, Unit* dest, size_t capacity, SimdLevel level)
 {
     switch (level) {
 #if defined(__x86_64__)
     case SimdLevel::Avx2:
-        return avx2Widen(text, length, dest, capacity);
+        return avx2Widen<HandOver>(text, length, dest, capacity);
     case SimdLevel::Sse2:
-        return widenWith(text, length, dest, capacity,
+        return widenWith<HandOver>(text, length, dest, capacity,
                          [](const char* from, Unit* to, size_t room) { return sse2Step(from, to, room); });
 #endif
     default:
-        return widenWith(text, length, dest, capacity,
+        return widenWith<HandOver>(text, length, dest, capacity,
                          [](const char* from, Unit* to, size_t room) { return portableStep(from, to, room); });
     }
 }
@@ -227,22 +245,32 @@ Widened widenReference(const char* text, size_t length, Unit* dest, size_t capac
 
 Widened widenUtf8(const char* text, size_t length, UChar* dest, size_t capacity, SimdLevel level)
 {
-    return widenAt(text, length, dest, capacity, level);
+    return widenAt<false>(text, length, dest, capacity, level);
 }
 
 Widened widenUtf8(const char* text, size_t length, UChar* dest, size_t capacity)
 {
-    return widenAt(text, length, dest, capacity, bestSimdLevel());
+    return widenAt<false>(text, length, dest, capacity, bestSimdLevel());
 }
 
 Widened widenUtf8(const char* text, size_t length, UChar32* dest, size_t capacity, SimdLevel level)
 {
-    return widenAt(text, length, dest, capacity, level);
+    return widenAt<false>(text, length, dest, capacity, level);
 }
 
 Widened widenUtf8(const char* text, size_t length, UChar32* dest, size_t capacity)
 {
-    return widenAt(text, length, dest, capacity, bestSimdLevel());
+    return widenAt<false>(text, length, dest, capacity, bestSimdLevel());
+}
+
+Widened widenUtf8MostlyAscii(const char* text, size_t length, UChar* dest, size_t capacity, SimdLevel level)
+{
+    return widenAt<true>(text, length, dest, capacity, level);
+}
+
+Widened widenUtf8MostlyAscii(const char* text, size_t length, UChar* dest, size_t capacity)
+{
+    return widenAt<true>(text, length, dest, capacity, bestSimdLevel());
 }
 
 Widened widenUtf8Reference(const char* text, size_t length, UChar* dest, size_t capacity)

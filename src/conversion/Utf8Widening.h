@@ -25,6 +25,15 @@ Widened widenUtf8(const char* text, size_t length, UChar* dest, size_t capacity,
 Widened widenUtf8(const char* text, size_t length, UChar32* dest, size_t capacity);
 Widened widenUtf8(const char* text, size_t length, UChar32* dest, size_t capacity, SimdLevel level);
 
+// The same into UTF-16, except that it may also stop before a block of the
+// vector width in which fewer than half the bytes are ASCII, when 64 bytes or
+// more are left: on text that is mostly of other scripts ICU's own loop, to
+// which the caller hands the rest, decodes faster than the characters one at
+// a time here. What it takes is a
+// prefix of what widenUtf8 takes, ending at a character boundary.
+Widened widenUtf8MostlyAscii(const char* text, size_t length, UChar* dest, size_t capacity);
+Widened widenUtf8MostlyAscii(const char* text, size_t length, UChar* dest, size_t capacity, SimdLevel level);
+
 // The same, one U8_NEXT step at a time.
 Widened widenUtf8Reference(const char* text, size_t length, UChar* dest, size_t capacity);
 Widened widenUtf8Reference(const char* text, size_t length, UChar32* dest, size_t capacity);

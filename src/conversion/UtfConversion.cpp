@@ -35,11 +35,12 @@ unsigned short* CQxUTF8ToUTF16::set(const char* utf8, int)
         return nullptr;
     }
     // Every UTF-8 byte yields at most one UTF-16 unit. The well-formed start is
-    // widened here; ICU converts the rest, from the first ill-formed sequence
-    // or the first character that does not fit.
+    // widened here while it is mostly ASCII; ICU converts the rest, from the
+    // first ill-formed sequence, the first character that does not fit or the
+    // first stretch mostly of other scripts.
     return Access::convertBounded(*this, bytes, kUnitLimit, [utf8, bytes](unsigned short* dest, int capacity) {
         UChar* units = reinterpret_cast<UChar*>(dest);
-        const qx::Widened done = qx::widenUtf8(utf8, bytes, units, static_cast<size_t>(capacity));
+        const qx::Widened done = qx::widenUtf8MostlyAscii(utf8, bytes, units, static_cast<size_t>(capacity));
         if (done.read == bytes) {
             if (done.written < static_cast<size_t>(capacity)) {
                 units[done.written] = 0;
@@ -90,7 +91,10 @@ const char* CQxUTF16ToUTF8::set(const unsigned short* utf16, int)
         return nullptr;
     }
     const UChar* source = reinterpret_cast<const UChar*>(utf16);
-    const size_t units = qx::utf16Length(source);
+    // The ASCII start is measured with the terminator search: its UTF-8 length
+    // is its length.
+    const qx::Utf16Extent extent = qx::utf16Extent(source);
+    const size_t units = extent.length;
     if (units >= static_cast<size_t>(INT32_MAX)) {
         return Access::fail(*this);
     }
@@ -99,7 +103,7 @@ const char* CQxUTF16ToUTF8::set(const unsigned short* utf16, int)
     // pass into the inline array; a longer one is measured first, so that it is
     // encoded once, into a buffer of exactly its size.
     if (3 * units > kByteLimit) {
-        const size_t length = qx::utf8LengthOfUtf16(source, units);
+        const size_t length = extent.ascii + qx::utf8LengthOfUtf16(source + extent.ascii, units - extent.ascii);
         char* result = Access::reserve(*this, length, kByteLimit);
         if (result == nullptr) {
             return Access::fail(*this);

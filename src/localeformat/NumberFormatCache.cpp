@@ -1,5 +1,6 @@
 // The per-thread cache of number formatters, by locale name.
 #include "frame/AllocationWatch.h"
+#include "frame/LastNameMemo.h"
 #include "frame/QxI18n.h"
 #include "frame/ThreadCache.h"
 #include "localeformat/FormatterCaches.h"
@@ -10,6 +11,10 @@
 
 namespace {
 using NumberFormatCache = qx::ThreadMapCache<icu::NumberFormat*, qx::deleteValue<icu::NumberFormat*>>;
+
+// The thread's last formatter and its locale name; the map keeps every
+// formatter until the thread-exit clean-up, which forgets the memo first.
+thread_local qx::LastNameMemo<icu::NumberFormat*> tLast = {{}, nullptr};
 }
 
 void qx::settleFormatter(const icu::NumberFormat& format)
@@ -24,6 +29,13 @@ void qx::settleFormatter(const icu::NumberFormat& format)
 icu::NumberFormat* qx::threadNumberFormat(const char* locale)
 {
     const char* name = locale != nullptr ? locale : "";
+    qx::LastNameMemo<icu::NumberFormat*>* memo = &tLast;
+    // Through an opaque register the thread-local address is taken once, not
+    // again for every byte compared.
+    __asm__("" : "+r"(memo));
+    if (icu::NumberFormat* format = memo->find(name)) {
+        return format;
+    }
     icu::NumberFormat** cached = NumberFormatCache::findOrCreate(qx::gTlsNumFormatData, name, [name](icu::NumberFormat*& format) {
         // A name ICU reads as a bogus locale (an overlong language, say) gets
         // ICU's own answer, root's rules; a locale that memory ran short for
@@ -45,7 +57,11 @@ icu::NumberFormat* qx::threadNumberFormat(const char* locale)
         }
         return format != nullptr;
     });
-    return cached != nullptr ? *cached : nullptr;
+    if (cached == nullptr) {
+        return nullptr;
+    }
+    memo->remember(name, *cached);
+    return *cached;
 }
 
 icu::NumberFormat* GetNumberFormatter(const char* locale)
@@ -55,5 +71,6 @@ icu::NumberFormat* GetNumberFormatter(const char* locale)
 
 extern "C" void FreeThreadLocalNumFormatMapData(void* value)
 {
+    tLast.forget();
     NumberFormatCache::destroy(value);
 }

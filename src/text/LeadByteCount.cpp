@@ -1,7 +1,12 @@
 // Lead bytes counted a vector at a time: a byte is a continuation byte exactly
 // when, read as a signed byte, it is below -64. The per-lane counters are
 // summed before they can wrap.
+//
+// The ASCII run of a zero-terminated text is searched as glibc's strlen
+// searches (frame/AlignedScan.h).
 #include "text/LeadByteCount.h"
+
+#include "frame/AlignedScan.h"
 
 #include <cstdint>
 #include <cstring>
@@ -36,7 +41,62 @@ size_t portableCount(const char* text, size_t length)
     return count;
 }
 
+AsciiRun scalarRun(const char* text)
+{
+    size_t i = 0;
+    while (static_cast<signed char>(text[i]) > 0) {
+        ++i;
+    }
+    return {i, text[i] == 0};
+}
+
 #if defined(__x86_64__)
+
+// The run up to the first byte `Stops` marks.
+template <class Stops>
+QX_UNWATCHED inline AsciiRun alignedRun(const char* text)
+{
+    const size_t length = alignedScan<Stops>(text);
+    return {length, text[length] == 0};
+}
+
+struct Sse2Stops {
+    static constexpr uintptr_t kWidth = 16;
+
+    QX_UNWATCHED static uint64_t of(const char* block)
+    {
+        const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
+        const __m128i stop = _mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+        return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(stop)));
+    }
+};
+
+// Two vectors a step: after the first block, the run is mostly long.
+struct Avx2Stops {
+    static constexpr uintptr_t kWidth = 64;
+
+    __attribute__((target("avx2"))) QX_UNWATCHED static uint64_t of(const char* block)
+    {
+        const __m256i first = _mm256_load_si256(reinterpret_cast<const __m256i*>(block));
+        const __m256i second = _mm256_load_si256(reinterpret_cast<const __m256i*>(block + 32));
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i firstStop = _mm256_or_si256(first, _mm256_cmpeq_epi8(first, zero));
+        const __m256i secondStop = _mm256_or_si256(second, _mm256_cmpeq_epi8(second, zero));
+        return static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(firstStop))) |
+               static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(secondStop))) << 32;
+    }
+};
+
+QX_UNWATCHED AsciiRun sse2Run(const char* text)
+{
+    return alignedRun<Sse2Stops>(text);
+}
+
+// Flattened, so that the loop compiles as AVX2 code.
+__attribute__((target("avx2"), flatten)) QX_UNWATCHED AsciiRun avx2Run(const char* text)
+{
+    return alignedRun<Avx2Stops>(text);
+}
 
 size_t sse2Count(const char* text, size_t length)
 {
@@ -102,6 +162,34 @@ size_t countLeadBytes(const char* text, size_t length, SimdLevel level)
 size_t countLeadBytes(const char* text, size_t length)
 {
     return countLeadBytes(text, length, bestSimdLevel());
+}
+
+AsciiRun asciiRunOfString(const char* text, SimdLevel level)
+{
+    switch (level) {
+#if defined(__x86_64__)
+    case SimdLevel::Avx2:
+        return avx2Run(text);
+    case SimdLevel::Sse2:
+        return sse2Run(text);
+#endif
+    default:
+        return scalarRun(text);
+    }
+}
+
+AsciiRun asciiRunOfString(const char* text)
+{
+    return asciiRunOfString(text, bestSimdLevel());
+}
+
+AsciiRun asciiRunOfStringReference(const char* text)
+{
+    size_t i = 0;
+    while (text[i] != 0 && static_cast<unsigned char>(text[i]) < 0x80) {
+        ++i;
+    }
+    return {i, text[i] == 0};
 }
 
 size_t countLeadBytesReference(const char* text, size_t length)

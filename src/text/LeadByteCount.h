@@ -12,4 +12,16 @@ size_t countLeadBytes(const char* text, size_t length);
 size_t countLeadBytes(const char* text, size_t length, SimdLevel level);
 size_t countLeadBytesReference(const char* text, size_t length);
 
+// The ASCII bytes at the start of zero-terminated text, and whether they run up
+// to its terminator (else the byte after them is not ASCII). One pass finds
+// both, so that ASCII text needs no separate strlen. Every level gives the same
+// answer.
+struct AsciiRun {
+    size_t length;
+    bool terminated;
+};
+AsciiRun asciiRunOfString(const char* text);
+AsciiRun asciiRunOfString(const char* text, SimdLevel level);
+AsciiRun asciiRunOfStringReference(const char* text);
+
 }  // namespace qx

@@ -1,8 +1,9 @@
 // Code-point count of a UTF-8 string. The count is taken on the bytes: every
 // unit U8_NEXT yields is one code point of the UTF-16 copy (a character, or the
 // one U+FFFD that replaces an ill-formed unit), so no copy is needed and the
-// count cannot fail. The well-formed start is counted by its lead bytes, a
-// vector at a time; from the first ill-formed sequence on, unit by unit.
+// count cannot fail. An ASCII start is counted while its end is searched; the
+// well-formed part after it is counted by its lead bytes, a vector at a time;
+// from the first ill-formed sequence on, unit by unit.
 #include <qxi18n/text.h>
 
 #include "text/Utf8Validation.h"
@@ -18,9 +19,13 @@ size_t QxUTF8GetCharCount(const char* utf8, int* status)
     if (utf8 == nullptr) {
         return 0;
     }
-    const size_t length = strlen(utf8);
-    size_t i = qx::validUtf8Prefix(utf8, length);
-    size_t count = qx::countLeadBytes(utf8, i);
+    const qx::AsciiRun ascii = qx::asciiRunOfString(utf8);
+    if (ascii.terminated) {
+        return ascii.length;
+    }
+    const size_t length = ascii.length + strlen(utf8 + ascii.length);
+    size_t i = ascii.length + qx::validUtf8Prefix(utf8 + ascii.length, length - ascii.length);
+    size_t count = ascii.length + qx::countLeadBytes(utf8 + ascii.length, i - ascii.length);
     while (length - i >= sizeof(uint64_t)) {
         uint64_t word;
         memcpy(&word, utf8 + i, sizeof word);

@@ -263,16 +263,7 @@ size_t validUtf8Prefix(const char* text, size_t length)
 
 size_t validUtf8PrefixReference(const char* text, size_t length)
 {
-    size_t i = 0;
-    while (i < length) {
-        const size_t start = i;
-        UChar32 c;
-        U8_NEXT(text, i, length, c);
-        if (c < 0) {
-            return start;
-        }
-    }
-    return length;
+    return decodeFrom(text, 0, length);
 }
 
 }  // namespace qx

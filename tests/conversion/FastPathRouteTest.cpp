@@ -83,9 +83,12 @@ TEST(FastPathRoute, Utf16ToUtf8MatchesIcu)
     }
 }
 
+// Short well-formed texts into the table-driven encodings take ICU's direct
+// conversion from UTF-8; everything else, the UTF-16 pivot.
 TEST(FastPathRoute, NamedEncodingsMatchIcu)
 {
-    for (const char* encoding : {"latin1", "Shift_JIS", "UTF-16BE"}) {
+    for (const char* encoding : {"latin1", "Shift_JIS", "UTF-16BE", "EUC-JP", "Big5", "GB18030", "EUC-KR",
+                                 "windows-1252", "ISO-8859-7", "KOI8-R", "ibm-1047,swaplfnl", "US-ASCII"}) {
         UErrorCode openStatus = U_ZERO_ERROR;
         UConverter* converter = ucnv_open(encoding, &openStatus);
         ASSERT_TRUE(U_SUCCESS(openStatus));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -31,6 +32,38 @@ TEST(Utf16Length, UnitsWithEitherByteZeroAreNotTheTerminator)
     std::vector<UChar> text = {0x0100, 0x0001, 0xFF00, 0x00FF, 0x8000, 0x0080, 0x0100, 0x0100, 0x0100, 0};
     for (qx::SimdLevel level : qxtest::availableLevels()) {
         EXPECT_EQ(qx::utf16Length(text.data(), level), 9u) << qxtest::levelName(level);
+    }
+}
+
+// The extent at every alignment and length around the block widths, the ASCII
+// start ended by the terminator or by each kind of unit from U+0080 on, with
+// units that are not ASCII before the start and behind the end that must not
+// count.
+TEST(Utf16Extent, EveryLevelAtEveryAlignmentLengthAndStop)
+{
+    const UChar stops[] = {0, 0x80, 0x100, 0xFF7F, 0xD800};
+    for (size_t offset = 0; offset < 40; ++offset) {
+        for (size_t length = 0; length < 80; ++length) {
+            for (UChar stop : stops) {
+                for (size_t tail : {size_t{0}, size_t{1}, size_t{17}, size_t{40}}) {
+                    std::vector<UChar> buffer(offset + length + tail + 2, 0x3000);
+                    std::fill(buffer.begin() + static_cast<long>(offset),
+                              buffer.begin() + static_cast<long>(offset + length), 0x7F);
+                    buffer[offset + length] = stop;
+                    buffer.back() = 0;
+                    const UChar* text = buffer.data() + offset;
+                    const qx::Utf16Extent expected = qx::utf16ExtentReference(text);
+                    ASSERT_EQ(expected.ascii, length);
+                    ASSERT_EQ(expected.length, stop == 0 ? length : length + 1 + tail);
+                    for (qx::SimdLevel level : qxtest::availableLevels()) {
+                        const qx::Utf16Extent got = qx::utf16Extent(text, level);
+                        ASSERT_TRUE(got.length == expected.length && got.ascii == expected.ascii)
+                            << qxtest::levelName(level) << " offset " << offset << " length " << length << " stop "
+                            << stop << " tail " << tail;
+                    }
+                }
+            }
+        }
     }
 }
 

@@ -46,6 +46,47 @@ TEST(Utf8Encoding, Utf16EveryLevelMatchesTheReference)
     }
 }
 
+// What the mostly-ASCII encoding takes is what the reference takes of the same
+// prefix and no more than it takes of the whole; Latin text with accents is
+// taken whole, text mostly of CJK is handed over early.
+TEST(Utf8Encoding, MostlyAsciiTakesAPrefixOfTheReference)
+{
+    std::vector<std::u16string> texts = qxtest::kernelUnits();
+    std::u16string latin;
+    std::u16string cjk;
+    for (int i = 0; i < 100; ++i) {
+        latin += u"plain words and a caf\u00E9, na\u00EFve ";
+        cjk += u"\u65E5\u672C\u8A9E\u306E\u6587 \U0001F600";
+    }
+    texts.push_back(latin);
+    texts.push_back(cjk);
+    texts.push_back(latin + cjk + latin);
+    for (const std::u16string& text : texts) {
+        for (size_t capacity : {4 * text.size(), text.size() + text.size() / 3}) {
+            std::vector<char> whole(capacity + 1);
+            const qx::Encoded reference =
+                qx::encodeUtf16AsUtf8Reference(unitsOf(text), text.size(), whole.data(), capacity);
+            for (qx::SimdLevel level : qxtest::availableLevels()) {
+                qxtest::Guarded<char> out(capacity, 3);
+                const qx::Encoded got =
+                    qx::encodeUtf16AsUtf8MostlyAscii(unitsOf(text), text.size(), out.data(), capacity, level);
+                ASSERT_LE(got.read, reference.read) << qxtest::levelName(level);
+                std::vector<char> prefix(capacity + 1);
+                const qx::Encoded again = qx::encodeUtf16AsUtf8Reference(unitsOf(text), got.read, prefix.data(), capacity);
+                ASSERT_TRUE(again.read == got.read && again.written == got.written) << qxtest::levelName(level);
+                ASSERT_EQ(std::string(out.data(), got.written), std::string(prefix.data(), got.written));
+                ASSERT_TRUE(out.intact()) << qxtest::levelName(level);
+                if (text == latin && capacity == 4 * text.size()) {
+                    EXPECT_EQ(got.read, text.size()) << qxtest::levelName(level);
+                }
+                if (text == cjk) {
+                    EXPECT_LT(got.read, text.size() / 2) << qxtest::levelName(level);
+                }
+            }
+        }
+    }
+}
+
 TEST(Utf8Encoding, Utf16LengthEveryLevelMatchesTheReference)
 {
     for (const std::u16string& text : qxtest::kernelUnits()) {

@@ -55,6 +55,44 @@ TEST(Utf8Widening, Utf32EveryLevelMatchesTheReference)
     checkAllTexts<UChar32>();
 }
 
+// What the mostly-ASCII widening takes is what the reference takes of the same
+// prefix, ending at a character boundary, and no more than the reference takes
+// of the whole; ASCII with a character now and then is taken whole, text mostly
+// of other scripts is handed over early.
+TEST(Utf8Widening, MostlyAsciiTakesAPrefixOfTheReference)
+{
+    std::vector<std::string> texts = qxtest::kernelTexts();
+    std::string sparse;
+    std::string dense;
+    for (int i = 0; i < 200; ++i) {
+        sparse += "plain words and a caf\xC3\xA9 ";
+        dense += "\xD0\x9F\xD1\x80\xD0\xB8 \xE6\x97\xA5\xE6\x9C\xAC x\xF0\x9F\x98\x80";
+    }
+    texts.push_back(sparse);
+    texts.push_back(dense);
+    texts.push_back(sparse + dense + sparse);
+    for (const std::string& text : texts) {
+        std::vector<UChar> whole(text.size() + 1);
+        const qx::Widened reference = qx::widenUtf8Reference(text.data(), text.size(), whole.data(), text.size());
+        for (qx::SimdLevel level : qxtest::availableLevels()) {
+            std::vector<UChar> out(text.size() + 1);
+            const qx::Widened got = qx::widenUtf8MostlyAscii(text.data(), text.size(), out.data(), text.size(), level);
+            ASSERT_LE(got.read, reference.read) << qxtest::levelName(level) << ": " << qxtest::hex(text.substr(0, 80));
+            std::vector<UChar> prefix(got.read + 1);
+            const qx::Widened again = qx::widenUtf8Reference(text.data(), got.read, prefix.data(), got.read);
+            ASSERT_TRUE(again.read == got.read && again.written == got.written)
+                << qxtest::levelName(level) << ": " << qxtest::hex(text.substr(0, 80));
+            ASSERT_TRUE(std::equal(prefix.begin(), prefix.begin() + got.written, out.begin()));
+            if (text == sparse) {
+                EXPECT_EQ(got.read, text.size()) << qxtest::levelName(level);
+            }
+            if (text == dense) {
+                EXPECT_LT(got.read, text.size() / 2) << qxtest::levelName(level);
+            }
+        }
+    }
+}
+
 TEST(Utf8Widening, EveryRoomAroundTheVectorWidths)
 {
     std::mt19937 random(3);

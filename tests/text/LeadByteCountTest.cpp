@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,35 @@ TEST(LeadByteCount, CountersDoNotWrap)
     expectSameAsReference(text, 0);
     expectSameAsReference(std::string(100000, 'a'), 1);
     expectSameAsReference(std::string(100000, '\x80'), 2);
+}
+
+// The ASCII run of a terminated text at every alignment and length around the
+// vector widths, ended by its terminator or by each kind of byte that is not
+// ASCII, with non-ASCII bytes before the start and behind the end that must not
+// count.
+TEST(AsciiRun, EveryLevelAtEveryAlignmentLengthAndStop)
+{
+    const char stops[] = {'\0', '\x80', '\xC3', '\xFF'};
+    for (size_t offset = 0; offset < 70; ++offset) {
+        for (size_t length = 0; length < 140; ++length) {
+            for (char stop : stops) {
+                std::vector<char> buffer(offset + length + 70, '\xC3');
+                memset(buffer.data() + offset, 'a', length);
+                buffer[offset + length] = stop;
+                buffer.back() = '\0';
+                const char* text = buffer.data() + offset;
+                const qx::AsciiRun expected = qx::asciiRunOfStringReference(text);
+                ASSERT_EQ(expected.length, length);
+                ASSERT_EQ(expected.terminated, stop == '\0');
+                for (qx::SimdLevel level : qxtest::availableLevels()) {
+                    const qx::AsciiRun got = qx::asciiRunOfString(text, level);
+                    ASSERT_TRUE(got.length == length && got.terminated == expected.terminated)
+                        << qxtest::levelName(level) << " offset " << offset << " length " << length << " stop "
+                        << static_cast<int>(static_cast<unsigned char>(stop));
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
