@@ -1,65 +1,21 @@
 #include "support/ChildProcess.h"
 
+#include "support/ProgramRunner.h"
+
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
                      const std::map<std::string, std::string>& env)
 {
+    qx::test::RunOptions options;
+    options.env = env;
+    options.exactEnv = true;
+    const qx::test::Outcome run = qx::test::runProgram(program, args, options);
+    fputs(run.err.c_str(), stderr);
     ChildResult result;
-    std::vector<std::string> envText;
-    for (const auto& [name, value] : env) {
-        envText.push_back(name + "=" + value);
-    }
-    if (env.count("PATH") == 0 && getenv("PATH") != nullptr) {
-        envText.push_back(std::string("PATH=") + getenv("PATH"));
-    }
-    // Sanitizer runtimes read their options from the environment.
-    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"}) {
-        if (getenv(name) != nullptr && env.count(name) == 0) {
-            envText.push_back(std::string(name) + "=" + getenv(name));
-        }
-    }
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : envText) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-        return result;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (spawned == 0) {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
-            result.out.append(buffer, static_cast<size_t>(n));
-        }
-    }
-    close(pipeFds[0]);
-    if (spawned != 0) {
-        return result;
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.status = run.status;
+    result.out = run.out;
     return result;
 }
 
