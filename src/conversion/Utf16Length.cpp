@@ -128,10 +128,6 @@ size_t utf16Length(const UChar* units, SimdLevel level)
     return scalarLength(units);
 }
 
-size_t utf16Length(const UChar* units)
-{
-    return utf16Length(units, bestSimdLevel());
-}
 
 size_t utf16LengthReference(const UChar* units)
 {
@@ -152,10 +148,6 @@ Utf16Extent utf16Extent(const UChar* units, SimdLevel level)
     return utf16ExtentReference(units);
 }
 
-Utf16Extent utf16Extent(const UChar* units)
-{
-    return utf16Extent(units, bestSimdLevel());
-}
 
 Utf16Extent utf16ExtentReference(const UChar* units)
 {

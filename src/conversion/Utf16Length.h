@@ -10,8 +10,7 @@
 namespace qx {
 
 // Code units before the first zero unit. Every level gives the same answer.
-size_t utf16Length(const UChar* units);
-size_t utf16Length(const UChar* units, SimdLevel level);
+size_t utf16Length(const UChar* units, SimdLevel level = bestSimdLevel());
 size_t utf16LengthReference(const UChar* units);
 
 // The code units before the first zero unit and, of them, the ASCII ones at
@@ -21,8 +20,7 @@ struct Utf16Extent {
     size_t length;
     size_t ascii;
 };
-Utf16Extent utf16Extent(const UChar* units);
-Utf16Extent utf16Extent(const UChar* units, SimdLevel level);
+Utf16Extent utf16Extent(const UChar* units, SimdLevel level = bestSimdLevel());
 Utf16Extent utf16ExtentReference(const UChar* units);
 
 }  // namespace qx

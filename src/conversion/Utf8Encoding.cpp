@@ -488,20 +488,12 @@ Encoded encodeUtf16AsUtf8(const UChar* units, size_t count, char* dest, size_t c
     return encodeUtf16At<false>(units, count, dest, capacity, level);
 }
 
-Encoded encodeUtf16AsUtf8(const UChar* units, size_t count, char* dest, size_t capacity)
-{
-    return encodeUtf16At<false>(units, count, dest, capacity, bestSimdLevel());
-}
 
 Encoded encodeUtf16AsUtf8MostlyAscii(const UChar* units, size_t count, char* dest, size_t capacity, SimdLevel level)
 {
     return encodeUtf16At<true>(units, count, dest, capacity, level);
 }
 
-Encoded encodeUtf16AsUtf8MostlyAscii(const UChar* units, size_t count, char* dest, size_t capacity)
-{
-    return encodeUtf16At<true>(units, count, dest, capacity, bestSimdLevel());
-}
 
 Encoded encodeUtf16AsUtf8Reference(const UChar* units, size_t count, char* dest, size_t capacity)
 {
@@ -534,10 +526,6 @@ size_t utf8LengthOfUtf16(const UChar* units, size_t count, SimdLevel level)
     }
 }
 
-size_t utf8LengthOfUtf16(const UChar* units, size_t count)
-{
-    return utf8LengthOfUtf16(units, count, bestSimdLevel());
-}
 
 size_t utf8LengthOfUtf16Reference(const UChar* units, size_t count)
 {
@@ -565,10 +553,6 @@ size_t encodeUtf32AsUtf8(const UChar32* points, size_t count, char* dest, SimdLe
     }
 }
 
-size_t encodeUtf32AsUtf8(const UChar32* points, size_t count, char* dest)
-{
-    return encodeUtf32AsUtf8(points, count, dest, bestSimdLevel());
-}
 
 size_t encodeUtf32AsUtf8Reference(const UChar32* points, size_t count, char* dest)
 {
@@ -592,10 +576,6 @@ size_t utf8LengthOfUtf32(const UChar32* points, size_t count, SimdLevel level)
     }
 }
 
-size_t utf8LengthOfUtf32(const UChar32* points, size_t count)
-{
-    return utf8LengthOfUtf32(points, count, bestSimdLevel());
-}
 
 size_t utf8LengthOfUtf32Reference(const UChar32* points, size_t count)
 {

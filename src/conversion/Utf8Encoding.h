@@ -21,8 +21,8 @@ struct Encoded {
 // bytes) up to, not including, the first unpaired surrogate or the first
 // character that does not fit, so that ICU's route can take over there.
 // Writes no terminator. Every level gives the same result.
-Encoded encodeUtf16AsUtf8(const UChar* units, size_t count, char* dest, size_t capacity);
-Encoded encodeUtf16AsUtf8(const UChar* units, size_t count, char* dest, size_t capacity, SimdLevel level);
+Encoded encodeUtf16AsUtf8(const UChar* units, size_t count, char* dest, size_t capacity,
+                          SimdLevel level = bestSimdLevel());
 Encoded encodeUtf16AsUtf8Reference(const UChar* units, size_t count, char* dest, size_t capacity);
 
 // The same, except that it may also stop at a character boundary where a unit
@@ -31,23 +31,20 @@ Encoded encodeUtf16AsUtf8Reference(const UChar* units, size_t count, char* dest,
 // own loop, to which the caller hands the rest, encodes faster than the
 // characters one at a time here. What it takes
 // is a prefix of what encodeUtf16AsUtf8 takes.
-Encoded encodeUtf16AsUtf8MostlyAscii(const UChar* units, size_t count, char* dest, size_t capacity);
-Encoded encodeUtf16AsUtf8MostlyAscii(const UChar* units, size_t count, char* dest, size_t capacity, SimdLevel level);
+Encoded encodeUtf16AsUtf8MostlyAscii(const UChar* units, size_t count, char* dest, size_t capacity,
+                                     SimdLevel level = bestSimdLevel());
 
 // The UTF-8 length of the `count` UTF-16 units at `units`.
-size_t utf8LengthOfUtf16(const UChar* units, size_t count);
-size_t utf8LengthOfUtf16(const UChar* units, size_t count, SimdLevel level);
+size_t utf8LengthOfUtf16(const UChar* units, size_t count, SimdLevel level = bestSimdLevel());
 size_t utf8LengthOfUtf16Reference(const UChar* units, size_t count);
 
 // Encodes all `count` code points at `points` into `dest`, which has room for
 // their UTF-8 length (utf8LengthOfUtf32); returns the bytes written.
-size_t encodeUtf32AsUtf8(const UChar32* points, size_t count, char* dest);
-size_t encodeUtf32AsUtf8(const UChar32* points, size_t count, char* dest, SimdLevel level);
+size_t encodeUtf32AsUtf8(const UChar32* points, size_t count, char* dest, SimdLevel level = bestSimdLevel());
 size_t encodeUtf32AsUtf8Reference(const UChar32* points, size_t count, char* dest);
 
 // The UTF-8 length of the `count` code points at `points`.
-size_t utf8LengthOfUtf32(const UChar32* points, size_t count);
-size_t utf8LengthOfUtf32(const UChar32* points, size_t count, SimdLevel level);
+size_t utf8LengthOfUtf32(const UChar32* points, size_t count, SimdLevel level = bestSimdLevel());
 size_t utf8LengthOfUtf32Reference(const UChar32* points, size_t count);
 
 }  // namespace qx

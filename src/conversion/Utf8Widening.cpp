@@ -248,30 +248,18 @@ Widened widenUtf8(const char* text, size_t length, UChar* dest, size_t capacity,
     return widenAt<false>(text, length, dest, capacity, level);
 }
 
-Widened widenUtf8(const char* text, size_t length, UChar* dest, size_t capacity)
-{
-    return widenAt<false>(text, length, dest, capacity, bestSimdLevel());
-}
 
 Widened widenUtf8(const char* text, size_t length, UChar32* dest, size_t capacity, SimdLevel level)
 {
     return widenAt<false>(text, length, dest, capacity, level);
 }
 
-Widened widenUtf8(const char* text, size_t length, UChar32* dest, size_t capacity)
-{
-    return widenAt<false>(text, length, dest, capacity, bestSimdLevel());
-}
 
 Widened widenUtf8MostlyAscii(const char* text, size_t length, UChar* dest, size_t capacity, SimdLevel level)
 {
     return widenAt<true>(text, length, dest, capacity, level);
 }
 
-Widened widenUtf8MostlyAscii(const char* text, size_t length, UChar* dest, size_t capacity)
-{
-    return widenAt<true>(text, length, dest, capacity, bestSimdLevel());
-}
 
 Widened widenUtf8Reference(const char* text, size_t length, UChar* dest, size_t capacity)
 {

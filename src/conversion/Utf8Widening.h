@@ -20,10 +20,8 @@ struct Widened {
 // elements) up to, not including, the first ill-formed sequence (as U8_NEXT
 // sees it) or the first character that does not fit. Writes no terminator.
 // Every level gives the same result.
-Widened widenUtf8(const char* text, size_t length, UChar* dest, size_t capacity);
-Widened widenUtf8(const char* text, size_t length, UChar* dest, size_t capacity, SimdLevel level);
-Widened widenUtf8(const char* text, size_t length, UChar32* dest, size_t capacity);
-Widened widenUtf8(const char* text, size_t length, UChar32* dest, size_t capacity, SimdLevel level);
+Widened widenUtf8(const char* text, size_t length, UChar* dest, size_t capacity, SimdLevel level = bestSimdLevel());
+Widened widenUtf8(const char* text, size_t length, UChar32* dest, size_t capacity, SimdLevel level = bestSimdLevel());
 
 // The same into UTF-16, except that it may also stop before a block of the
 // vector width in which fewer than half the bytes are ASCII, when 64 bytes or
@@ -31,8 +29,8 @@ Widened widenUtf8(const char* text, size_t length, UChar32* dest, size_t capacit
 // which the caller hands the rest, decodes faster than the characters one at
 // a time here. What it takes is a
 // prefix of what widenUtf8 takes, ending at a character boundary.
-Widened widenUtf8MostlyAscii(const char* text, size_t length, UChar* dest, size_t capacity);
-Widened widenUtf8MostlyAscii(const char* text, size_t length, UChar* dest, size_t capacity, SimdLevel level);
+Widened widenUtf8MostlyAscii(const char* text, size_t length, UChar* dest, size_t capacity,
+                             SimdLevel level = bestSimdLevel());
 
 // The same, one U8_NEXT step at a time.
 Widened widenUtf8Reference(const char* text, size_t length, UChar* dest, size_t capacity);

@@ -159,10 +159,6 @@ size_t countLeadBytes(const char* text, size_t length, SimdLevel level)
     }
 }
 
-size_t countLeadBytes(const char* text, size_t length)
-{
-    return countLeadBytes(text, length, bestSimdLevel());
-}
 
 AsciiRun asciiRunOfString(const char* text, SimdLevel level)
 {
@@ -178,10 +174,6 @@ AsciiRun asciiRunOfString(const char* text, SimdLevel level)
     }
 }
 
-AsciiRun asciiRunOfString(const char* text)
-{
-    return asciiRunOfString(text, bestSimdLevel());
-}
 
 AsciiRun asciiRunOfStringReference(const char* text)
 {

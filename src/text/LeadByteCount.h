@@ -8,8 +8,7 @@
 
 namespace qx {
 
-size_t countLeadBytes(const char* text, size_t length);
-size_t countLeadBytes(const char* text, size_t length, SimdLevel level);
+size_t countLeadBytes(const char* text, size_t length, SimdLevel level = bestSimdLevel());
 size_t countLeadBytesReference(const char* text, size_t length);
 
 // The ASCII bytes at the start of zero-terminated text, and whether they run up
@@ -20,8 +19,7 @@ struct AsciiRun {
     size_t length;
     bool terminated;
 };
-AsciiRun asciiRunOfString(const char* text);
-AsciiRun asciiRunOfString(const char* text, SimdLevel level);
+AsciiRun asciiRunOfString(const char* text, SimdLevel level = bestSimdLevel());
 AsciiRun asciiRunOfStringReference(const char* text);
 
 }  // namespace qx

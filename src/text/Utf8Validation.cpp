@@ -256,10 +256,6 @@ size_t validUtf8Prefix(const char* text, size_t length, SimdLevel level)
     }
 }
 
-size_t validUtf8Prefix(const char* text, size_t length)
-{
-    return validUtf8Prefix(text, length, bestSimdLevel());
-}
 
 size_t validUtf8PrefixReference(const char* text, size_t length)
 {

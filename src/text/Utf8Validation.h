@@ -12,8 +12,7 @@ namespace qx {
 // the offset where the first ill-formed sequence (one that U8_NEXT reports as
 // -1) begins, or `length` when there is none. A sequence cut off by the end is
 // ill-formed. Every level gives the same answer.
-size_t validUtf8Prefix(const char* text, size_t length);
-size_t validUtf8Prefix(const char* text, size_t length, SimdLevel level);
+size_t validUtf8Prefix(const char* text, size_t length, SimdLevel level = bestSimdLevel());
 
 inline bool isValidUtf8(const char* text, size_t length)
 {
