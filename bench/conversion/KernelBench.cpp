@@ -61,6 +61,15 @@ void Kernel_Utf16Length(benchmark::State& state)
     }
 }
 
+// The terminator search of UTF-16 to UTF-8, which finds the ASCII start too.
+void Kernel_Utf16Extent(benchmark::State& state)
+{
+    const std::u16string units = sampleUtf16(state);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(qx::utf16Extent(reinterpret_cast<const UChar*>(units.c_str())));
+    }
+}
+
 void Kernel_EncodeUtf16(benchmark::State& state)
 {
     const std::u16string units = sampleUtf16(state);
@@ -86,4 +95,5 @@ BENCHMARK(Kernel_Validate)->Apply(sizesAndKinds);
 BENCHMARK(Kernel_Strlen)->Apply(sizesAndKinds);
 BENCHMARK(Kernel_WidenUtf16)->Apply(sizesAndKinds);
 BENCHMARK(Kernel_Utf16Length)->Apply(sizesAndKinds);
+BENCHMARK(Kernel_Utf16Extent)->Apply(sizesAndKinds);
 BENCHMARK(Kernel_EncodeUtf16)->Apply(sizesAndKinds);

@@ -13,6 +13,7 @@
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
+#include <climits>
 #include <cstdint>
 #include <cwchar>
 
@@ -25,6 +26,8 @@ using Access = qx::ResultHolderAccess;
 constexpr size_t kUnitLimit = qx::kInlineTerminated;
 constexpr size_t kByteLimit = qx::kInlineUtf8;
 constexpr UChar32 kReplacement = 0xFFFD;
+// UTF-16 text shorter than this is encoded without vectors when it is not all ASCII.
+constexpr size_t kShortUnits = 64;
 
 }  // namespace
 
@@ -86,42 +89,68 @@ int* CQxUTF8ToChar32::set(const char* utf8)
 
 const char* CQxUTF16ToUTF8::set(const unsigned short* utf16, int)
 {
-    clear();
     if (utf16 == nullptr) {
+        Access::clear(*this);
         return nullptr;
     }
     const UChar* source = reinterpret_cast<const UChar*>(utf16);
     // The ASCII start is measured with the terminator search: its UTF-8 length
-    // is its length.
+    // is its length. The search comes before the holder is emptied, so that
+    // its loads do not wait on the stores that empty it.
     const qx::Utf16Extent extent = qx::utf16Extent(source);
+    Access::clear(*this);
     const size_t units = extent.length;
     if (units >= static_cast<size_t>(INT32_MAX)) {
         return Access::fail(*this);
     }
+    // Short text that is not all ASCII takes the character loop at once: no
+    // vector block would pay for itself.
+    if (units < kShortUnits && extent.ascii < units) {
+        const qx::Encoded done = qx::encodeUtf16AsUtf8Roomy(source, units, m_inline);
+        if (done.read == units) {
+            m_inline[done.written] = '\0';
+            Access::setLength(*this, static_cast<int>(done.written));
+            return m_inline;
+        }
+    }
     const int32_t count = static_cast<int32_t>(units);
-    // A unit gives at most three bytes: a text that fits for sure takes one
-    // pass into the inline array; a longer one is measured first, so that it is
-    // encoded once, into a buffer of exactly its size.
+    // A unit gives at most three bytes, and at least one (a surrogate pair
+    // four): a text that fits for sure takes one pass into the inline array; a
+    // text of more units than the array has bytes takes one pass into a heap
+    // buffer of three bytes a unit; one between is measured first, so that it
+    // is encoded once, inline or into a buffer of exactly its size. Without
+    // memory for the larger buffer, the longest texts are measured too.
     if (3 * units > kByteLimit) {
+        if (units > kByteLimit && extent.ascii < units && 3 * units < static_cast<size_t>(INT_MAX)) {
+            char* heap = Access::reserve(*this, 3 * units, 0);
+            if (heap != nullptr) {
+                const int length = qx::utf16ToUtf8(source, count, heap, static_cast<int>(3 * units) + 1, true);
+                if (length < 0) {
+                    return Access::fail(*this);
+                }
+                Access::setLength(*this, length);
+                return heap;
+            }
+        }
         const size_t length = extent.ascii + qx::utf8LengthOfUtf16(source + extent.ascii, units - extent.ascii);
         char* result = Access::reserve(*this, length, kByteLimit);
         if (result == nullptr) {
             return Access::fail(*this);
         }
         const int capacity = result == m_inline ? QX_RESULT_HOLDER_CAPACITY : static_cast<int>(length) + 1;
-        if (qx::utf16ToUtf8(source, count, result, capacity) != static_cast<int>(length)) {
+        if (qx::utf16ToUtf8(source, count, result, capacity, true) != static_cast<int>(length)) {
             return Access::fail(*this);
         }
         return result;
     }
     return Access::convertTwice(*this, kByteLimit, [source, count](char* dest, int capacity) {
-        return qx::utf16ToUtf8(source, count, dest, capacity);
+        return qx::utf16ToUtf8(source, count, dest, capacity, true);
     });
 }
 
 const char* CQxChar32ToUTF8::set(const int* utf32, unsigned long count)
 {
-    clear();
+    Access::clear(*this);
     if (utf32 == nullptr) {
         return nullptr;
     }
