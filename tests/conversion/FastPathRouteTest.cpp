@@ -30,6 +30,24 @@ std::vector<std::string> texts()
         all.push_back(std::string(length - 2, 'x') + "\xC3\xA9");
         all.push_back(std::string(length - 1, 'x') + "\xFF");
     }
+    // Mixed scripts in runs of a few characters, short and long (past the
+    // vectors' hand-over to the character loop, and past 4096 units), well
+    // formed and with an ill-formed byte at the start, the middle or the end.
+    const std::string mix = "Gr\xC3\xBC\xC3\x9F" "e caf\xC3\xA9 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
+                            "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x98\x80 text ";
+    for (size_t length : {16, 63, 64, 65, 1000, 4096, 8000, 13000}) {
+        std::string text;
+        while (text.size() < length) {
+            text += mix;
+        }
+        text.resize(length);
+        all.push_back(text);
+        for (size_t at : {size_t(0), length / 2, length - 1}) {
+            std::string broken = text;
+            broken[at] = '\xFF';
+            all.push_back(broken);
+        }
+    }
     return all;
 }
 
