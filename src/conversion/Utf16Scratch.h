@@ -45,6 +45,12 @@ private:
     int32_t m_capacity = kStackUnits;
 };
 
+// Writes the UTF-16 form of the `bytes` bytes of UTF-8 at `utf8` into `dest`
+// (terminated when room is left; each maximal ill-formed subpart becomes
+// U+FFFD, as in u_strFromUTF8WithSub) and returns its full length even when
+// it did not fit, or -1 on an ICU error.
+int utf8ToUtf16(const char* utf8, size_t bytes, UChar* dest, int capacity);
+
 // Writes the UTF-8 form of `units` UTF-16 code units into `dest` (terminated
 // when room is left; an unpaired surrogate becomes U+FFFD) and returns its full
 // length even when it did not fit, or -1 on an ICU error. `terminated` says

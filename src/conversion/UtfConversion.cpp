@@ -10,12 +10,10 @@
 
 #include <qxi18n/conversion.h>
 
-#include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <cwchar>
 
 namespace {
@@ -27,26 +25,8 @@ using Access = qx::ResultHolderAccess;
 constexpr size_t kUnitLimit = qx::kInlineTerminated;
 constexpr size_t kByteLimit = qx::kInlineUtf8;
 constexpr UChar32 kReplacement = 0xFFFD;
-// UTF-8 text shorter than this is widened without vectors.
-constexpr size_t kShortBytes = 64;
 // UTF-16 text shorter than this is encoded without vectors when it is not all ASCII.
 constexpr size_t kShortUnits = 64;
-
-// Whether the `length` bytes at `text` are all ASCII, a word at a time.
-bool isAscii(const char* text, size_t length)
-{
-    uint64_t high = 0;
-    size_t i = 0;
-    for (; length - i >= 8; i += 8) {
-        uint64_t word;
-        memcpy(&word, text + i, sizeof word);
-        high |= word;
-    }
-    for (; i < length; ++i) {
-        high |= static_cast<unsigned char>(text[i]);
-    }
-    return (high & 0x8080808080808080ULL) == 0;
-}
 
 }  // namespace
 
@@ -56,35 +36,9 @@ unsigned short* CQxUTF8ToUTF16::set(const char* utf8, int)
     if (!Access::open(*this, utf8, bytes)) {
         return nullptr;
     }
-    // Every UTF-8 byte yields at most one UTF-16 unit. The well-formed start is
-    // widened here while it is mostly ASCII; ICU converts the rest, from the
-    // first ill-formed sequence, the first character that does not fit or the
-    // first stretch mostly of other scripts.
+    // Every UTF-8 byte yields at most one UTF-16 unit.
     return Access::convertBounded(*this, bytes, kUnitLimit, [utf8, bytes](unsigned short* dest, int capacity) {
-        UChar* units = reinterpret_cast<UChar*>(dest);
-        // Where the vectors stop with a unit of room a byte left, and for all
-        // of a short text, the characters take the loop without room checks.
-        qx::Widened done = {0, 0};
-        if (bytes >= kShortBytes || isAscii(utf8, bytes)) {
-            done = qx::widenUtf8MostlyAscii(utf8, bytes, units, static_cast<size_t>(capacity));
-        }
-        if (done.read < bytes && static_cast<size_t>(capacity) - done.written >= bytes - done.read) {
-            const qx::Widened more = qx::widenUtf8Roomy(utf8 + done.read, bytes - done.read, units + done.written);
-            done.read += more.read;
-            done.written += more.written;
-        }
-        if (done.read == bytes) {
-            if (done.written < static_cast<size_t>(capacity)) {
-                units[done.written] = 0;
-            }
-            return static_cast<int>(done.written);
-        }
-        int32_t length = 0;
-        UErrorCode status = U_ZERO_ERROR;
-        u_strFromUTF8WithSub(units + done.written, capacity - static_cast<int>(done.written), &length,
-                             utf8 + done.read, static_cast<int32_t>(bytes - done.read), kReplacement, nullptr, &status);
-        const int rest = qx::lengthOrFailure(length, status);
-        return rest < 0 ? -1 : static_cast<int>(done.written) + rest;
+        return qx::utf8ToUtf16(utf8, bytes, reinterpret_cast<UChar*>(dest), capacity);
     });
 }
 
