@@ -10,8 +10,10 @@
 #include <qxi18n/conversion.h>
 #include "conversion/ConverterCache.h"
 #include "conversion/Utf16Scratch.h"
+#include "conversion/Utf8Widening.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/ustring.h>
 
 namespace {
 
@@ -65,13 +67,14 @@ private:
 };
 
 // Short UTF-8 goes into the table-driven encodings (single- and multi-byte:
-// Shift_JIS, EUC, Big5, the code pages) and into latin1 and ASCII in one
-// ucnv_convertEx call, which ICU runs from UTF-8 directly, without building
-// the UTF-16 pivot first: its direct path gives the results of the pivot
-// route, and hands a character it cannot take directly to that route itself.
-// Its UTF-8 converter stops at an ill-formed sequence, and such a text, like
-// one whose result does not fit, takes the pivot route, which substitutes as
-// ICU's UTF-8 functions do. Longer texts stay on the pivot route.
+// Shift_JIS, EUC, Big5, the code pages) in one ucnv_convertEx call, which ICU
+// runs from UTF-8 directly, without building the UTF-16 pivot first: its
+// direct path gives the results of the pivot route, and hands a character it
+// cannot take directly to that route itself. Its UTF-8 converter stops at an
+// ill-formed sequence, and such a text, like one whose result does not fit,
+// takes the pivot route, which substitutes as ICU's UTF-8 functions do. Longer
+// texts, and latin1 and ASCII (whose pivot route costs less than the direct
+// call's set-up), stay on the pivot route.
 constexpr size_t kDirectLimit = 256;
 
 bool convertsDirectly(UConverterType type)
@@ -80,8 +83,6 @@ bool convertsDirectly(UConverterType type)
     case UCNV_SBCS:
     case UCNV_DBCS:
     case UCNV_MBCS:
-    case UCNV_LATIN_1:
-    case UCNV_US_ASCII:
         return true;
     default:
         return false;
@@ -166,9 +167,18 @@ const char* CQxFromUTF8::set(const char* utf8)
     if (units == nullptr) {
         return Access::fail(*this);
     }
-    const int length = qx::utf8ToUtf16(utf8, bytes, units, pivot.capacity());
-    if (length < 0) {
-        return Access::fail(*this);
+    // The well-formed start is widened here while it is mostly ASCII, the rest by ICU.
+    const qx::Widened done = qx::widenUtf8MostlyAscii(utf8, bytes, units, static_cast<size_t>(pivot.capacity()));
+    int32_t length = static_cast<int32_t>(done.written);
+    if (done.read < bytes) {
+        int32_t rest = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        u_strFromUTF8WithSub(units + done.written, pivot.capacity() - length, &rest, utf8 + done.read,
+                             static_cast<int32_t>(bytes - done.read), 0xFFFD, nullptr, &status);
+        if (U_FAILURE(status)) {
+            return Access::fail(*this);
+        }
+        length += rest;
     }
     PassConverter converter(m_converter);
     return Access::convertTwice(*this, kEncodedLimit, [&converter, units, length](char* dest, int capacity) {

@@ -2,7 +2,6 @@
 
 #include "conversion/Utf16Length.h"
 #include "conversion/Utf8Encoding.h"
-#include "conversion/Utf8Widening.h"
 #include "frame/ResultHolderAccess.h"
 
 #include <qxi18n/resultholder.h>
@@ -13,7 +12,6 @@
 #include <climits>
 
 #include <cstdint>
-#include <cstring>
 
 namespace qx {
 
