@@ -53,6 +53,16 @@ void Kernel_WidenUtf16(benchmark::State& state)
     }
 }
 
+// The character loop the widening hands other scripts to.
+void Kernel_WidenUtf8Roomy(benchmark::State& state)
+{
+    const std::string text = sampleUtf8(state);
+    std::vector<UChar> out(text.size() + 1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(qx::widenUtf8Roomy(text.data(), text.size(), out.data()));
+    }
+}
+
 void Kernel_Utf16Length(benchmark::State& state)
 {
     const std::u16string units = sampleUtf16(state);
@@ -80,6 +90,17 @@ void Kernel_EncodeUtf16(benchmark::State& state)
     }
 }
 
+// The character loop the encoding hands other scripts to.
+void Kernel_EncodeUtf16Roomy(benchmark::State& state)
+{
+    const std::u16string units = sampleUtf16(state);
+    std::vector<char> out(3 * units.size() + 1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            qx::encodeUtf16AsUtf8Roomy(reinterpret_cast<const UChar*>(units.data()), units.size(), out.data()));
+    }
+}
+
 void sizesAndKinds(benchmark::internal::Benchmark* b)
 {
     for (int kind : {0, 1}) {
@@ -94,6 +115,8 @@ void sizesAndKinds(benchmark::internal::Benchmark* b)
 BENCHMARK(Kernel_Validate)->Apply(sizesAndKinds);
 BENCHMARK(Kernel_Strlen)->Apply(sizesAndKinds);
 BENCHMARK(Kernel_WidenUtf16)->Apply(sizesAndKinds);
+BENCHMARK(Kernel_WidenUtf8Roomy)->Apply(sizesAndKinds);
 BENCHMARK(Kernel_Utf16Length)->Apply(sizesAndKinds);
 BENCHMARK(Kernel_Utf16Extent)->Apply(sizesAndKinds);
 BENCHMARK(Kernel_EncodeUtf16)->Apply(sizesAndKinds);
+BENCHMARK(Kernel_EncodeUtf16Roomy)->Apply(sizesAndKinds);
