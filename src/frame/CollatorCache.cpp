@@ -9,7 +9,7 @@
 
 icu::Collator* qx::GetCollator()
 {
-    return qx::threadObject<icu::Collator>(qx::gbTlsCollator, []() -> icu::Collator* {
+    icu::Collator* collator = qx::threadObject<icu::Collator>(qx::gbTlsCollator, []() -> icu::Collator* {
         // The POSIX locales have no collation of their own worth using: C and
         // en_US_POSIX (ICU's name for C) collate as US English.
         const char* name = icu::Locale::getDefault().getName();
@@ -23,9 +23,14 @@ icu::Collator* qx::GetCollator()
         }
         return collator;
     });
+    qx::tThreadCollator = collator != nullptr && qx::gbTlsCollator.get() == collator ? collator : nullptr;
+    return collator;
 }
 
 extern "C" void TlsCollatorCleanUpFunc(void* value)
 {
+    if (qx::tThreadCollator == value) {
+        qx::tThreadCollator = nullptr;
+    }
     delete static_cast<icu::Collator*>(value);
 }
