@@ -22,7 +22,7 @@ icu::Collator* qx::GetCollator()
             return nullptr;
         }
         return collator;
-    });
+    }, [](icu::Collator* unstored) { delete unstored; });
     qx::tThreadCollator = collator != nullptr && qx::gbTlsCollator.get() == collator ? collator : nullptr;
     return collator;
 }
