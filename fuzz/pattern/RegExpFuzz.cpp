@@ -8,7 +8,9 @@
 // from an offset run on the subject made well-formed (each ill-formed unit a
 // U+FFFD), against the pattern compiled to match in any UTF-8: around
 // ill-formed sequences PCRE2's JIT and interpreter place their matches
-// differently, which the search leaves as it finds it.
+// differently, which the search leaves as it finds it. Where the interpreter
+// stops at one of its resource limits the answer is left open: the JIT counts
+// those limits its own way and may finish the match.
 #include "support/FuzzCheck.h"
 #include "support/Utf8Reference.h"
 
@@ -73,7 +75,7 @@ public:
         m_subject = subject;
         m_lastStatus = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(m_subject.c_str()), m_subject.size(), 0, 0,
                                    m_matchData, nullptr);
-        m_known = true;
+        settle();
         return m_lastStatus >= 0 ? static_cast<int>(pcre2_get_ovector_pointer(m_matchData)[0]) : -1;
     }
 
@@ -86,9 +88,12 @@ public:
         m_subject = subject;
         m_lastStatus = pcre2_match(m_searchCode, reinterpret_cast<PCRE2_SPTR>(m_subject.data()), m_subject.size(),
                                    start, PCRE2_NO_JIT, m_matchData, nullptr);
-        m_known = true;
+        settle();
         return m_lastStatus >= 0 ? static_cast<int>(pcre2_get_ovector_pointer(m_matchData)[0]) : -1;
     }
+
+    // The last match ended at a resource limit of the interpreter.
+    bool undetermined() const { return m_undetermined; }
 
     int findLength() const
     {
@@ -111,6 +116,13 @@ public:
     }
 
 private:
+    void settle()
+    {
+        m_undetermined = m_lastStatus == PCRE2_ERROR_MATCHLIMIT || m_lastStatus == PCRE2_ERROR_DEPTHLIMIT ||
+                         m_lastStatus == PCRE2_ERROR_HEAPLIMIT;
+        m_known = !m_undetermined;
+    }
+
     pcre2_code* m_code = nullptr;
     pcre2_code* m_searchCode = nullptr;
     pcre2_match_data* m_matchData = nullptr;
@@ -118,6 +130,7 @@ private:
     int m_errorOffset = 0;
     int m_lastStatus = 0;
     bool m_known = false;
+    bool m_undetermined = false;
     uint32_t m_groups = 0;
     std::string m_subject;
 };
@@ -215,35 +228,49 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int op = input.ConsumeIntegralInRange<int>(0, 7);
         const std::string& subject = subjects[input.ConsumeIntegralInRange<size_t>(0, subjects.size() - 1)];
         const std::string where = context + " op " + std::to_string(op) + " subject " + qxfuzz::hex(subject);
+        // The library's answer, then the oracle's; compared unless the oracle's is open.
+        const auto agree = [&oracle](const char* what, int actual, int expected, const std::string& at) {
+            if (!oracle.undetermined()) {
+                qxfuzz::expectEqual(what, actual, expected, at);
+            }
+        };
         switch (op) {
-        case 0:
-            qxfuzz::expectEqual("RegFind", object.RegFind(subject.c_str()), oracle.match(subject), where);
+        case 0: {
+            const int actual = object.RegFind(subject.c_str());
+            agree("RegFind", actual, oracle.match(subject), where);
             break;
-        case 1:
-            qxfuzz::expectEqual("RegFind on a copy", copy.RegFind(subject.c_str()), oracle.match(subject), where);
+        }
+        case 1: {
+            const int actual = copy.RegFind(subject.c_str());
+            agree("RegFind on a copy", actual, oracle.match(subject), where);
             break;
-        case 2:
-            qxfuzz::expectEqual("CQxRegExp::Match", object.Match(subject.c_str()), oracle.match(subject) >= 0 ? 1 : 5,
-                                where);
+        }
+        case 2: {
+            const int actual = object.Match(subject.c_str());
+            agree("CQxRegExp::Match", actual, oracle.match(subject) >= 0 ? 1 : 5, where);
             break;
-        case 3:
-            qxfuzz::expectEqual("CQxRegExp::IsMatch", copy.IsMatch(subject.c_str()), oracle.match(subject) >= 0,
-                                where);
+        }
+        case 3: {
+            const int actual = copy.IsMatch(subject.c_str());
+            agree("CQxRegExp::IsMatch", actual, oracle.match(subject) >= 0, where);
             break;
-        case 4:
-            qxfuzz::expectEqual("one-shot Match", Match(pattern.c_str(), subject.c_str()),
-                                oracle.match(subject) >= 0 ? 1 : 5, where);
+        }
+        case 4: {
+            const int actual = Match(pattern.c_str(), subject.c_str());
+            agree("one-shot Match", actual, oracle.match(subject) >= 0 ? 1 : 5, where);
             break;
-        case 5:
-            qxfuzz::expectEqual("static IsMatch", CQxRegExp::IsMatch(pattern.c_str(), subject.c_str()),
-                                oracle.match(subject) >= 0, where);
+        }
+        case 5: {
+            const int actual = CQxRegExp::IsMatch(pattern.c_str(), subject.c_str());
+            agree("static IsMatch", actual, oracle.match(subject) >= 0, where);
             break;
+        }
         case 7: {
             const std::string text = qxfuzz::wellFormed(subject);
             const size_t from = input.ConsumeIntegralInRange<size_t>(0, text.size());
-            qxfuzz::expectEqual("RegFind from an offset", object.RegFind(text.data(), text.size(), from),
-                                oracle.search(text, from), context + " search of " + qxfuzz::hex(text) + " from " +
-                                                               std::to_string(from));
+            const int actual = object.RegFind(text.data(), text.size(), from);
+            agree("RegFind from an offset", actual, oracle.search(text, from),
+                  context + " search of " + qxfuzz::hex(text) + " from " + std::to_string(from));
             break;
         }
         default: {
