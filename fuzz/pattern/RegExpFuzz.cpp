@@ -162,22 +162,35 @@ void checkGroups(CQxRegExp& object, const Oracle& oracle, const std::string& con
 // repeat come up often.
 std::string composedPattern(FuzzedDataProvider& input, int depth = 0)
 {
+    // Items that match a character, then those that match nothing.
     static const char* const kItems[] = {
-        "a", "b", "x", "ab", "aa", "\\w", "\\d", "\\s", "[ab]", "[^a]", ".", "\\b", "\\B", "$", "^",
-        "\\p{L}", "\xC3\xA9", "(?=a)", "(?!b)", "(?<=a)", "(?i)", "",
+        "a", "b", "x", "ab", "aa", "\\w", "\\d", "\\s", "[ab]", "[^a]", ".", "\\p{L}", "\xC3\xA9",
+        "\\b", "\\B", "$", "^", "(?=a)", "(?!b)", "(?<=a)", "(?i)", "",
     };
+    constexpr size_t kFirstZeroWidth = 13;
     static const char* const kQuantifiers[] = {"", "", "", "*", "+", "?", "*?", "+?", "??", "{0,2}", "{1,3}", "{2}"};
     std::string pattern;
     const int items = input.ConsumeIntegralInRange<int>(0, 4);
     for (int i = 0; i < items; ++i) {
+        // Only characters and outermost groups are repeated: repeats nested in
+        // repeats, or of items that match nothing, would mostly spend the
+        // run's time at the interpreter's match limit.
+        bool repeatable = true;
         if (depth < 2 && input.ConsumeIntegralInRange<int>(0, 4) == 0) {
             pattern += input.ConsumeBool() ? "(?:" : "(";
             pattern += composedPattern(input, depth + 1);
             pattern += ")";
+            repeatable = depth == 0;
         } else {
-            pattern += kItems[input.ConsumeIntegralInRange<size_t>(0, sizeof kItems / sizeof kItems[0] - 1)];
+            const size_t item = input.ConsumeIntegralInRange<size_t>(0, sizeof kItems / sizeof kItems[0] - 1);
+            pattern += kItems[item];
+            repeatable = item < kFirstZeroWidth;
         }
-        pattern += kQuantifiers[input.ConsumeIntegralInRange<size_t>(0, sizeof kQuantifiers / sizeof kQuantifiers[0] - 1)];
+        const size_t quantifier =
+            input.ConsumeIntegralInRange<size_t>(0, sizeof kQuantifiers / sizeof kQuantifiers[0] - 1);
+        if (repeatable) {
+            pattern += kQuantifiers[quantifier];
+        }
         if (input.ConsumeIntegralInRange<int>(0, 3) == 0) {
             pattern += "|";
         }
