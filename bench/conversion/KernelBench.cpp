@@ -53,11 +53,30 @@ void Kernel_WidenUtf16(benchmark::State& state)
     }
 }
 
+// The character loop the widening hands other scripts to.
+void Kernel_WidenUtf8Roomy(benchmark::State& state)
+{
+    const std::string text = sampleUtf8(state);
+    std::vector<UChar> out(text.size() + 1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(qx::widenUtf8Roomy(text.data(), text.size(), out.data()));
+    }
+}
+
 void Kernel_Utf16Length(benchmark::State& state)
 {
     const std::u16string units = sampleUtf16(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(qx::utf16Length(reinterpret_cast<const UChar*>(units.c_str())));
+    }
+}
+
+// The terminator search of UTF-16 to UTF-8, which finds the ASCII start too.
+void Kernel_Utf16Extent(benchmark::State& state)
+{
+    const std::u16string units = sampleUtf16(state);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(qx::utf16Extent(reinterpret_cast<const UChar*>(units.c_str())));
     }
 }
 
@@ -68,6 +87,17 @@ void Kernel_EncodeUtf16(benchmark::State& state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             qx::encodeUtf16AsUtf8(reinterpret_cast<const UChar*>(units.data()), units.size(), out.data(), out.size()));
+    }
+}
+
+// The character loop the encoding hands other scripts to.
+void Kernel_EncodeUtf16Roomy(benchmark::State& state)
+{
+    const std::u16string units = sampleUtf16(state);
+    std::vector<char> out(3 * units.size() + 1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            qx::encodeUtf16AsUtf8Roomy(reinterpret_cast<const UChar*>(units.data()), units.size(), out.data()));
     }
 }
 
@@ -85,5 +115,8 @@ void sizesAndKinds(benchmark::internal::Benchmark* b)
 BENCHMARK(Kernel_Validate)->Apply(sizesAndKinds);
 BENCHMARK(Kernel_Strlen)->Apply(sizesAndKinds);
 BENCHMARK(Kernel_WidenUtf16)->Apply(sizesAndKinds);
+BENCHMARK(Kernel_WidenUtf8Roomy)->Apply(sizesAndKinds);
 BENCHMARK(Kernel_Utf16Length)->Apply(sizesAndKinds);
+BENCHMARK(Kernel_Utf16Extent)->Apply(sizesAndKinds);
 BENCHMARK(Kernel_EncodeUtf16)->Apply(sizesAndKinds);
+BENCHMARK(Kernel_EncodeUtf16Roomy)->Apply(sizesAndKinds);

@@ -101,6 +101,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
+    // The character loop without room checks, given three bytes a unit: what
+    // the reference takes with that room.
+    {
+        const size_t roomy = 3 * count;
+        std::vector<char> whole(roomy + 1);
+        const qx::Encoded wholeReference = qx::encodeUtf16AsUtf8Reference(units, count, whole.data(), roomy);
+        std::vector<char> out(roomy + 64, '~');
+        const qx::Encoded got = qx::encodeUtf16AsUtf8Roomy(units, count, out.data() + 32);
+        check(got.read == wholeReference.read && got.written == wholeReference.written, "roomy stop",
+              qx::bestSimdLevel());
+        check(memcmp(out.data() + 32, whole.data(), got.written) == 0, "roomy bytes", qx::bestSimdLevel());
+        for (size_t k = 0; k < 32; ++k) {
+            check(out[k] == '~' && out[32 + roomy + k] == '~', "roomy write outside the room", qx::bestSimdLevel());
+        }
+    }
+
     // The holder against ICU's conversion of the whole text.
     std::vector<char> utf8(length + 1);
     int32_t utf8Length = 0;

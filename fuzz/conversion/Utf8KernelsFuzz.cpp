@@ -114,6 +114,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkMostlyAscii(text, length, room, level);
     }
 
+    // The character loop without room checks, given a unit a byte: what the
+    // reference takes with that room.
+    {
+        std::vector<UChar> whole(length + 1);
+        const qx::Widened reference = qx::widenUtf8Reference(text, length, whole.data(), length);
+        std::vector<UChar> out(length + 64, 0x7E7E);
+        const qx::Widened got = qx::widenUtf8Roomy(text, length, out.data() + 32);
+        check(got.read == reference.read && got.written == reference.written, "roomy stop", qx::bestSimdLevel());
+        check(memcmp(out.data() + 32, whole.data(), got.written * sizeof(UChar)) == 0, "roomy units",
+              qx::bestSimdLevel());
+        for (size_t k = 0; k < 32; ++k) {
+            check(out[k] == 0x7E7E && out[32 + length + k] == 0x7E7E, "roomy write outside the room",
+                  qx::bestSimdLevel());
+        }
+    }
+
     // The holders and the count against ICU's whole-string routes.
     std::vector<UChar> units(length + 1);
     int32_t unitCount = 0;

@@ -89,15 +89,42 @@ __attribute__((target("avx2"), flatten)) QX_UNWATCHED size_t avx2Length(const UC
     return alignedSearch<Avx2Stops<false>>(units, scalarLength);
 }
 
-// The ASCII start, then the terminator from where it ended.
+// The ASCII start and the terminator in one pass over aligned blocks: the
+// search for the terminator goes on from the block where the ASCII start
+// ended, so that short text is searched in one block or two. Units at odd
+// addresses take the scalar loops.
 template <class AsciiStops, class ZeroStops>
 QX_UNWATCHED inline Utf16Extent alignedExtent(const UChar* units)
 {
-    const size_t ascii = alignedSearch<AsciiStops>(units, scalarRunLength);
-    if (units[ascii] == 0) {
-        return {ascii, ascii};
+    constexpr uintptr_t kWidth = ZeroStops::kWidth;
+    const uintptr_t address = reinterpret_cast<uintptr_t>(units);
+    if ((address & 1) != 0) {
+        return {scalarLength(units), scalarRunLength(units)};
     }
-    return {ascii + alignedSearch<ZeroStops>(units + ascii, scalarLength), ascii};
+    const char* block = reinterpret_cast<const char*>(address & ~(kWidth - 1));
+    const unsigned skipped = static_cast<unsigned>(address & (kWidth - 1));
+    // The bytes from `units` to the current block.
+    size_t base = 0;
+    uint64_t stops = AsciiStops::of(block) >> skipped;
+    if (stops == 0) {
+        base = kWidth - skipped;
+        for (block += kWidth; (stops = AsciiStops::of(block)) == 0; block += kWidth) {
+            base += kWidth;
+        }
+    }
+    const size_t ascii = base + static_cast<size_t>(__builtin_ctzll(stops));
+    // The zero marks of the block where the ASCII start ended (the same block,
+    // just loaded), from the end of the ASCII start on.
+    const unsigned from = static_cast<unsigned>(ascii - base);
+    uint64_t zeros = (ZeroStops::of(block) >> (base == 0 ? skipped : 0)) >> from;
+    if (zeros != 0) {
+        return {(ascii + static_cast<size_t>(__builtin_ctzll(zeros))) / 2, ascii / 2};
+    }
+    base += base == 0 ? kWidth - skipped : kWidth;
+    for (block += kWidth; (zeros = ZeroStops::of(block)) == 0; block += kWidth) {
+        base += kWidth;
+    }
+    return {(base + static_cast<size_t>(__builtin_ctzll(zeros))) / 2, ascii / 2};
 }
 
 QX_UNWATCHED Utf16Extent sse2Extent(const UChar* units)

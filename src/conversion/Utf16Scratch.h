@@ -47,7 +47,9 @@ private:
 
 // Writes the UTF-8 form of `units` UTF-16 code units into `dest` (terminated
 // when room is left; an unpaired surrogate becomes U+FFFD) and returns its full
-// length even when it did not fit, or -1 on an ICU error.
-int utf16ToUtf8(const UChar* source, int32_t units, char* dest, int capacity);
+// length even when it did not fit, or -1 on an ICU error. `terminated` says
+// that a zero unit follows the `units` units (a negative `units` means that
+// the text ends at its first zero unit).
+int utf16ToUtf8(const UChar* source, int32_t units, char* dest, int capacity, bool terminated = false);
 
 }  // namespace qx

@@ -495,6 +495,41 @@ Encoded encodeUtf16AsUtf8MostlyAscii(const UChar* units, size_t count, char* des
 }
 
 
+Encoded encodeUtf16AsUtf8Roomy(const UChar* units, size_t count, char* dest)
+{
+    size_t i = 0;
+    size_t j = 0;
+    while (i < count) {
+        const UChar u = units[i];
+        if (u < 0x80) {
+            dest[j++] = static_cast<char>(u);
+            ++i;
+        } else if (u < 0x800) {
+            dest[j] = static_cast<char>((u >> 6) | 0xC0);
+            dest[j + 1] = static_cast<char>((u & 0x3F) | 0x80);
+            j += 2;
+            ++i;
+        } else if (!U16_IS_SURROGATE(u)) {
+            dest[j] = static_cast<char>((u >> 12) | 0xE0);
+            dest[j + 1] = static_cast<char>(((u >> 6) & 0x3F) | 0x80);
+            dest[j + 2] = static_cast<char>((u & 0x3F) | 0x80);
+            j += 3;
+            ++i;
+        } else if (U16_IS_SURROGATE_LEAD(u) && i + 1 < count && U16_IS_TRAIL(units[i + 1])) {
+            const UChar32 c = U16_GET_SUPPLEMENTARY(u, units[i + 1]);
+            dest[j] = static_cast<char>((c >> 18) | 0xF0);
+            dest[j + 1] = static_cast<char>(((c >> 12) & 0x3F) | 0x80);
+            dest[j + 2] = static_cast<char>(((c >> 6) & 0x3F) | 0x80);
+            dest[j + 3] = static_cast<char>((c & 0x3F) | 0x80);
+            j += 4;
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    return {i, j};
+}
+
 Encoded encodeUtf16AsUtf8Reference(const UChar* units, size_t count, char* dest, size_t capacity)
 {
     size_t i = 0;

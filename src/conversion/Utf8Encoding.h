@@ -34,6 +34,12 @@ Encoded encodeUtf16AsUtf8Reference(const UChar* units, size_t count, char* dest,
 Encoded encodeUtf16AsUtf8MostlyAscii(const UChar* units, size_t count, char* dest, size_t capacity,
                                      SimdLevel level = bestSimdLevel());
 
+// The same, one character at a time, into `dest`, which has room for three
+// bytes a unit: no character's room is checked, and it stops only before the
+// first unpaired surrogate. On text of other scripts this loop is faster than
+// ICU's, which checks the room of every character.
+Encoded encodeUtf16AsUtf8Roomy(const UChar* units, size_t count, char* dest);
+
 // The UTF-8 length of the `count` UTF-16 units at `units`.
 size_t utf8LengthOfUtf16(const UChar* units, size_t count, SimdLevel level = bestSimdLevel());
 size_t utf8LengthOfUtf16Reference(const UChar* units, size_t count);

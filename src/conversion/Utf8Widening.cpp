@@ -261,6 +261,56 @@ Widened widenUtf8MostlyAscii(const char* text, size_t length, UChar* dest, size_
 }
 
 
+// A lead byte and its trail bytes, checked as U8_NEXT checks them: a trail
+// byte is 0x80..0xBF, and the first trail of a three- and four-byte lead has
+// the narrower ranges that keep out overlong forms, surrogates and values
+// above U+10FFFF.
+Widened widenUtf8Roomy(const char* text, size_t length, UChar* dest)
+{
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+    size_t i = 0;
+    size_t j = 0;
+    while (i < length) {
+        const uint32_t lead = bytes[i];
+        if (lead < 0x80) {
+            dest[j++] = static_cast<UChar>(lead);
+            ++i;
+            continue;
+        }
+        if (lead < 0xE0) {
+            uint32_t t1;
+            if (lead < 0xC2 || length - i < 2 || (t1 = bytes[i + 1] ^ 0x80u) > 0x3F) {
+                break;
+            }
+            dest[j++] = static_cast<UChar>((lead & 0x1F) << 6 | t1);
+            i += 2;
+            continue;
+        }
+        if (lead < 0xF0) {
+            uint32_t t2;
+            if (length - i < 3 || !U8_IS_VALID_LEAD3_AND_T1(lead, bytes[i + 1]) ||
+                (t2 = bytes[i + 2] ^ 0x80u) > 0x3F) {
+                break;
+            }
+            dest[j++] = static_cast<UChar>((lead & 0x0F) << 12 | (bytes[i + 1] & 0x3Fu) << 6 | t2);
+            i += 3;
+            continue;
+        }
+        uint32_t t2;
+        uint32_t t3;
+        if (lead > 0xF4 || length - i < 4 || !U8_IS_VALID_LEAD4_AND_T1(lead, bytes[i + 1]) ||
+            (t2 = bytes[i + 2] ^ 0x80u) > 0x3F || (t3 = bytes[i + 3] ^ 0x80u) > 0x3F) {
+            break;
+        }
+        const UChar32 c = static_cast<UChar32>((lead & 0x07) << 18 | (bytes[i + 1] & 0x3Fu) << 12 | t2 << 6 | t3);
+        dest[j] = U16_LEAD(c);
+        dest[j + 1] = U16_TRAIL(c);
+        j += 2;
+        i += 4;
+    }
+    return {i, j};
+}
+
 Widened widenUtf8Reference(const char* text, size_t length, UChar* dest, size_t capacity)
 {
     return widenReference(text, length, dest, capacity);

@@ -32,6 +32,11 @@ Widened widenUtf8(const char* text, size_t length, UChar32* dest, size_t capacit
 Widened widenUtf8MostlyAscii(const char* text, size_t length, UChar* dest, size_t capacity,
                              SimdLevel level = bestSimdLevel());
 
+// The same, one character at a time, into `dest`, which has room for one unit
+// a byte: no character's room is checked, and it stops only before the first
+// ill-formed sequence. On text of other scripts this loop is faster than ICU's.
+Widened widenUtf8Roomy(const char* text, size_t length, UChar* dest);
+
 // The same, one U8_NEXT step at a time.
 Widened widenUtf8Reference(const char* text, size_t length, UChar* dest, size_t capacity);
 Widened widenUtf8Reference(const char* text, size_t length, UChar32* dest, size_t capacity);

@@ -13,7 +13,9 @@
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
+#include <climits>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 
 namespace {
@@ -25,6 +27,61 @@ using Access = qx::ResultHolderAccess;
 constexpr size_t kUnitLimit = qx::kInlineTerminated;
 constexpr size_t kByteLimit = qx::kInlineUtf8;
 constexpr UChar32 kReplacement = 0xFFFD;
+// UTF-16 text shorter than this is encoded without vectors when it is not all ASCII.
+constexpr size_t kShortUnits = 64;
+
+// UTF-8 text shorter than this that is not all ASCII is widened without vectors.
+constexpr size_t kShortUtf8Bytes = 64;
+
+// Whether the `length` bytes at `text` are all ASCII, a word at a time.
+bool isAscii(const char* text, size_t length)
+{
+    uint64_t high = 0;
+    size_t i = 0;
+    for (; length - i >= 8; i += 8) {
+        uint64_t word;
+        memcpy(&word, text + i, sizeof word);
+        high |= word;
+    }
+    for (; i < length; ++i) {
+        high |= static_cast<unsigned char>(text[i]);
+    }
+    return (high & 0x8080808080808080ULL) == 0;
+}
+
+// Writes the UTF-16 form of the `bytes` bytes of UTF-8 at `utf8` into `dest`
+// (terminated when room is left; each maximal ill-formed subpart becomes
+// U+FFFD, as in u_strFromUTF8WithSub) and returns its full length even when
+// it did not fit, or -1 on an ICU error.
+int utf8ToUtf16(const char* utf8, size_t bytes, UChar* dest, int capacity)
+{
+    // The well-formed start is widened by the vectors while it is mostly
+    // ASCII; from where they stop, with a unit of room a byte left, and for
+    // all of a short text, the characters take the loop without room checks.
+    // ICU converts the rest: from the first ill-formed sequence, or without
+    // room to spare.
+    qx::Widened done = {0, 0};
+    if (bytes >= kShortUtf8Bytes || isAscii(utf8, bytes)) {
+        done = qx::widenUtf8MostlyAscii(utf8, bytes, dest, static_cast<size_t>(capacity));
+    }
+    if (done.read < bytes && static_cast<size_t>(capacity) - done.written >= bytes - done.read) {
+        const qx::Widened more = qx::widenUtf8Roomy(utf8 + done.read, bytes - done.read, dest + done.written);
+        done.read += more.read;
+        done.written += more.written;
+    }
+    if (done.read == bytes) {
+        if (done.written < static_cast<size_t>(capacity)) {
+            dest[done.written] = 0;
+        }
+        return static_cast<int>(done.written);
+    }
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(dest + done.written, capacity - static_cast<int>(done.written), &length, utf8 + done.read,
+                         static_cast<int32_t>(bytes - done.read), kReplacement, nullptr, &status);
+    const int rest = qx::lengthOrFailure(length, status);
+    return rest < 0 ? -1 : static_cast<int>(done.written) + rest;
+}
 
 }  // namespace
 
@@ -34,25 +91,9 @@ unsigned short* CQxUTF8ToUTF16::set(const char* utf8, int)
     if (!Access::open(*this, utf8, bytes)) {
         return nullptr;
     }
-    // Every UTF-8 byte yields at most one UTF-16 unit. The well-formed start is
-    // widened here while it is mostly ASCII; ICU converts the rest, from the
-    // first ill-formed sequence, the first character that does not fit or the
-    // first stretch mostly of other scripts.
+    // Every UTF-8 byte yields at most one UTF-16 unit.
     return Access::convertBounded(*this, bytes, kUnitLimit, [utf8, bytes](unsigned short* dest, int capacity) {
-        UChar* units = reinterpret_cast<UChar*>(dest);
-        const qx::Widened done = qx::widenUtf8MostlyAscii(utf8, bytes, units, static_cast<size_t>(capacity));
-        if (done.read == bytes) {
-            if (done.written < static_cast<size_t>(capacity)) {
-                units[done.written] = 0;
-            }
-            return static_cast<int>(done.written);
-        }
-        int32_t length = 0;
-        UErrorCode status = U_ZERO_ERROR;
-        u_strFromUTF8WithSub(units + done.written, capacity - static_cast<int>(done.written), &length,
-                             utf8 + done.read, static_cast<int32_t>(bytes - done.read), kReplacement, nullptr, &status);
-        const int rest = qx::lengthOrFailure(length, status);
-        return rest < 0 ? -1 : static_cast<int>(done.written) + rest;
+        return utf8ToUtf16(utf8, bytes, reinterpret_cast<UChar*>(dest), capacity);
     });
 }
 
@@ -86,42 +127,68 @@ int* CQxUTF8ToChar32::set(const char* utf8)
 
 const char* CQxUTF16ToUTF8::set(const unsigned short* utf16, int)
 {
-    clear();
     if (utf16 == nullptr) {
+        Access::clear(*this);
         return nullptr;
     }
     const UChar* source = reinterpret_cast<const UChar*>(utf16);
     // The ASCII start is measured with the terminator search: its UTF-8 length
-    // is its length.
+    // is its length. The search comes before the holder is emptied, so that
+    // its loads do not wait on the stores that empty it.
     const qx::Utf16Extent extent = qx::utf16Extent(source);
+    Access::clear(*this);
     const size_t units = extent.length;
     if (units >= static_cast<size_t>(INT32_MAX)) {
         return Access::fail(*this);
     }
+    // Short text that is not all ASCII takes the character loop at once: no
+    // vector block would pay for itself.
+    if (units < kShortUnits && extent.ascii < units) {
+        const qx::Encoded done = qx::encodeUtf16AsUtf8Roomy(source, units, m_inline);
+        if (done.read == units) {
+            m_inline[done.written] = '\0';
+            Access::setLength(*this, static_cast<int>(done.written));
+            return m_inline;
+        }
+    }
     const int32_t count = static_cast<int32_t>(units);
-    // A unit gives at most three bytes: a text that fits for sure takes one
-    // pass into the inline array; a longer one is measured first, so that it is
-    // encoded once, into a buffer of exactly its size.
+    // A unit gives at most three bytes, and at least one (a surrogate pair
+    // four): a text that fits for sure takes one pass into the inline array; a
+    // text of more units than the array has bytes takes one pass into a heap
+    // buffer of three bytes a unit; one between is measured first, so that it
+    // is encoded once, inline or into a buffer of exactly its size. Without
+    // memory for the larger buffer, the longest texts are measured too.
     if (3 * units > kByteLimit) {
+        if (units > kByteLimit && extent.ascii < units && 3 * units < static_cast<size_t>(INT_MAX)) {
+            char* heap = Access::reserve(*this, 3 * units, 0);
+            if (heap != nullptr) {
+                const int length = qx::utf16ToUtf8(source, count, heap, static_cast<int>(3 * units) + 1, true);
+                if (length < 0) {
+                    return Access::fail(*this);
+                }
+                Access::setLength(*this, length);
+                return heap;
+            }
+        }
         const size_t length = extent.ascii + qx::utf8LengthOfUtf16(source + extent.ascii, units - extent.ascii);
         char* result = Access::reserve(*this, length, kByteLimit);
         if (result == nullptr) {
             return Access::fail(*this);
         }
         const int capacity = result == m_inline ? QX_RESULT_HOLDER_CAPACITY : static_cast<int>(length) + 1;
-        if (qx::utf16ToUtf8(source, count, result, capacity) != static_cast<int>(length)) {
+        if (qx::utf16ToUtf8(source, count, result, capacity, true) != static_cast<int>(length)) {
             return Access::fail(*this);
         }
         return result;
     }
     return Access::convertTwice(*this, kByteLimit, [source, count](char* dest, int capacity) {
-        return qx::utf16ToUtf8(source, count, dest, capacity);
+        return qx::utf16ToUtf8(source, count, dest, capacity, true);
     });
 }
 
 const char* CQxChar32ToUTF8::set(const int* utf32, unsigned long count)
 {
-    clear();
+    Access::clear(*this);
     if (utf32 == nullptr) {
         return nullptr;
     }

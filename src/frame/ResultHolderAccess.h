@@ -41,12 +41,29 @@ struct ResultHolderAccess {
     template <class T, int N>
     static bool open(CQxResultHolder<T, N>& holder, const char* input, size_t& bytes)
     {
-        holder.clear();
+        clear(holder);
         if (input == nullptr) {
             return false;
         }
         bytes = strlen(input);
         return bytes < static_cast<size_t>(INT_MAX);
+    }
+
+    // What the holder's clear() does. The heap buffer is known by its pointer,
+    // which is null exactly when the flag is false: the flag sits 4096 bytes
+    // behind the array's first element, so reading it right after the
+    // constructor's store to that element waits on the store (the two
+    // addresses look alike to the processor's store forwarding).
+    template <class T, int N>
+    static void clear(CQxResultHolder<T, N>& holder)
+    {
+        if (holder.m_heap != nullptr) {
+            freeDynamicBuffer(holder.m_heap);
+        }
+        holder.m_onHeap = false;
+        holder.m_heap = nullptr;
+        holder.m_inline[0] = 0;
+        holder.m_length = 0;
     }
 
     // The buffer for a result of `length` elements and its terminator: the
@@ -73,11 +90,18 @@ struct ResultHolderAccess {
         return heap;
     }
 
+    // Records the length of a result written into the buffer reserve() gave.
+    template <class T, int N>
+    static void setLength(CQxResultHolder<T, N>& holder, int length)
+    {
+        holder.m_length = length;
+    }
+
     // Gives up on the current result: the holder is empty and null is returned.
     template <class T, int N>
     static T* fail(CQxResultHolder<T, N>& holder)
     {
-        holder.clear();
+        clear(holder);
         return nullptr;
     }
 

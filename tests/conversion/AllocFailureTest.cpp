@@ -12,11 +12,13 @@
 
 namespace {
 bool gFailAllocation = false;
+// Allocations of more bytes than this fail too.
+unsigned long gLargestAllocation = ~0UL;
 }
 
 void* allocDynamicBuffer(unsigned long count, unsigned long size)
 {
-    if (gFailAllocation) {
+    if (gFailAllocation || count * size > gLargestAllocation) {
         return nullptr;
     }
     return malloc(count * size);
@@ -80,6 +82,40 @@ TEST(AllocationFailure, EveryHolderIsEmptyAndSetReturnsNull)
     // Short results need no heap buffer and still convert.
     EXPECT_NE(fromUtf32.set(longUtf32.data(), 10), nullptr);
     EXPECT_EQ(fromUtf32.size(), 10);
+}
+
+// A long UTF-16 text that is not all ASCII first asks for three bytes a unit;
+// without them it still converts into a buffer of exactly its length, and
+// fails only when that one cannot be had either.
+TEST(AllocationFailure, Utf16ToUtf8FallsBackToTheExactBuffer)
+{
+    std::vector<unsigned short> accents(5000, 0xE9);
+    accents.push_back(0);
+    const std::string expected = [] {
+        std::string bytes;
+        for (int i = 0; i < 5000; ++i) {
+            bytes += "\xC3\xA9";
+        }
+        return bytes;
+    }();
+    struct Limit {
+        explicit Limit(unsigned long bytes) { gLargestAllocation = bytes; }
+        ~Limit() { gLargestAllocation = ~0UL; }
+    };
+    for (unsigned long limit : {15001UL, 10001UL, 10000UL}) {
+        const Limit largest(limit);
+        CQxUTF16ToUTF8 holder;
+        const char* result = holder.set(accents.data(), -1);
+        if (limit >= 10001) {
+            ASSERT_NE(result, nullptr) << limit;
+            EXPECT_EQ(holder.size(), 10000);
+            EXPECT_EQ(std::string(holder.c_str()), expected);
+        } else {
+            EXPECT_EQ(result, nullptr);
+            EXPECT_EQ(holder.size(), 0);
+            EXPECT_STREQ(holder.c_str(), "");
+        }
+    }
 }
 
 TEST(AllocationFailure, EnvironmentValueOverInlineCapacity)

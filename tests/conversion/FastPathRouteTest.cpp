@@ -15,6 +15,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
 #include <string>
 #include <vector>
@@ -28,6 +29,24 @@ std::vector<std::string> texts()
         all.push_back(std::string(length, 'x'));
         all.push_back(std::string(length - 2, 'x') + "\xC3\xA9");
         all.push_back(std::string(length - 1, 'x') + "\xFF");
+    }
+    // Mixed scripts in runs of a few characters, short and long (past the
+    // vectors' hand-over to the character loop, and past 4096 units), well
+    // formed and with an ill-formed byte at the start, the middle or the end.
+    const std::string mix = "Gr\xC3\xBC\xC3\x9F" "e caf\xC3\xA9 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
+                            "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x98\x80 text ";
+    for (size_t length : {16, 63, 64, 65, 1000, 4096, 8000, 13000}) {
+        std::string text;
+        while (text.size() < length) {
+            text += mix;
+        }
+        text.resize(length);
+        all.push_back(text);
+        for (size_t at : {size_t(0), length / 2, length - 1}) {
+            std::string broken = text;
+            broken[at] = '\xFF';
+            all.push_back(broken);
+        }
     }
     return all;
 }
@@ -63,10 +82,33 @@ TEST(FastPathRoute, Utf8ToUtf16AndUtf32MatchIcu)
 TEST(FastPathRoute, Utf16ToUtf8MatchesIcu)
 {
     std::vector<std::u16string> all = qxtest::kernelUnits(29);
+    // Mixed scripts in runs of a few characters, cut to lengths around the
+    // text that surely fits the array (1365 units) and the text that surely
+    // does not (4097): one pass inline, measured first, one pass into a
+    // buffer of three bytes a unit; with an unpaired surrogate at the start,
+    // the middle or the end.
+    const std::u16string mix = u"Gr\u00FC\u00DFe caf\u00E9 \u041F\u0440\u0438\u0432\u0435\u0442 "
+                               u"\u65E5\u672C\u8A9E \U0001F600 text ";
     for (size_t length : {1365, 1366, 4095, 4096, 4097}) {
         all.push_back(std::u16string(length, u'x'));
         all.push_back(std::u16string(length - 1, u'x') + u"\u00E9");
         all.push_back(std::u16string(length - 1, u'x') + std::u16string(1, 0xDC00));
+    }
+    for (size_t length : {40, 63, 64, 65, 1365, 1366, 2000, 4096, 4097, 20000}) {
+        std::u16string text;
+        while (text.size() < length) {
+            text += mix;
+        }
+        text.resize(length);
+        if (U16_IS_LEAD(text.back())) {
+            text.back() = u'.';
+        }
+        all.push_back(text);
+        for (size_t at : {size_t(0), length / 2, length - 1}) {
+            std::u16string broken = text;
+            broken[at] = 0xD800;
+            all.push_back(broken);
+        }
     }
     for (const std::u16string& text : all) {
         const UChar* units = reinterpret_cast<const UChar*>(text.c_str());

@@ -87,6 +87,27 @@ TEST(Utf8Encoding, MostlyAsciiTakesAPrefixOfTheReference)
     }
 }
 
+// The loop without room checks, given three bytes a unit and not one more,
+// takes what the reference takes with that room: all of the text up to the
+// first unpaired surrogate.
+TEST(Utf8Encoding, RoomyLoopMatchesTheReference)
+{
+    std::vector<std::u16string> texts = qxtest::kernelUnits();
+    texts.push_back(std::u16string(40, 0xFFFF));
+    texts.push_back(u"\U0001F600\U0001F600" + std::u16string(1, 0xDBFF));
+    for (const std::u16string& text : texts) {
+        const size_t room = 3 * text.size();
+        std::vector<char> expected(room + 1);
+        const qx::Encoded reference = qx::encodeUtf16AsUtf8Reference(unitsOf(text), text.size(), expected.data(), room);
+        qxtest::Guarded<char> out(room, text.size() % 7);
+        const qx::Encoded got = qx::encodeUtf16AsUtf8Roomy(unitsOf(text), text.size(), out.data());
+        ASSERT_EQ(got.read, reference.read) << text.size();
+        ASSERT_EQ(got.written, reference.written);
+        ASSERT_EQ(std::string(out.data(), got.written), std::string(expected.data(), reference.written));
+        ASSERT_TRUE(out.intact()) << "wrote outside three bytes a unit";
+    }
+}
+
 TEST(Utf8Encoding, Utf16LengthEveryLevelMatchesTheReference)
 {
     for (const std::u16string& text : qxtest::kernelUnits()) {

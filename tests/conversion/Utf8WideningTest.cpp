@@ -45,6 +45,30 @@ void checkAllTexts()
     }
 }
 
+// The loop without room checks, given a unit a byte and not one more, takes
+// what the reference takes with that room: all of the text up to the first
+// ill-formed sequence.
+TEST(Utf8Widening, RoomyLoopMatchesTheReference)
+{
+    std::vector<std::string> texts = qxtest::kernelTexts();
+    for (const char* edge : {"\xF4\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xF8\x88\x80\x80\x80",
+                             "\xE0\x9F\xBF", "\xED\xA0\x80", "\xEE\x80\x80", "\xC1\xBF", "\xC2", "\xE1\x80",
+                             "\xF0\x90\x80"}) {
+        texts.push_back(std::string("ab\xC3\xA9") + edge + "z");
+        texts.push_back(std::string("\xE6\x97\xA5") + edge);
+    }
+    for (const std::string& text : texts) {
+        std::vector<UChar> expected(text.size() + 1);
+        const qx::Widened reference = qx::widenUtf8Reference(text.data(), text.size(), expected.data(), text.size());
+        qxtest::Guarded<UChar> out(text.size(), text.size() % 7);
+        const qx::Widened got = qx::widenUtf8Roomy(text.data(), text.size(), out.data());
+        ASSERT_EQ(got.read, reference.read) << qxtest::hex(text);
+        ASSERT_EQ(got.written, reference.written) << qxtest::hex(text);
+        ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + reference.written, out.data())) << qxtest::hex(text);
+        ASSERT_TRUE(out.intact()) << "wrote outside a unit a byte";
+    }
+}
+
 TEST(Utf8Widening, Utf16EveryLevelMatchesTheReference)
 {
     checkAllTexts<UChar>();
