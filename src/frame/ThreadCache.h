@@ -43,28 +43,43 @@ class ThreadMapCache {
 public:
     using Map = NameMap<Value>;
 
-    // The calling thread's map, created empty on first use.
-    static Map& map(const CpaTls& tls)
+    // The calling thread's map, created empty on first use; null when the slot
+    // cannot hold a new map (pthread_setspecific may need memory), which is then
+    // deleted, since nothing would free it at thread exit.
+    template <class Slot>
+    static Map* map(const Slot& tls)
     {
         Map* map = static_cast<Map*>(tls.get());
         if (map == nullptr) {
             map = new Map();
-            tls.set(map);
+            if (tls.set(map) != 0) {
+                delete map;
+                return nullptr;
+            }
         }
-        return *map;
+        return map;
     }
 
     // The value cached for `name` on this thread, or the one `make(Value&)`
     // creates. A creation that returns false caches nothing and gives null, so a
-    // later request tries again; so does a key that cannot be copied.
+    // later request tries again; so does a key that cannot be copied, or a map
+    // the thread's slot cannot hold.
     //
     // A miss that finds more than Policy::kEvictAbove entries first evicts one,
     // even when the creation then fails: the map's first entry, cheap to reach
     // (no recency or age is kept).
-    template <class Make>
-    static Value* findOrCreate(const CpaTls& tls, const char* name, Make&& make)
+    template <class Slot, class Make>
+    static Value* findOrCreate(const Slot& tls, const char* name, Make&& make)
     {
-        Map& entries = map(tls);
+        Map* cache = map(tls);
+        if (cache == nullptr) {
+            Value value{};
+            if (make(value) && Policy::kReleaseUnstored) {
+                Release(value);
+            }
+            return nullptr;
+        }
+        Map& entries = *cache;
         const NameKey key(name);
         auto found = entries.find(key);
         if (found != entries.end()) {

@@ -111,6 +111,23 @@ TEST(LocaleCache, KeyIsPrivateCopyOfName)
     });
 }
 
+// A slot whose value cannot be stored, as when pthread_setspecific finds no
+// memory for a thread's second-level block of keys.
+struct UnsettableSlot {
+    void* get() const { return nullptr; }
+    int set(const void*) const { return ENOMEM; }
+};
+
+struct SettableSlot {
+    mutable const void* value = nullptr;
+    void* get() const { return const_cast<void*>(value); }
+    int set(const void* v) const
+    {
+        value = v;
+        return 0;
+    }
+};
+
 // A cache of its own, to watch creations and clean-ups.
 std::atomic<int> gCleanUps{0};
 void releaseInt(int*& value)
@@ -125,6 +142,27 @@ void countingCleanUp(void* map)
 }
 CpaTls gTestKey(countingCleanUp);
 
+TEST(ThreadMapCache, AMapTheSlotCannotHoldIsDeletedAndItsValueReleased)
+{
+    // Release counts through the value: the made int is deleted by releaseInt.
+    int made = 0;
+    const auto make = [&made](int*& value) {
+        ++made;
+        value = new int(made);
+        return true;
+    };
+    EXPECT_EQ(IntCache::findOrCreate(UnsettableSlot{}, "a", make), nullptr);
+    EXPECT_EQ(IntCache::findOrCreate(UnsettableSlot{}, "a", make), nullptr);
+    EXPECT_EQ(made, 2);  // nothing was cached, so each request makes its value again
+
+    const SettableSlot slot;
+    int** first = IntCache::findOrCreate(slot, "a", make);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(IntCache::findOrCreate(slot, "a", make), first);
+    EXPECT_EQ(made, 3);
+    IntCache::destroy(slot.get());
+}
+
 TEST(ThreadMapCache, FailedCreationIsNotCachedAndRetried)
 {
     onFreshThread([] {
@@ -135,7 +173,7 @@ TEST(ThreadMapCache, FailedCreationIsNotCachedAndRetried)
         };
         EXPECT_EQ(IntCache::findOrCreate(gTestKey, "bad", failing), nullptr);
         ASSERT_NE(gTestKey.get(), nullptr);  // the map exists, without the entry
-        EXPECT_EQ(IntCache::map(gTestKey).size(), 0u);
+        EXPECT_EQ(IntCache::map(gTestKey)->size(), 0u);
         EXPECT_EQ(IntCache::findOrCreate(gTestKey, "bad", failing), nullptr);
         EXPECT_EQ(attempts, 2);
 
@@ -145,7 +183,7 @@ TEST(ThreadMapCache, FailedCreationIsNotCachedAndRetried)
         });
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(**made, 7);
-        EXPECT_EQ(IntCache::map(gTestKey).size(), 1u);
+        EXPECT_EQ(IntCache::map(gTestKey)->size(), 1u);
     });
 }
 
@@ -208,14 +246,14 @@ TEST(ThreadMapCache, BoundEvictsOneEntryOnEveryMissAboveIt)
         for (const char* name : {"a", "b", "c"}) {
             ASSERT_NE(BoundedCache::findOrCreate(gBoundedKey, name, make), nullptr);
         }
-        EXPECT_EQ(BoundedCache::map(gBoundedKey).size(), 3u);  // the bound is "more than 2"
+        EXPECT_EQ(BoundedCache::map(gBoundedKey)->size(), 3u);  // the bound is "more than 2"
         EXPECT_EQ(gHandOuts.load(), 3);                         // every new entry is handed out
         ASSERT_NE(BoundedCache::findOrCreate(gBoundedKey, "c", make), nullptr);
         EXPECT_EQ(gHandOuts.load(), 4);                         // and every hit
-        EXPECT_EQ(BoundedCache::map(gBoundedKey).size(), 3u);  // a hit evicts nothing
+        EXPECT_EQ(BoundedCache::map(gBoundedKey)->size(), 3u);  // a hit evicts nothing
 
         ASSERT_NE(BoundedCache::findOrCreate(gBoundedKey, "d", make), nullptr);
-        EXPECT_EQ(BoundedCache::map(gBoundedKey).size(), 3u);  // one victim for one insertion
+        EXPECT_EQ(BoundedCache::map(gBoundedKey)->size(), 3u);  // one victim for one insertion
 
         // A miss whose creation fails still evicts, and stores nothing.
         int* kept = nullptr;
@@ -225,7 +263,7 @@ TEST(ThreadMapCache, BoundEvictsOneEntryOnEveryMissAboveIt)
                                                  return false;
                                              }),
                   nullptr);
-        EXPECT_EQ(BoundedCache::map(gBoundedKey).size(), 2u);
+        EXPECT_EQ(BoundedCache::map(gBoundedKey)->size(), 2u);
         EXPECT_EQ(gHandOuts.load(), 5);
         delete kept;  // a value the cache did not store stays with its maker
     });
@@ -250,23 +288,6 @@ TEST(SingleObjectCaches, SameObjectOnOneThreadDifferentOnTwo)
         EXPECT_NE(otherCollator, collator);
     });
 }
-
-// A slot whose value cannot be stored, as when pthread_setspecific finds no
-// memory for a thread's second-level block of keys.
-struct UnsettableSlot {
-    void* get() const { return nullptr; }
-    int set(const void*) const { return ENOMEM; }
-};
-
-struct SettableSlot {
-    mutable const void* value = nullptr;
-    void* get() const { return const_cast<void*>(value); }
-    int set(const void* v) const
-    {
-        value = v;
-        return 0;
-    }
-};
 
 TEST(SingleObjectCaches, AnObjectTheSlotCannotHoldIsReleasedAndNotHandedOut)
 {
