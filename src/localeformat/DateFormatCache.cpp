@@ -150,8 +150,8 @@ icu::Calendar* reuse(DateFormatHolder& holder)
         }
         calendar->adoptTimeZone(zone);
     }
-    // Fields of the last date (its era among them) would otherwise take part
-    // in resolving the next one.
+    // Cleared, so that no field a former date left (one whose formatting
+    // stopped halfway among them) takes part in resolving the next one.
     calendar->clear();
     return calendar;
 }
