@@ -27,7 +27,7 @@ struct Texts {
 };
 
 // Pairs that differ at the end, so the whole strings are compared.
-Texts texts(int kind)
+Texts makeTexts(int kind)
 {
     switch (kind) {
     case 0:
@@ -44,6 +44,14 @@ Texts texts(int kind)
     }
 }
 
+// Made once, so that ours and the anchors read the very same bytes at the same
+// addresses.
+const Texts& texts(int kind)
+{
+    static const Texts made[] = {makeTexts(0), makeTexts(1), makeTexts(2)};
+    return made[kind];
+}
+
 std::unique_ptr<icu::Collator> makeCollator(bool primary)
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -56,7 +64,7 @@ std::unique_ptr<icu::Collator> makeCollator(bool primary)
 
 void StrCompare_Qx(benchmark::State& state)
 {
-    const Texts t = texts(static_cast<int>(state.range(0)));
+    const Texts& t = texts(static_cast<int>(state.range(0)));
     int status;
     for (auto _ : state) {
         benchmark::DoNotOptimize(QxUTF8StrCompare(t.a.c_str(), t.b.c_str(), &status));
@@ -65,7 +73,7 @@ void StrCompare_Qx(benchmark::State& state)
 
 void StrCompare_RawIcu(benchmark::State& state)
 {
-    const Texts t = texts(static_cast<int>(state.range(0)));
+    const Texts& t = texts(static_cast<int>(state.range(0)));
     const auto collator = makeCollator(false);
     for (auto _ : state) {
         UErrorCode status = U_ZERO_ERROR;
@@ -76,7 +84,7 @@ void StrCompare_RawIcu(benchmark::State& state)
 
 void StrICompare_Qx(benchmark::State& state)
 {
-    const Texts t = texts(static_cast<int>(state.range(0)));
+    const Texts& t = texts(static_cast<int>(state.range(0)));
     int status;
     for (auto _ : state) {
         benchmark::DoNotOptimize(QxUTF8StrICompare(t.a.c_str(), t.b.c_str(), &status));
@@ -85,7 +93,7 @@ void StrICompare_Qx(benchmark::State& state)
 
 void StrICompare_RawIcuPrimary(benchmark::State& state)
 {
-    const Texts t = texts(static_cast<int>(state.range(0)));
+    const Texts& t = texts(static_cast<int>(state.range(0)));
     const auto collator = makeCollator(true);
     for (auto _ : state) {
         UErrorCode status = U_ZERO_ERROR;
@@ -96,7 +104,7 @@ void StrICompare_RawIcuPrimary(benchmark::State& state)
 
 void StrICompare_RawIcuToggling(benchmark::State& state)
 {
-    const Texts t = texts(static_cast<int>(state.range(0)));
+    const Texts& t = texts(static_cast<int>(state.range(0)));
     const auto collator = makeCollator(false);
     for (auto _ : state) {
         UErrorCode status = U_ZERO_ERROR;

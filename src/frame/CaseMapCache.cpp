@@ -14,7 +14,7 @@ UCaseMap* GetCaseMap()
             return nullptr;
         }
         return caseMap;
-    });
+    }, ucasemap_close);
 }
 
 extern "C" void FreeThreadLocalCaseMapData(void* value)

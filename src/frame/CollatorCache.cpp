@@ -9,7 +9,7 @@
 
 icu::Collator* qx::GetCollator()
 {
-    return qx::threadObject<icu::Collator>(qx::gbTlsCollator, []() -> icu::Collator* {
+    icu::Collator* collator = qx::threadObject<icu::Collator>(qx::gbTlsCollator, []() -> icu::Collator* {
         // The POSIX locales have no collation of their own worth using: C and
         // en_US_POSIX (ICU's name for C) collate as US English.
         const char* name = icu::Locale::getDefault().getName();
@@ -22,10 +22,15 @@ icu::Collator* qx::GetCollator()
             return nullptr;
         }
         return collator;
-    });
+    }, [](icu::Collator* unstored) { delete unstored; });
+    qx::tThreadCollator = collator != nullptr && qx::gbTlsCollator.get() == collator ? collator : nullptr;
+    return collator;
 }
 
 extern "C" void TlsCollatorCleanUpFunc(void* value)
 {
+    if (qx::tThreadCollator == value) {
+        qx::tThreadCollator = nullptr;
+    }
     delete static_cast<icu::Collator*>(value);
 }

@@ -25,8 +25,14 @@ extern CpaTls gbTlsQXMatcher;
 
 // The calling thread's collator for ICU's default locale (US English when that
 // locale is C or en_US_POSIX, in any case), or null when ICU cannot create one.
-// Callers read gbTlsCollator first and call this only when the slot is empty.
+// Callers read gbTlsCollator (or tThreadCollator) first and call this only
+// when it is empty.
 icu::Collator* GetCollator();
+
+// The calling thread's collator while its slot holds it, else null, read as a
+// plain thread-local load: GetCollator sets it together with the slot, and the
+// slot's clean-up clears it before deleting the collator.
+inline thread_local icu::Collator* tThreadCollator = nullptr;
 
 // The administrative locale derived from QX_ADMIN_LOCALE.
 std::string QxGetDefaultAdminLocaleInternal();

@@ -123,17 +123,20 @@ private:
     }
 };
 
-// A single-object cache: the slot's object, or the one `make()` returns (null on
-// failure, which stores nothing).
-template <class Object, class Make>
-Object* threadObject(const CpaTls& tls, Make&& make)
+// A single-object cache: the slot's object, or the one `make()` returns, stored
+// in the slot. Null when `make()` fails or the slot cannot hold the object
+// (pthread_setspecific may need memory); such an object goes to `release`, since
+// nothing would free it at thread exit.
+template <class Object, class Slot, class Make, class Release>
+Object* threadObject(const Slot& slot, Make&& make, Release&& release)
 {
-    if (Object* object = static_cast<Object*>(tls.get())) {
+    if (Object* object = static_cast<Object*>(slot.get())) {
         return object;
     }
     Object* object = make();
-    if (object != nullptr) {
-        tls.set(object);
+    if (object != nullptr && slot.set(object) != 0) {
+        release(object);
+        return nullptr;
     }
     return object;
 }

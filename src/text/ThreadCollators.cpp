@@ -3,10 +3,6 @@
 // exit.
 #include "text/ThreadCollators.h"
 
-#include "frame/QxI18n.h"
-
-thread_local icu::Collator* qx::tPrimaryCollator = nullptr;
-
 namespace {
 
 void deletePrimaryCollator(void* value)
@@ -19,14 +15,6 @@ void deletePrimaryCollator(void* value)
 }
 
 }  // namespace
-
-icu::Collator* qx::threadCollator()
-{
-    if (auto* collator = static_cast<icu::Collator*>(qx::gbTlsCollator.get())) {
-        return collator;
-    }
-    return qx::GetCollator();
-}
 
 qx::PrimaryCollatorKey::PrimaryCollatorKey() : m_key(), m_created(pthread_key_create(&m_key, deletePrimaryCollator) == 0)
 {

@@ -11,18 +11,31 @@
 
 #include <qxi18n/frame.h>
 
+#include "frame/QxI18n.h"
+
 #include <unicode/coll.h>
+#include <unicode/stringpiece.h>
+
+#include <cstring>
 
 namespace qx {
 
 // The calling thread's collator, read from its slot and created there on first
 // use; null when ICU cannot create one.
-icu::Collator* threadCollator();
+inline icu::Collator* threadCollator()
+{
+    if (icu::Collator* collator = tThreadCollator) {
+        return collator;
+    }
+    return GetCollator();
+}
 
 // The thread's primary-strength collator as its key holds it (null before the
 // first caseless comparison): set only together with the key's value and
-// cleared by the key's clean-up, so it never outlives the collator.
-extern thread_local icu::Collator* tPrimaryCollator;
+// cleared by the key's clean-up, so it never outlives the collator. Defined
+// here with its constant initialiser so that a read is a plain thread-local
+// load, without a check for a dynamic initialiser.
+inline thread_local icu::Collator* tPrimaryCollator = nullptr;
 
 // Makes the thread's primary-strength collator and stores it under its key.
 icu::Collator* makePrimaryCollator();
@@ -36,6 +49,17 @@ inline icu::Collator* threadPrimaryCollator()
         return primary;
     }
     return makePrimaryCollator();
+}
+
+// What icu::StringPiece(text) gives (null is "", the length is strlen's cut to
+// int32_t), built inline: the comparisons then pay one strlen per string, not
+// a call into ICU that calls strlen.
+inline icu::StringPiece wholePiece(const char* text)
+{
+    if (text == nullptr) {
+        return icu::StringPiece();
+    }
+    return icu::StringPiece(text, static_cast<int32_t>(std::strlen(text)));
 }
 
 // The key under which each thread keeps its primary-strength collator; its

@@ -71,8 +71,8 @@ int sign(int8_t order)
 
 int qx::strICompare(const char* first, const char* second, int* status, PrimaryRoute route)
 {
-    const icu::StringPiece a(first);
-    const icu::StringPiece b(second);
+    const icu::StringPiece a = qx::wholePiece(first);
+    const icu::StringPiece b = qx::wholePiece(second);
     return compareAtPrimary(route, status, [&](icu::Collator& collator, UErrorCode& error) {
         return collator.compareUTF8(a, b, error);
     });
@@ -97,7 +97,7 @@ int QxUTF8StrCompare(const char* first, const char* second, int* status)
         return fail(status);
     }
     UErrorCode error = U_ZERO_ERROR;
-    const UCollationResult result = collator->compareUTF8(icu::StringPiece(first), icu::StringPiece(second), error);
+    const UCollationResult result = collator->compareUTF8(qx::wholePiece(first), qx::wholePiece(second), error);
     return finish(result, error, status);
 }
 

@@ -11,6 +11,7 @@
 #include <unicode/locid.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 #include <thread>
@@ -248,6 +249,47 @@ TEST(SingleObjectCaches, SameObjectOnOneThreadDifferentOnTwo)
         ASSERT_NE(otherCollator, nullptr);
         EXPECT_NE(otherCollator, collator);
     });
+}
+
+// A slot whose value cannot be stored, as when pthread_setspecific finds no
+// memory for a thread's second-level block of keys.
+struct UnsettableSlot {
+    void* get() const { return nullptr; }
+    int set(const void*) const { return ENOMEM; }
+};
+
+struct SettableSlot {
+    mutable const void* value = nullptr;
+    void* get() const { return const_cast<void*>(value); }
+    int set(const void* v) const
+    {
+        value = v;
+        return 0;
+    }
+};
+
+TEST(SingleObjectCaches, AnObjectTheSlotCannotHoldIsReleasedAndNotHandedOut)
+{
+    int made = 0;
+    int released = 0;
+    int object = 7;
+    const auto make = [&]() -> int* {
+        ++made;
+        return &object;
+    };
+    const auto release = [&](int* unstored) {
+        EXPECT_EQ(unstored, &object);
+        ++released;
+    };
+    EXPECT_EQ(qx::threadObject<int>(UnsettableSlot{}, make, release), nullptr);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(released, 1);
+
+    const SettableSlot slot;
+    EXPECT_EQ(qx::threadObject<int>(slot, make, release), &object);
+    EXPECT_EQ(qx::threadObject<int>(slot, make, release), &object);
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(released, 1);
 }
 
 TEST(SingleObjectCaches, CollatorOfPosixNamesIsUsEnglish)

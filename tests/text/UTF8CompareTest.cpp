@@ -16,6 +16,7 @@
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
+#include <unicode/stringpiece.h>
 
 #include <pthread.h>
 #include <unistd.h>
@@ -193,6 +194,73 @@ TEST(UTF8Compare, PrimaryCollatorIsAThreadsOwnClone)
         EXPECT_NE(qx::primaryCollatorKey().get(), nullptr);
         EXPECT_NE(qx::primaryCollatorKey().get(), mainPrimary);
     });
+}
+
+// The comparisons measure their strings inline; the pieces must be exactly
+// those of ICU's constructor, null included.
+TEST(UTF8Compare, WholePieceIsIcusPieceOfTheSameText)
+{
+    const std::string longText(70000, 'x');
+    const char* const inputs[] = {nullptr, "", "a", "hello", "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5",
+                                  "\x80\xFF", "a\0b", longText.c_str()};
+    for (const char* text : inputs) {
+        SCOPED_TRACE(text == nullptr ? "(null)" : std::string(text).substr(0, 16));
+        const icu::StringPiece icus(text);
+        const icu::StringPiece ours = qx::wholePiece(text);
+        EXPECT_EQ(ours.data(), icus.data());
+        EXPECT_EQ(ours.length(), icus.length());
+    }
+}
+
+// The thread's collator is read through a thread-local mirror of its slot. A
+// clean-up of a later key runs after the frame's has deleted the collator; a
+// comparison there must find the slot empty and make a new collator, not reach
+// the deleted one (AddressSanitizer reports the use; LeakSanitizer and the
+// next clean-up round account for the new collators).
+struct LateCleanUp {
+    pthread_key_t key;
+    int rounds = 0;
+    bool collatorWasGone = false;
+    int compare = 7, compareStatus = 7, icompare = 7, icompareStatus = 7;
+    bool mirrorsSlot = false;
+};
+
+LateCleanUp gLate;
+
+void compareInLateCleanUp(void* value)
+{
+    // Clean-ups run in rounds; wait for a round after the frame's collator is
+    // released whatever order this key runs in.
+    if ((qx::gbTlsCollator.get() != nullptr || qx::primaryCollatorKey().get() != nullptr) && ++gLate.rounds < 3) {
+        pthread_setspecific(gLate.key, value);
+        return;
+    }
+    gLate.collatorWasGone = qx::gbTlsCollator.get() == nullptr && qx::tThreadCollator == nullptr &&
+                            qx::tPrimaryCollator == nullptr;
+    gLate.compare = QxUTF8StrCompare("a", "A", &gLate.compareStatus);
+    gLate.icompare = QxUTF8StrICompare("a", "A", &gLate.icompareStatus);
+    gLate.mirrorsSlot = qx::tThreadCollator != nullptr && qx::tThreadCollator == qx::gbTlsCollator.get();
+}
+
+TEST(UTF8Compare, ComparisonsAfterTheThreadsCollatorIsReleasedMakeANewOne)
+{
+    ASSERT_EQ(pthread_key_create(&gLate.key, compareInLateCleanUp), 0);
+    onFreshThread([] {
+        int status;
+        EXPECT_EQ(qx::tThreadCollator, nullptr);
+        EXPECT_EQ(QxUTF8StrCompare("a", "A", &status), -1);
+        EXPECT_EQ(QxUTF8StrICompare("a", "A", &status), 0);
+        EXPECT_NE(qx::tThreadCollator, nullptr);
+        EXPECT_EQ(qx::tThreadCollator, qx::gbTlsCollator.get());
+        pthread_setspecific(gLate.key, &gLate);
+    });
+    pthread_key_delete(gLate.key);
+    EXPECT_TRUE(gLate.collatorWasGone);
+    EXPECT_EQ(gLate.compare, -1);
+    EXPECT_EQ(gLate.compareStatus, 0);
+    EXPECT_EQ(gLate.icompare, 0);
+    EXPECT_EQ(gLate.icompareStatus, 0);
+    EXPECT_TRUE(gLate.mirrorsSlot);
 }
 
 struct Pair {
