@@ -1,8 +1,6 @@
 // Conversion of a formatted text into the 256-byte array of a result holder.
 #include "localeformat/FormattedResult.h"
 
-#include "conversion/Utf8Encoding.h"
-
 #include <unicode/bytestream.h>
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
@@ -10,14 +8,21 @@
 void qx::FormattedResultAccess::store(CQxFormattedResult& result, const icu::UnicodeString& text)
 {
     constexpr int32_t kCapacity = static_cast<int32_t>(sizeof result.m_text);
-    // A text without unpaired surrogates that fits, the usual case, is encoded
-    // here; the encoding stops where ICU's conversion must take over.
-    const qx::Encoded encoded = qx::encodeUtf16AsUtf8(text.getBuffer(), static_cast<size_t>(text.length()),
-                                                      result.m_text, kCapacity - 1);
-    if (encoded.read == static_cast<size_t>(text.length())) {
-        result.m_text[encoded.written] = '\0';
-        result.m_length = static_cast<int>(encoded.written);
-        return;
+    // An ASCII text that fits, most numbers, is its own UTF-8, one byte per
+    // unit; any other text goes to ICU's conversion from its start.
+    const int32_t units = text.length();
+    if (units < kCapacity) {
+        const UChar* from = text.getBuffer();
+        int32_t ascii = 0;
+        while (ascii < units && from[ascii] < 0x80) {
+            result.m_text[ascii] = static_cast<char>(from[ascii]);
+            ++ascii;
+        }
+        if (ascii == units) {
+            result.m_text[units] = '\0';
+            result.m_length = units;
+            return;
+        }
     }
     // A text that fits converts in one pass straight into the array, with the
     // substitution toUTF8 makes (U+FFFD for an unpaired surrogate).

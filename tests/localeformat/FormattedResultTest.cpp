@@ -149,9 +149,10 @@ IcuStored icuStored(const icu::UnicodeString& text)
 
 TEST(FormattedResult, EveryLengthAndPositionAgreesWithIcusConversion)
 {
-    // Short texts take the encoder in vector blocks and a tail; a character it
-    // leaves to ICU (an unpaired surrogate) or any wider one sits at every
-    // position of every length around the block widths.
+    // An ASCII text that fits is copied unit by unit, any other goes to ICU's
+    // conversion: a wider character or an unpaired surrogate sits at every
+    // position of every short length, and the lengths around the array's size
+    // end with one.
     const std::u16string odd[] = {u"\u00E9", u"\u0663", u"\u202F", u"\u65E5", u"\U0001F600",
                                   std::u16string(1, char16_t(0xD83D)), std::u16string(1, char16_t(0xDE00)),
                                   std::u16string{char16_t(0xDE00), char16_t(0xD83D)}};
@@ -170,7 +171,6 @@ TEST(FormattedResult, EveryLengthAndPositionAgreesWithIcusConversion)
             }
         }
     }
-    // Around the array's size, with the wider character last.
     for (int length = 240; length <= 270; ++length) {
         for (const std::u16string& unit : odd) {
             const std::u16string units = std::u16string(static_cast<size_t>(length), u'7') + unit;
