@@ -4,8 +4,15 @@
 // is a pattern, a few subjects and a sequence of operations on one object, its
 // copy and the one-shot functions, all sharing the thread's record and so its
 // last-match state: every answer must be the interpreter's for the subject
-// matched last, however often the pattern has been used before.
+// matched last, however often the pattern has been used before. Searches
+// from an offset run on the subject made well-formed (each ill-formed unit a
+// U+FFFD), against the pattern compiled to match in any UTF-8: around
+// ill-formed sequences PCRE2's JIT and interpreter place their matches
+// differently, which the search leaves as it finds it. Where the interpreter
+// stops at one of its resource limits the answer is left open: the JIT counts
+// those limits its own way and may finish the match.
 #include "support/FuzzCheck.h"
+#include "support/Utf8Reference.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -37,6 +44,8 @@ public:
             m_known = true;
         } else {
             m_matchData = pcre2_match_data_create_from_pattern(m_code, nullptr);
+            m_searchCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.c_str()), PCRE2_ZERO_TERMINATED,
+                                         PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
             uint32_t captures = 0;
             pcre2_pattern_info(m_code, PCRE2_INFO_CAPTURECOUNT, &captures);
             m_groups = captures;
@@ -46,6 +55,7 @@ public:
     {
         pcre2_match_data_free(m_matchData);
         pcre2_code_free(m_code);
+        pcre2_code_free(m_searchCode);
     }
 
     bool valid() const { return m_code != nullptr; }
@@ -65,9 +75,25 @@ public:
         m_subject = subject;
         m_lastStatus = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(m_subject.c_str()), m_subject.size(), 0, 0,
                                    m_matchData, nullptr);
-        m_known = true;
+        settle();
         return m_lastStatus >= 0 ? static_cast<int>(pcre2_get_ovector_pointer(m_matchData)[0]) : -1;
     }
+
+    // The search from `start`; returns the offset of the match or -1.
+    int search(const std::string& subject, size_t start)
+    {
+        if (m_searchCode == nullptr) {
+            return -1;
+        }
+        m_subject = subject;
+        m_lastStatus = pcre2_match(m_searchCode, reinterpret_cast<PCRE2_SPTR>(m_subject.data()), m_subject.size(),
+                                   start, PCRE2_NO_JIT, m_matchData, nullptr);
+        settle();
+        return m_lastStatus >= 0 ? static_cast<int>(pcre2_get_ovector_pointer(m_matchData)[0]) : -1;
+    }
+
+    // The last match ended at a resource limit of the interpreter.
+    bool undetermined() const { return m_undetermined; }
 
     int findLength() const
     {
@@ -90,12 +116,21 @@ public:
     }
 
 private:
+    void settle()
+    {
+        m_undetermined = m_lastStatus == PCRE2_ERROR_MATCHLIMIT || m_lastStatus == PCRE2_ERROR_DEPTHLIMIT ||
+                         m_lastStatus == PCRE2_ERROR_HEAPLIMIT;
+        m_known = !m_undetermined;
+    }
+
     pcre2_code* m_code = nullptr;
+    pcre2_code* m_searchCode = nullptr;
     pcre2_match_data* m_matchData = nullptr;
     CQxRegExp::PATTERN_ERROR m_parseError = CQxRegExp::PATTERN_OK;
     int m_errorOffset = 0;
     int m_lastStatus = 0;
     bool m_known = false;
+    bool m_undetermined = false;
     uint32_t m_groups = 0;
     std::string m_subject;
 };
@@ -121,18 +156,71 @@ void checkGroups(CQxRegExp& object, const Oracle& oracle, const std::string& con
     qxfuzz::expectEqual("ParseErrorLocation", object.ParseErrorLocation(), oracle.lastStatus(), context);
 }
 
+// A pattern put together from pieces of regular-expression syntax, which
+// random bytes seldom spell: items, quantifiers, groups and alternatives, so
+// that shapes such as a group of branches of different lengths followed by a
+// repeat come up often.
+std::string composedPattern(FuzzedDataProvider& input, int depth = 0)
+{
+    // Items that match a character, then those that match nothing.
+    static const char* const kItems[] = {
+        "a", "b", "x", "ab", "aa", "\\w", "\\d", "\\s", "[ab]", "[^a]", ".", "\\p{L}", "\xC3\xA9",
+        "\\b", "\\B", "$", "^", "(?=a)", "(?!b)", "(?<=a)", "(?i)", "",
+    };
+    constexpr size_t kFirstZeroWidth = 13;
+    static const char* const kQuantifiers[] = {"", "", "", "*", "+", "?", "*?", "+?", "??", "{0,2}", "{1,3}", "{2}"};
+    std::string pattern;
+    const int items = input.ConsumeIntegralInRange<int>(0, 4);
+    for (int i = 0; i < items; ++i) {
+        // Only characters and outermost groups are repeated: repeats nested in
+        // repeats, or of items that match nothing, would mostly spend the
+        // run's time at the interpreter's match limit.
+        bool repeatable = true;
+        if (depth < 2 && input.ConsumeIntegralInRange<int>(0, 4) == 0) {
+            pattern += input.ConsumeBool() ? "(?:" : "(";
+            pattern += composedPattern(input, depth + 1);
+            pattern += ")";
+            repeatable = depth == 0;
+        } else {
+            const size_t item = input.ConsumeIntegralInRange<size_t>(0, sizeof kItems / sizeof kItems[0] - 1);
+            pattern += kItems[item];
+            repeatable = item < kFirstZeroWidth;
+        }
+        const size_t quantifier =
+            input.ConsumeIntegralInRange<size_t>(0, sizeof kQuantifiers / sizeof kQuantifiers[0] - 1);
+        if (repeatable) {
+            pattern += kQuantifiers[quantifier];
+        }
+        if (input.ConsumeIntegralInRange<int>(0, 3) == 0) {
+            pattern += "|";
+        }
+    }
+    return pattern;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider input(data, size);
-    const std::string rawPattern = input.ConsumeRandomLengthString(64);
+    const bool composed = input.ConsumeBool();
+    const std::string rawPattern = composed ? composedPattern(input) : input.ConsumeRandomLengthString(64);
     const std::string pattern(rawPattern.c_str());
     std::vector<std::string> subjects;
     const size_t subjectCount = input.ConsumeIntegralInRange<size_t>(1, 3);
     for (size_t i = 0; i < subjectCount; ++i) {
         const std::string raw = input.ConsumeRandomLengthString(48);
         subjects.push_back(std::string(raw.c_str()));
+    }
+    // A subject made of the pattern's own bytes, which random bytes rarely
+    // are: the matches that an engine misses are mostly of such text.
+    if (!pattern.empty()) {
+        std::string own;
+        const size_t ownLength = input.ConsumeIntegralInRange<size_t>(0, 12);
+        for (size_t i = 0; i < ownLength; ++i) {
+            own += pattern[input.ConsumeIntegralInRange<size_t>(0, pattern.size() - 1)];
+        }
+        subjects.push_back(own);
     }
     const std::string context = "pattern " + qxfuzz::hex(pattern);
 
@@ -150,32 +238,54 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const size_t operations = input.ConsumeIntegralInRange<size_t>(1, 8);
     for (size_t i = 0; i < operations; ++i) {
-        const int op = input.ConsumeIntegralInRange<int>(0, 6);
+        const int op = input.ConsumeIntegralInRange<int>(0, 7);
         const std::string& subject = subjects[input.ConsumeIntegralInRange<size_t>(0, subjects.size() - 1)];
         const std::string where = context + " op " + std::to_string(op) + " subject " + qxfuzz::hex(subject);
+        // The library's answer, then the oracle's; compared unless the oracle's is open.
+        const auto agree = [&oracle](const char* what, int actual, int expected, const std::string& at) {
+            if (!oracle.undetermined()) {
+                qxfuzz::expectEqual(what, actual, expected, at);
+            }
+        };
         switch (op) {
-        case 0:
-            qxfuzz::expectEqual("RegFind", object.RegFind(subject.c_str()), oracle.match(subject), where);
+        case 0: {
+            const int actual = object.RegFind(subject.c_str());
+            agree("RegFind", actual, oracle.match(subject), where);
             break;
-        case 1:
-            qxfuzz::expectEqual("RegFind on a copy", copy.RegFind(subject.c_str()), oracle.match(subject), where);
+        }
+        case 1: {
+            const int actual = copy.RegFind(subject.c_str());
+            agree("RegFind on a copy", actual, oracle.match(subject), where);
             break;
-        case 2:
-            qxfuzz::expectEqual("CQxRegExp::Match", object.Match(subject.c_str()), oracle.match(subject) >= 0 ? 1 : 5,
-                                where);
+        }
+        case 2: {
+            const int actual = object.Match(subject.c_str());
+            agree("CQxRegExp::Match", actual, oracle.match(subject) >= 0 ? 1 : 5, where);
             break;
-        case 3:
-            qxfuzz::expectEqual("CQxRegExp::IsMatch", copy.IsMatch(subject.c_str()), oracle.match(subject) >= 0,
-                                where);
+        }
+        case 3: {
+            const int actual = copy.IsMatch(subject.c_str());
+            agree("CQxRegExp::IsMatch", actual, oracle.match(subject) >= 0, where);
             break;
-        case 4:
-            qxfuzz::expectEqual("one-shot Match", Match(pattern.c_str(), subject.c_str()),
-                                oracle.match(subject) >= 0 ? 1 : 5, where);
+        }
+        case 4: {
+            const int actual = Match(pattern.c_str(), subject.c_str());
+            agree("one-shot Match", actual, oracle.match(subject) >= 0 ? 1 : 5, where);
             break;
-        case 5:
-            qxfuzz::expectEqual("static IsMatch", CQxRegExp::IsMatch(pattern.c_str(), subject.c_str()),
-                                oracle.match(subject) >= 0, where);
+        }
+        case 5: {
+            const int actual = CQxRegExp::IsMatch(pattern.c_str(), subject.c_str());
+            agree("static IsMatch", actual, oracle.match(subject) >= 0, where);
             break;
+        }
+        case 7: {
+            const std::string text = qxfuzz::wellFormed(subject);
+            const size_t from = input.ConsumeIntegralInRange<size_t>(0, text.size());
+            const int actual = object.RegFind(text.data(), text.size(), from);
+            agree("RegFind from an offset", actual, oracle.search(text, from),
+                  context + " search of " + qxfuzz::hex(text) + " from " + std::to_string(from));
+            break;
+        }
         default: {
             CQxRegExp::PATTERN_ERROR error = CQxRegExp::PATTERN_RESERVED_2;
             int offset = -99;

@@ -9,8 +9,9 @@
  * match JIT-compiles it, except when it holds a construct for which PCRE2
  * 10.42's JIT can answer otherwise (back-references, recursion and subroutine
  * calls, conditions, branch resets, named groups, backtracking verbs,
- * possessive quantifiers, atomic groups, alternatives, `\K`, `\C`, `\X`,
- * `\G`): such a pattern is always interpreted, and slower. */
+ * possessive quantifiers, atomic groups, alternatives inside a group, `\K`,
+ * `\C`, `\X`, `\G`): such a pattern is always interpreted, and slower.
+ * Alternatives outside every group, as in `struct|union`, run in the JIT. */
 #ifndef QXI18N_PATTERN_H
 #define QXI18N_PATTERN_H
 

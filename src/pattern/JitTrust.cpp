@@ -2,10 +2,13 @@
 // by matching random patterns with both engines: possessive quantifiers and
 // atomic groups (also without captures), back-references, recursion and
 // subroutine calls, backtracking verbs, quantified \X and \G inside a group;
-// and, through the JIT's own start-of-match optimisation, alternatives with an
-// empty or zero-width branch, such as (?:a|)x*a, which it misses in "a".
-// Alternatives are left to the interpreter altogether: with that optimisation
-// off the JIT runs them slower than the interpreter with it. What is left
+// and groups with alternatives. The JIT remembers where the first unbounded
+// repeat of a single item failed, so that later start positions need not try
+// it again; after a group whose branches differ in length (an empty or
+// zero-width one among them) that position no longer follows from the start,
+// and the JIT misses matches such as (?:ab|a)x*b in "ab" or (?:a|)x*a in "a".
+// Alternatives outside every group keep each branch's positions fixed from
+// the start and agreed on every match; they run in the JIT. What is left
 // (literals, classes, groups, greedy and lazy quantifiers, anchors,
 // lookarounds, properties, option settings) agreed on every match.
 #include "pattern/JitTrust.h"
@@ -83,6 +86,8 @@ bool qx::jitTrusted(const pcre2_code* code, const char* pattern)
     }
     bool inClass = false;
     bool extended = false;
+    // Groups open at this point of the pattern.
+    size_t depth = 0;
     for (size_t i = 0; pattern[i] != '\0'; ++i) {
         const char c = pattern[i];
         if (c == '\\') {
@@ -122,8 +127,10 @@ bool qx::jitTrusted(const pcre2_code* code, const char* pattern)
             if (pattern[i + 1] == ']') {
                 ++i;  // a "]" first in a class is a literal
             }
-        } else if (c == '|') {
-            return false;  // alternatives
+        } else if (c == '|' && depth > 0) {
+            return false;  // alternatives inside a group
+        } else if (c == ')') {
+            depth -= depth > 0 ? 1 : 0;
         } else if (c == '(' && pattern[i + 1] == '*') {
             return false;  // a backtracking verb or a leading option
         } else if (c == '(' && pattern[i + 1] == '?') {
@@ -140,7 +147,12 @@ bool qx::jitTrusted(const pcre2_code* code, const char* pattern)
                 return false;
             }
             extended = extended || memchr(pattern + i + 2, 'x', opener) != nullptr;
+            // An option setting such as "(?i)" counts as a group that its ")"
+            // closes at once.
+            ++depth;
             i += 1 + opener;
+        } else if (c == '(') {
+            ++depth;
         } else if (c == '#' && extended) {
             return false;  // an extended-mode comment, which could hide a quantifier's end
         } else if (c == '+' && endsPossessiveQuantifier(pattern, i)) {

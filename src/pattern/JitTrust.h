@@ -13,9 +13,10 @@ namespace qx {
 // `pattern`: false for back-references (and conditions on groups),
 // recursion and subroutine calls, conditions, branch resets, named groups,
 // backtracking verbs and leading options, possessive quantifiers, atomic
-// groups, alternatives, \K, \C, \X and \G. The test reads the pattern text without parsing it,
-// leaving the JIT out where unsure: a look-alike inside a comment of the
-// extended mode also counts.
+// groups, alternatives inside a group, \K, \C, \X and \G; alternatives
+// outside every group are trusted. The test reads the pattern text without
+// parsing it, leaving the JIT out where unsure: a look-alike inside a comment
+// of the extended mode also counts.
 bool jitTrusted(const pcre2_code* code, const char* pattern);
 
 // Whether matches may run in the JIT at all (true by default); false makes

@@ -196,8 +196,19 @@ TEST(JitTier, OnlyPatternsTheJitAnswersAsTheInterpreterAreCompiled)
         bool trusted;
     } cases[] = {
         {"a+b*c?", true},
-        {"(?:a|)x*a", false},                   // alternatives
-        {"foo|bar", false},
+        {"(?:a|)x*a", false},                   // alternatives inside a group
+        {"(?:ab|a)x*b", false},
+        {"z(?:aa|a)x*a", false},
+        {"(a|b)", false},
+        {"(?=a|b)\\w", false},
+        {"(?i:a|b)c", false},
+        {"a(?:b(c)d|e)", false},
+        {"foo|bar", true},                      // alternatives outside every group
+        {"struct|union|", true},
+        {"(?:ab)x*b|a(c)|(?i)d", true},
+        {"[(]a|b[)]|\\(c|d\\)", true},       // parentheses in classes or escaped
+        {"\\Q(\\Ea|b", true},
+        {"(?#(|)a|b", true},                    // a comment
         {"[|]x\\|y", true},                      // a bar in a class or escaped
         {"(a)(b)?", true},
         {"(?:ab)+?(?=c)(?!d)(?<=b)(?<!x)", true},

@@ -188,7 +188,8 @@ TEST(RegExpOffsetSearch, MatchAfterMatchOfALongSubjectIsTheWholeSubjectsAnswer)
     };
     const char* patterns[] = {
         "\\K\\w",            // interpreted: \K
-        "x|y",               // interpreted: alternatives
+        "x|y",               // alternatives outside a group
+        "(?:x|y)z?",         // interpreted: alternatives in a group
         "a+b|a",             // a greedy run that reaches far ahead
         "\\w+$|end",         // the subject's end
         "(?=.*end)x{7}",     // a lookahead to the end

@@ -150,6 +150,11 @@ TEST(RegExp, RepeatedCallsGiveTheInterpretersAnswer)
         {"(?:a|)x*a", "a"},
         {"(?:ab|)c*ab", "ab"},
         {"(?:a|\\b)\\p{Mn}*a", "\xF0\x9F\x98\x80\xC3\x89" "abc abx"},
+        {"(?:ab|a)x*b", "ab"},
+        {"(?:aa|a)x*a", "aa"},
+        {"z(?:aa|a)x*a", "zaa"},
+        {"(?:aa|a)\\d*?a", "aa"},
+        {"(?:aa|a){1}[x]*a", "aa"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
@@ -177,6 +182,76 @@ TEST(RegExp, RepeatedCallsGiveTheInterpretersAnswer)
     for (int call = 0; call < 3; ++call) {
         EXPECT_EQ(recursive.RegFind(cases[1].subject.c_str()), 0);
         EXPECT_EQ(recursive.GetFindLen(), 0);
+    }
+}
+
+// The first match of a search from `start`, by PCRE2's interpreter on the
+// pattern compiled to match in any UTF-8.
+Answer searchedAt(const char* pattern, const std::string& subject, size_t start)
+{
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
+                                     PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
+    EXPECT_NE(code, nullptr) << pattern;
+    pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+    const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
+                               PCRE2_NO_JIT, data, nullptr);
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
+    const Answer answer{rc < 0 ? -1 : rc, rc < 0 ? -1 : static_cast<int>(ovector[0]),
+                        rc < 0 ? -1 : static_cast<int>(ovector[1] - ovector[0])};
+    pcre2_match_data_free(data);
+    pcre2_code_free(code);
+    return answer;
+}
+
+// Alternatives outside every group run in the JIT from a record's second
+// match on; whole-subject matches and searches from every offset give the
+// interpreter's answers on every call. The subjects hold the shapes that
+// alternatives inside a group get wrong in the JIT: branches of different
+// lengths, empty and zero-width ones, a repeat after them.
+TEST(RegExp, AlternativesOutsideGroupsGiveTheInterpretersAnswers)
+{
+    const char* const patterns[] = {
+        "struct|union",
+        "ab|x*a",
+        "a|(?:ab)x*b",
+        "x*a|b",
+        "\\bfoo|bar\\b",
+        "|a",
+        "a|",
+        "(a)x*a|aa",
+        "(?i)A|b+c",
+        "\xC3\xA9|\xC3\xBC+",
+        "[ab]x*b|\\d+",
+        "(?=a)\\w+|z",
+        "a\\b|(?<=a)x*a|\\Bb",
+        "^ab|b$",
+    };
+    const std::string subjects[] = {
+        "ab", "aa", "a", "xaab", "struct union", "foo bar", "\xC3\xA9 \xC3\xBC\xC3\xBC", "aXbxxc", "", "zz 12 ab", "aax a",
+    };
+    for (const char* pattern : patterns) {
+        SCOPED_TRACE(pattern);
+        for (const std::string& subject : subjects) {
+            SCOPED_TRACE(subject);
+            const Answer expected = interpreted(pattern, subject);
+            CQxRegExp re(pattern);
+            ASSERT_TRUE(re.IsValid());
+            for (int call = 0; call < 3; ++call) {
+                const int start = re.RegFind(subject.c_str());
+                EXPECT_EQ((Answer{start < 0 ? -1 : re.ParseErrorLocation(), start, re.GetFindLen()}), expected) << call;
+                EXPECT_EQ(Match(pattern, subject.c_str()), expected.rc < 0 ? 5 : 1) << call;
+            }
+            for (size_t from = 0; from <= subject.size(); ++from) {
+                const Answer searched = searchedAt(pattern, subject, from);
+                for (int call = 0; call < 2; ++call) {
+                    const int start = re.RegFind(subject.data(), subject.size(), from);
+                    EXPECT_EQ((Answer{start < 0 ? -1 : re.ParseErrorLocation(), start, re.GetFindLen()}), searched)
+                        << "from " << from << " call " << call;
+                }
+            }
+        }
     }
 }
 
