@@ -11,6 +11,7 @@
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
+#include <unicode/timezone.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
 
@@ -101,7 +102,9 @@ tm fieldsAt(int i)
     return fields;
 }
 
-// CQxFormatDate makes a calendar per object, so the by-hand routes do too.
+// CQxFormatDate keeps a calendar per thread and locale name, which it clears
+// and gives the default zone for every date; the cached by-hand route does the
+// same. The per-call route makes the formatter and the calendar for every date.
 void DateClass(benchmark::State& state)
 {
     int i = 0;
@@ -112,14 +115,12 @@ void DateClass(benchmark::State& state)
     }
 }
 
-void formatDateByHand(const icu::DateFormat& format, const tm& fields, Utf8Text& out)
+void formatDateByHand(const icu::DateFormat& format, icu::Calendar& calendar, const tm& fields, Utf8Text& out)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::Calendar> calendar(new icu::GregorianCalendar(icu::Locale(kLocale), status));
-    calendar->set(fields.tm_year + 1900, fields.tm_mon, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
+    calendar.set(fields.tm_year + 1900, fields.tm_mon, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
     icu::UnicodeString text;
     icu::FieldPosition position(0);
-    format.format(*calendar, text, position);
+    format.format(calendar, text, position);
     toUtf8(text, out);
 }
 
@@ -127,10 +128,28 @@ void DateCached(benchmark::State& state)
 {
     const std::unique_ptr<icu::DateFormat> format(
         icu::DateFormat::createDateInstance(icu::DateFormat::kLong, icu::Locale(kLocale)));
+    UErrorCode status = U_ZERO_ERROR;
+    icu::GregorianCalendar calendar(icu::Locale(kLocale), status);
     Utf8Text out;
     int i = 0;
     for (auto _ : state) {
-        formatDateByHand(*format, fieldsAt(i++), out);
+        calendar.adoptTimeZone(icu::TimeZone::createDefault());
+        calendar.clear();
+        formatDateByHand(*format, calendar, fieldsAt(i++), out);
+    }
+}
+
+// The cached formatter with a calendar made for every date: what the calendar costs.
+void DateCachedNewCalendar(benchmark::State& state)
+{
+    const std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateInstance(icu::DateFormat::kLong, icu::Locale(kLocale)));
+    Utf8Text out;
+    int i = 0;
+    for (auto _ : state) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::GregorianCalendar calendar(icu::Locale(kLocale), status);
+        formatDateByHand(*format, calendar, fieldsAt(i++), out);
     }
 }
 
@@ -141,12 +160,15 @@ void DatePerCall(benchmark::State& state)
     for (auto _ : state) {
         const std::unique_ptr<icu::DateFormat> format(
             icu::DateFormat::createDateInstance(icu::DateFormat::kLong, icu::Locale(kLocale)));
-        formatDateByHand(*format, fieldsAt(i++), out);
+        UErrorCode status = U_ZERO_ERROR;
+        icu::GregorianCalendar calendar(icu::Locale(kLocale), status);
+        formatDateByHand(*format, calendar, fieldsAt(i++), out);
     }
 }
 
 BENCHMARK(DateClass);
 BENCHMARK(DateCached);
+BENCHMARK(DateCachedNewCalendar);
 BENCHMARK(DatePerCall);
 
 icu::DateFormat* createInstantFormat(bool dateToo)

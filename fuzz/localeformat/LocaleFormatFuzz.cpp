@@ -20,6 +20,7 @@
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
+#include <unicode/timezone.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
@@ -35,7 +36,13 @@ namespace {
 const char* const kLocales[] = {"de_DE", "en_US", "ar_EG", "fa_IR", "hi_IN", "th_TH", "th_TH@calendar=buddhist",
                                 "ja_JP@calendar=japanese", "he_IL@calendar=hebrew", "zh_Hant_TW", "sr_Latn_RS",
                                 "en_US_POSIX", "root", "", "C", "de-DE", "en@numbers=arab", "ar@numbers=latn",
-                                "my_MM", "bn_BD", "ko_KR@calendar=dangi", "fr_CA", "x", "_", "@", "en_US@foo=bar"};
+                                "my_MM", "bn_BD", "ko_KR@calendar=dangi", "fr_CA", "x", "_", "@", "en_US@foo=bar",
+                                "en_US@timezone=Pacific/Apia", "de_DE@timezone=America/Sao_Paulo"};
+
+// Zones a date is now and then read in: ones that skipped a whole day, moved
+// clocks at midnight, or have odd offsets.
+const char16_t* const kZones[] = {u"Pacific/Apia", u"Pacific/Kwajalein", u"America/Sao_Paulo", u"Asia/Kathmandu",
+                                  u"Australia/Lord_Howe", u"Etc/GMT+12", u"UTC"};
 
 // The holder's text for a formatted result: all of it when it is shorter
 // than 256 bytes, else at most 255 bytes ending before a character.
@@ -133,6 +140,16 @@ void runOne(FuzzedDataProvider& input)
         fields.tm_hour = input.ConsumeIntegralInRange<int>(-30, 50);
         fields.tm_min = input.ConsumeIntegralInRange<int>(-70, 130);
         fields.tm_sec = input.ConsumeIntegralInRange<int>(-70, 130);
+        // The thread's date calendar outlives a change of the default zone.
+        // The zone is back before any time formatter, which keeps the zone it
+        // was made in, is asked for.
+        std::unique_ptr<icu::TimeZone> savedZone;
+        const bool otherZone = input.ConsumeIntegralInRange<int>(0, 3) == 0;
+        if (otherZone) {
+            savedZone.reset(icu::TimeZone::createDefault());
+            icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(
+                kZones[input.ConsumeIntegralInRange<size_t>(0, sizeof kZones / sizeof kZones[0] - 1)]));
+        }
         const CQxFormatDate result(&fields, locale, shortStyle);
         icu::UnicodeString text;
         bool ok = fields.tm_year <= INT_MAX - 1900;
@@ -149,9 +166,12 @@ void runOne(FuzzedDataProvider& input)
                 format->format(calendar, text, position);
             }
         }
+        if (otherZone) {
+            icu::TimeZone::adoptDefault(savedZone.release());
+        }
         checkResult("CQxFormatDate", result, ok, text,
                     where + " year " + std::to_string(fields.tm_year) + " month " + std::to_string(fields.tm_mon) +
-                        " day " + std::to_string(fields.tm_mday));
+                        " day " + std::to_string(fields.tm_mday) + (otherZone ? " in another zone" : ""));
         break;
     }
     case 4:

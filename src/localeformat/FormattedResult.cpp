@@ -8,6 +8,22 @@
 void qx::FormattedResultAccess::store(CQxFormattedResult& result, const icu::UnicodeString& text)
 {
     constexpr int32_t kCapacity = static_cast<int32_t>(sizeof result.m_text);
+    // An ASCII text that fits, most numbers, is its own UTF-8, one byte per
+    // unit; any other text goes to ICU's conversion from its start.
+    const int32_t units = text.length();
+    if (units < kCapacity) {
+        const UChar* from = text.getBuffer();
+        int32_t ascii = 0;
+        while (ascii < units && from[ascii] < 0x80) {
+            result.m_text[ascii] = static_cast<char>(from[ascii]);
+            ++ascii;
+        }
+        if (ascii == units) {
+            result.m_text[units] = '\0';
+            result.m_length = units;
+            return;
+        }
+    }
     // A text that fits converts in one pass straight into the array, with the
     // substitution toUTF8 makes (U+FFFD for an unpaired surrogate).
     UErrorCode status = U_ZERO_ERROR;

@@ -12,10 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <unicode/datefmt.h>
+#include <unicode/fieldpos.h>
+#include <unicode/gregocal.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 #include <climits>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -155,6 +160,92 @@ TEST(FormatDate, FieldsAreGregorianInLocalesWithAnotherCalendar)
             EXPECT_EQ(CQxFormatDate(&fields, locale, shortStyle).c_str(), text) << locale << shortStyle;
         }
     }
+}
+
+// The date as a Gregorian calendar made for this one date gives it, in the
+// zone and locale in force now.
+std::string dateWithNewCalendar(const tm& fields, const char* locale, bool shortStyle)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::GregorianCalendar calendar(GetICULocale(locale), status);
+    EXPECT_TRUE(U_SUCCESS(status)) << locale;
+    calendar.set(fields.tm_year + 1900, fields.tm_mon, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
+    const icu::DateFormat* format = GetDateFormatter(QxDateFormat::Date, shortStyle, locale);
+    if (format == nullptr) {
+        ADD_FAILURE() << locale;
+        return "";
+    }
+    icu::UnicodeString text;
+    icu::FieldPosition position(0);
+    format->format(calendar, text, position);
+    std::string utf8;
+    text.toUTF8String(utf8);
+    return utf8;
+}
+
+void useDefaultZone(const char16_t* zone)
+{
+    icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(icu::UnicodeString(zone)));
+}
+
+// The thread keeps one calendar per locale name for all its dates: whatever
+// came before (an era, a rolled-over field, another default zone or default
+// locale), each date must read as with a calendar made for it alone.
+TEST(FormatDate, ReusedCalendarAgreesWithANewOneForEveryDate)
+{
+    QX_SKIP_UNLESS_ICU(72);
+    struct Step {
+        const char16_t* zone;  // the default zone from this step on; null: unchanged
+        const char* locale;
+        tm fields;
+        const char* longText;  // what the long style must show; null: not fixed here
+    };
+    tm beforeChrist = dateFields(-500, 3, 15);  // year 501 BC
+    tm secondsOver = dateFields(2024, 12, 31, 23, 59, 61);
+    const Step steps[] = {
+        {nullptr, "en_US", dateFields(2024, 1, 5), "January 5, 2024"},
+        {nullptr, "en_US", beforeChrist, nullptr},
+        {nullptr, "en_US", dateFields(2024, 1, 5), "January 5, 2024"},  // not in the era before Christ
+        {nullptr, "en_US", dateFields(2024, 1, 32), "February 1, 2024"},
+        {nullptr, "en_US", secondsOver, "January 1, 2025"},
+        {nullptr, "en_US", dateFields(2024, 3, 10, 2, 30, 0), "March 10, 2024"},  // in the skipped hour
+        // Samoa skipped 30 December 2011; New York did not.
+        {u"Pacific/Apia", "en_US", dateFields(2011, 12, 30, 12, 0, 0), "December 31, 2011"},
+        {u"America/New_York", "en_US", dateFields(2011, 12, 30, 12, 0, 0), "December 30, 2011"},
+        {u"Pacific/Apia", "en_US", dateFields(2011, 12, 30, 12, 0, 0), "December 31, 2011"},
+        {u"America/New_York", "en_US@timezone=Pacific/Apia", dateFields(2011, 12, 30, 12, 0, 0), "December 31, 2011"},
+        {nullptr, "en_US@timezone=Pacific/Apia", dateFields(2011, 12, 29, 12, 0, 0), "December 29, 2011"},
+        {nullptr, "th_TH", beforeChrist, nullptr},
+        {nullptr, "th_TH", dateFields(2024, 1, 5), nullptr},
+        {nullptr, "ar_SA", dateFields(2024, 1, 5), nullptr},
+        {nullptr, "ja_JP@calendar=japanese", beforeChrist, nullptr},
+        {nullptr, "ja_JP@calendar=japanese", dateFields(1989, 1, 7), nullptr},
+        {nullptr, "de_DE", dateFields(2024, 2, 29, 24, 0, 0), "1. M\u00E4rz 2024"},
+        {nullptr, "", dateFields(2024, 1, 5), nullptr},
+    };
+    for (const Step& step : steps) {
+        if (step.zone != nullptr) {
+            useDefaultZone(step.zone);
+        }
+        for (bool shortStyle : {false, true}) {
+            tm fields = step.fields;
+            const std::string text = CQxFormatDate(&fields, step.locale, shortStyle).c_str();
+            EXPECT_EQ(text, dateWithNewCalendar(step.fields, step.locale, shortStyle)) << step.locale << shortStyle;
+            if (!shortStyle && step.longText != nullptr) {
+                EXPECT_EQ(text, step.longText) << step.locale;
+            }
+        }
+    }
+    // The empty name follows ICU's default locale from one date to the next.
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale before = icu::Locale::getDefault();
+    for (const char* locale : {"de_DE", "ar_EG", "en_US"}) {
+        icu::Locale::setDefault(icu::Locale(locale), status);
+        tm fields = dateFields(2024, 1, 5);
+        EXPECT_EQ(CQxFormatDate(&fields, "", false).c_str(), dateWithNewCalendar(fields, "", false)) << locale;
+    }
+    icu::Locale::setDefault(before, status);
+    useDefaultZone(u"America/New_York");
 }
 
 TEST(FormatDate, BuddhistYearInThaiOfIcu72)

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <unicode/unistr.h>
+#include <unicode/ustring.h>
 #include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 #include <cstddef>
 #include <cstring>
@@ -118,6 +120,75 @@ TEST(FormattedResult, MixedWidthsAgreeWithReference)
             EXPECT_EQ(guarded.holder.c_str(), referenceCut(text)) << lead;
         }
     }
+}
+
+// ICU's conversion of the whole text with U+FFFD for unpaired surrogates,
+// then the holder's cut: what store() must give whichever route it takes.
+struct IcuStored {
+    int size;
+    std::string kept;
+};
+IcuStored icuStored(const icu::UnicodeString& text)
+{
+    std::string full(4 * static_cast<size_t>(text.length()) + 1, '\0');
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strToUTF8WithSub(&full[0], static_cast<int32_t>(full.size()), &length, text.getBuffer(), text.length(), 0xFFFD,
+                       nullptr, &status);
+    EXPECT_TRUE(U_SUCCESS(status));
+    full.resize(static_cast<size_t>(length));
+    size_t keep = full.size();
+    if (keep > 255) {
+        keep = 255;
+        while (keep > 0 && U8_IS_TRAIL(static_cast<uint8_t>(full[keep]))) {
+            --keep;
+        }
+    }
+    return {length, full.substr(0, keep)};
+}
+
+TEST(FormattedResult, EveryLengthAndPositionAgreesWithIcusConversion)
+{
+    // An ASCII text that fits is copied unit by unit, any other goes to ICU's
+    // conversion: a wider character or an unpaired surrogate sits at every
+    // position of every short length, and the lengths around the array's size
+    // end with one.
+    const std::u16string odd[] = {u"\u00E9", u"\u0663", u"\u202F", u"\u65E5", u"\U0001F600",
+                                  std::u16string(1, char16_t(0xD83D)), std::u16string(1, char16_t(0xDE00)),
+                                  std::u16string{char16_t(0xDE00), char16_t(0xD83D)}};
+    for (int length = 0; length <= 70; ++length) {
+        for (const std::u16string& unit : odd) {
+            for (int at = 0; at <= length; ++at) {
+                std::u16string units(static_cast<size_t>(length), u'7');
+                units.insert(static_cast<size_t>(at), unit);
+                const icu::UnicodeString text(units.data(), static_cast<int32_t>(units.size()));
+                const IcuStored expected = icuStored(text);
+                Guarded guarded;
+                qx::FormattedResultAccess::store(guarded.holder, text);
+                ASSERT_TRUE(guarded.intact());
+                EXPECT_EQ(guarded.holder.size(), expected.size) << length << " at " << at;
+                EXPECT_EQ(guarded.holder.c_str(), expected.kept) << length << " at " << at;
+            }
+        }
+    }
+    for (int length = 240; length <= 270; ++length) {
+        for (const std::u16string& unit : odd) {
+            const std::u16string units = std::u16string(static_cast<size_t>(length), u'7') + unit;
+            const icu::UnicodeString text(units.data(), static_cast<int32_t>(units.size()));
+            const IcuStored expected = icuStored(text);
+            Guarded guarded;
+            qx::FormattedResultAccess::store(guarded.holder, text);
+            ASSERT_TRUE(guarded.intact());
+            EXPECT_EQ(guarded.holder.size(), expected.size) << length;
+            EXPECT_EQ(guarded.holder.c_str(), expected.kept) << length;
+        }
+    }
+    Guarded bogus;
+    icu::UnicodeString none;
+    none.setToBogus();
+    qx::FormattedResultAccess::store(bogus.holder, none);
+    EXPECT_EQ(bogus.holder.size(), 0);
+    EXPECT_STREQ(bogus.holder.c_str(), "");
 }
 
 TEST(FormattedResult, UnpairedSurrogateBecomesReplacementCharacter)
