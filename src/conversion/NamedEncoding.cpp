@@ -73,17 +73,23 @@ private:
 // cannot take directly to that route itself. Its UTF-8 converter stops at an
 // ill-formed sequence, and such a text, like one whose result does not fit,
 // takes the pivot route, which substitutes as ICU's UTF-8 functions do. Longer
-// texts, and latin1 and ASCII (whose pivot route costs less than the direct
-// call's set-up), stay on the pivot route.
+// texts take the direct call too when their result fits the inline array for
+// sure: at most two bytes a character never take more bytes than the UTF-8
+// (a pure double-byte encoding may still overflow on ASCII, and falls back).
+// Latin1 and ASCII, whose pivot route costs less than the direct call's
+// set-up, stay on the pivot route.
 constexpr size_t kDirectLimit = 256;
 
-bool convertsDirectly(UConverterType type)
+bool takesDirectCall(UConverter* converter, size_t bytes)
 {
-    switch (type) {
+    if (bytes > kEncodedLimit) {
+        return false;
+    }
+    switch (ucnv_getType(converter)) {
     case UCNV_SBCS:
     case UCNV_DBCS:
     case UCNV_MBCS:
-        return true;
+        return bytes <= kDirectLimit || ucnv_getMaxCharSize(converter) <= 2;
     default:
         return false;
     }
@@ -154,7 +160,7 @@ const char* CQxFromUTF8::set(const char* utf8)
     if (!Access::open(*this, utf8, bytes) || m_converter == nullptr) {
         return nullptr;
     }
-    if (bytes <= kDirectLimit && convertsDirectly(ucnv_getType(m_converter))) {
+    if (takesDirectCall(m_converter, bytes)) {
         const int length = convertDirectly(m_converter, utf8, bytes, m_inline, kEncodedLimit);
         if (length >= 0) {
             return Access::reserve(*this, static_cast<size_t>(length), kEncodedLimit);

@@ -35,7 +35,7 @@ std::vector<std::string> texts()
     // formed and with an ill-formed byte at the start, the middle or the end.
     const std::string mix = "Gr\xC3\xBC\xC3\x9F" "e caf\xC3\xA9 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
                             "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x98\x80 text ";
-    for (size_t length : {16, 63, 64, 65, 1000, 4096, 8000, 13000}) {
+    for (size_t length : {16, 63, 64, 65, 255, 256, 257, 1000, 2047, 3000, 4096, 8000, 13000}) {
         std::string text;
         while (text.size() < length) {
             text += mix;
@@ -125,12 +125,16 @@ TEST(FastPathRoute, Utf16ToUtf8MatchesIcu)
     }
 }
 
-// Short well-formed texts into the table-driven encodings take ICU's direct
-// conversion from UTF-8; everything else, the UTF-16 pivot.
+// Well-formed texts into the table-driven encodings take ICU's direct
+// conversion from UTF-8 (short ones always, longer ones where at most two
+// bytes a character fit the inline array for sure); everything else, and a
+// direct result that overflows (the pure double-byte ibm-16684 on ASCII), the
+// UTF-16 pivot.
 TEST(FastPathRoute, NamedEncodingsMatchIcu)
 {
     for (const char* encoding : {"latin1", "Shift_JIS", "UTF-16BE", "EUC-JP", "Big5", "GB18030", "EUC-KR",
-                                 "windows-1252", "ISO-8859-7", "KOI8-R", "ibm-1047,swaplfnl", "US-ASCII"}) {
+                                 "windows-1252", "ISO-8859-7", "KOI8-R", "ibm-1047,swaplfnl", "US-ASCII",
+                                 "ibm-16684_P110-2003"}) {
         UErrorCode openStatus = U_ZERO_ERROR;
         UConverter* converter = ucnv_open(encoding, &openStatus);
         ASSERT_TRUE(U_SUCCESS(openStatus));
