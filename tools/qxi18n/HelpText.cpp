@@ -19,7 +19,9 @@ const OptionHelp kConvertOptions[] = {
      "write ENCODING (default: the locale's encoding); a suffix //TRANSLIT writes what ENCODING lacks as its "
      "nearest equivalent (\"EUR\" for the euro sign, \"?\" when there is none), //IGNORE drops it"},
     {'c', nullptr, kNone, nullptr, "drop input that is invalid or cannot be converted instead of stopping"},
-    {'o', "output", kValue, "FILE", "write to FILE instead of standard output"},
+    {'o', "output", kValue, "FILE",
+     "write to FILE instead of standard output: to a new file beside it, which takes FILE's place (and "
+     "permissions) only when everything converted"},
     {'l', "list", kNone, nullptr, "list the encodings that can be named, one a line, and exit"},
     {0, nullptr, kNone, nullptr, nullptr}};
 
@@ -132,7 +134,10 @@ const CommandHelp kConvertHelp = {
     "Input that is invalid in its encoding, or a character that the output encoding cannot represent, "
     "stops the conversion with a message that gives the byte position in that input and exit status 1; "
     "what came before it is written. With -c or //IGNORE such input is dropped, and with //TRANSLIT a "
-    "character is transliterated first.",
+    "character is transliterated first.\n"
+    "An output that is one of the inputs (-o FILE FILE, or FILE >> FILE) is refused before anything is written, "
+    "with exit status 1. With -o, FILE is left as it was when the conversion stops or fails (iconv leaves "
+    "what came before the stop).",
     kConvertOptions,
     "$ printf 'caf\xC3\xA9\\n' | qxi18n convert -t UTF-16 | od -An -tx1\n"
     " ff fe 63 00 61 00 66 00 e9 00 0a 00\n"
@@ -216,7 +221,10 @@ const CommandHelp kGrepHelp = {
     "Bytes that are not well-formed UTF-8 never match a character, and a match never crosses them.\n"
     "A file that holds a zero byte, or a selected line that is not valid UTF-8, is binary: grep then stops "
     "printing its lines and says \"binary file matches\" on standard error, unless -a. A match that exceeds "
-    "PCRE2's resource limits is an error.",
+    "PCRE2's resource limits is an error.\n"
+    "An input that is the regular file standard output writes (grep PATTERN FILE >> FILE) is not searched, "
+    "as grep does not search it: \"input file is also the output\", and exit status 2. It is searched "
+    "with -c, -l, -L, -q and -m 1, which cannot read back what they write.",
     kGrepOptions,
     "$ printf 'caf\xC3\xA9 cr\xC3\xA8me\\nt\xC3\xA9\\nna\xC3\xAFve caf\xC3\xA9\\n' | qxi18n grep -n 'caf\\w'\n"
     "1:caf\xC3\xA9 cr\xC3\xA8me\n3:na\xC3\xAFve caf\xC3\xA9\n$ printf 'x=12, y=345\\n' | qxi18n grep -o '\\d+'\n12\n345"};
@@ -292,7 +300,7 @@ const CommandHelp* const kCommands[] = {
 const Entry kExitStatus[] = {
     {"0", "success: a line selected, texts equal, everything converted"},
     {"1", "a negative answer: no line selected, texts not equal, a variable or symbol missing, or a conversion "
-          "stopped by invalid input"},
+          "stopped by invalid input or refused because its output is one of its inputs"},
     {"2", "bad usage, input that cannot be read or used, or an error writing the output"},
     {nullptr, nullptr}};
 

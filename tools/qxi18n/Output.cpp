@@ -3,9 +3,13 @@
 #include "Command.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qx::tool {
@@ -14,6 +18,41 @@ namespace {
 
 // The errno of the first failed write.
 int writeErrno = 0;
+
+// The file that replaces its target when the command succeeds. The path of
+// the new file is kept in a plain array for the signal handler.
+struct Replacement {
+    char temporary[PATH_MAX + 32] = "";
+    std::string target;
+    volatile sig_atomic_t pending = 0;
+};
+Replacement replacement;
+
+constexpr int kCleanUpSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ};
+
+extern "C" void removeTemporary(int signal)
+{
+    if (replacement.pending != 0) {
+        unlink(replacement.temporary);
+    }
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+void handleSignals()
+{
+    for (const int number : kCleanUpSignals) {
+        struct sigaction previous;
+        // A signal the caller ignores (nohup) stays ignored.
+        if (sigaction(number, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
+            struct sigaction action;
+            memset(&action, 0, sizeof action);
+            action.sa_handler = removeTemporary;
+            sigemptyset(&action.sa_mask);
+            sigaction(number, &action, nullptr);
+        }
+    }
+}
 
 // Makes the descriptor standard output.
 bool becomeOutput(int fd)
@@ -27,6 +66,12 @@ bool becomeOutput(int fd)
         return moved;
     }
     return true;
+}
+
+std::string directoryOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
@@ -63,6 +108,58 @@ bool redirectOutput(const char* path)
     return true;
 }
 
+bool replaceOutput(const char* path)
+{
+    // A link is followed: the file it names is replaced, not the link.
+    std::string target = path;
+    struct stat status;
+    if (lstat(path, &status) == 0 && S_ISLNK(status.st_mode)) {
+        char* resolved = realpath(path, nullptr);
+        if (resolved == nullptr) {
+            return redirectOutput(path);  // a dangling link: written through, as open(2) does
+        }
+        target = resolved;
+        free(resolved);
+    }
+    const bool exists = stat(target.c_str(), &status) == 0;
+    if (exists && !S_ISREG(status.st_mode)) {
+        return redirectOutput(path);
+    }
+    const std::string name = directoryOf(target) + "/.qxi18n-XXXXXX";
+    if (name.size() >= sizeof replacement.temporary) {
+        error("%s: %s", path, errorText(ENAMETOOLONG));
+        return false;
+    }
+    memcpy(replacement.temporary, name.c_str(), name.size() + 1);
+    handleSignals();
+    const int fd = mkostemp(replacement.temporary, O_CLOEXEC);
+    if (fd < 0) {
+        error("%s: %s", path, errorText(errno));
+        return false;
+    }
+    replacement.pending = 1;
+    replacement.target = target;
+    // The new file gets the permissions (and, where allowed, the owner) of the
+    // file it replaces, or those a newly created file would get.
+    if (exists) {
+        if (fchown(fd, status.st_uid, status.st_gid) != 0) {
+            // Only the owner may differ then; the permissions still hold.
+        }
+        fchmod(fd, status.st_mode & 07777);
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
+    if (!becomeOutput(fd)) {
+        error("%s: %s", path, errorText(errno));
+        replacement.pending = 0;
+        unlink(replacement.temporary);
+        return false;
+    }
+    return true;
+}
+
 int finishOutput(int status)
 {
     // A stream error, or one that shows only when the last buffer is written or
@@ -74,6 +171,16 @@ int finishOutput(int status)
     if (!closed || failed) {
         error("write error: %s", number != 0 ? errorText(number) : "the output could not be written");
         status = kTrouble;
+    }
+    if (replacement.pending != 0) {
+        if (status == kSuccess && rename(replacement.temporary, replacement.target.c_str()) != 0) {
+            error("%s: %s", replacement.target.c_str(), errorText(errno));
+            status = kTrouble;
+        }
+        if (status != kSuccess) {
+            unlink(replacement.temporary);
+        }
+        replacement.pending = 0;
     }
     return status;
 }

@@ -25,8 +25,16 @@ bool outputFailed();
 // its inputs first may so write over one of them). False after a message.
 bool redirectOutput(const char* path);
 
-// Flushes and closes standard output. Returns `status`, or 2 after
-// reporting a write error.
+// Makes a new file beside `path` standard output, which replaces `path`
+// (keeping its permissions) only when the command succeeds; the new file is
+// removed when it fails, or when a signal ends it. A path that names no
+// regular file (a device, a pipe) is written as redirectOutput writes it.
+// False after a message, nothing changed.
+bool replaceOutput(const char* path);
+
+// Flushes and closes standard output, and puts a replacing output file in
+// place when `status` is success. Returns `status`, or 2 after reporting a
+// write error.
 int finishOutput(int status);
 
 }  // namespace qx::tool

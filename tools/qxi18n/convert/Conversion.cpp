@@ -13,8 +13,10 @@ namespace qx::tool {
 namespace {
 
 constexpr size_t kBlock = 1 << 18;
-// A piece of a batch converted on one thread; a batch is a piece per thread.
+// A batch is a piece of this size per thread; no piece is smaller than the
+// minimum, so that a small batch is one piece.
 constexpr size_t kPiece = 1 << 19;
+constexpr size_t kMinimumPiece = 1 << 16;
 
 }  // namespace
 
@@ -89,6 +91,7 @@ bool Conversion::writeOut(const std::string& bytes)
 Outcome Conversion::report(const Step& step, uint64_t base, UConverter* startState, const char* data, size_t size,
                            bool flush)
 {
+    const unsigned long long at = base + stepPosition(step, startState, data, size, flush);
     switch (step.kind) {
     case Step::Done:
         return Outcome::Done;
@@ -96,15 +99,12 @@ Outcome Conversion::report(const Step& step, uint64_t base, UConverter* startSta
         error("%s: incomplete character or shift sequence at end of input", m_label.c_str());
         break;
     case Step::Invalid:
-        error("%s: illegal input sequence at position %llu", m_label.c_str(),
-              static_cast<unsigned long long>(base + step.invalidAt));
+        error("%s: illegal input sequence at position %llu", m_label.c_str(), at);
         break;
-    case Step::Unmappable: {
-        const size_t at = startState != nullptr ? positionOfUnit(startState, data, size, flush, step.unit) : 0;
+    case Step::Unmappable:
         error("%s: cannot convert U+%04X at position %llu to %s", m_label.c_str(),
-              static_cast<unsigned>(step.codePoint), static_cast<unsigned long long>(base + at), m_to.name.c_str());
+              static_cast<unsigned>(step.codePoint), at, m_to.name.c_str());
         break;
-    }
     }
     return Outcome::Stopped;
 }
@@ -115,13 +115,25 @@ Outcome Conversion::convert(InputFile& input)
     ucnv_resetToUnicode(m_from.get());
     ucnv_resetFromUnicode(m_toConverter.get());
     m_bomPending = !m_bom.empty();
+    // The first block shows a byte-order mark. Where the input may be cut,
+    // it is filled (unless the input ends first), to show whether the input
+    // is large enough for pieces; otherwise what comes is converted as it
+    // comes.
+    const bool cuttable = !m_to.translit && parallelTarget(ucnv_getType(m_toConverter.get())) &&
+                          Parallel::availableThreads() > 1;
     std::vector<char> first(kBlock);
-    const ssize_t got = input.read(first.data(), first.size());
-    if (got < 0) {
-        reportReadError(input, errno);
-        return Outcome::Trouble;
-    }
-    first.resize(static_cast<size_t>(got));
+    size_t size = 0;
+    bool ended = false;
+    do {
+        const ssize_t got = input.read(first.data() + size, first.size() - size);
+        if (got < 0) {
+            reportReadError(input, errno);
+            return Outcome::Trouble;
+        }
+        size += static_cast<size_t>(got);
+        ended = got == 0;
+    } while (cuttable && !ended && size < first.size());
+    first.resize(size);
     UConverter* from = m_from.get();
     ConverterPtr littleEndian;
     if (m_fromMarked16 || m_fromMarked32) {
@@ -137,21 +149,23 @@ Outcome Conversion::convert(InputFile& input)
             from = littleEndian.get();
         }
     }
-    if (!m_to.translit && parallelSource(ucnv_getType(from)) && parallelTarget(ucnv_getType(m_toConverter.get())) &&
-        Parallel::availableThreads() > 1) {
+    // A small input is never cut.
+    if (cuttable && first.size() == kBlock && sourceCuts(ucnv_getType(from)) != SourceCuts::None) {
         return convertInParallel(input, from, std::move(first));
     }
-    return convertInOrder(input, from, first.data(), first.size());
+    return convertInOrder(input, from, first.data(), first.size(), 0, ended);
 }
 
-Outcome Conversion::convertInOrder(InputFile& input, UConverter* from, const char* first, size_t firstSize)
+Outcome Conversion::convertInOrder(InputFile& input, UConverter* from, const char* first, size_t firstSize,
+                                   uint64_t base, bool ended)
 {
     std::vector<char> block(first, first + firstSize);
     StretchBuffers buffers(kBlock);
     std::string out;
-    uint64_t base = 0;
     for (bool initial = true;; initial = false) {
-        if (!initial) {
+        if (!initial && ended) {
+            block.clear();
+        } else if (!initial) {
             block.resize(kBlock);
             const ssize_t got = input.read(block.data(), block.size());
             if (got < 0) {
@@ -180,8 +194,13 @@ Outcome Conversion::convertInOrder(InputFile& input, UConverter* from, const cha
     }
 }
 
-// Pieces of a batch convert on several threads, each with converters of its
-// own reset at the piece's first character; the outputs are written in order.
+// Batches of the input are cut into pieces, at clean places, that convert on
+// several threads, each with converters of its own reset at the piece's
+// start; the outputs are written in order. A batch ends at a clean place too,
+// and the next one starts there. Where a piece ends with input held back (a
+// place the rules took for clean was not), or a batch holds no clean place,
+// the rest converts in order from the last clean place, so that the result
+// is always that of one stream.
 Outcome Conversion::convertInParallel(InputFile& input, UConverter* from, std::vector<char> pending)
 {
     if (!m_threads) {
@@ -200,24 +219,23 @@ Outcome Conversion::convertInParallel(InputFile& input, UConverter* from, std::v
         }
     }
     const size_t workers = m_threads->size();
-    const UConverterType type = ucnv_getType(from);
+    const size_t batchSize = workers * kPiece;
+    const SourceCuts cuts = sourceCuts(ucnv_getType(from));
     struct Piece {
         size_t begin;
         size_t end;
         bool flush;
-        std::string out;
-        Step step;
+        ConvertedPiece converted;
     };
     std::vector<Piece> pieces;
     std::vector<char> batch = std::move(pending);
     uint64_t base = 0;
-    bool eof = batch.empty();
+    bool eof = false;
     for (;;) {
-        // Fill the batch, then cut it after its last whole character.
         size_t size = batch.size();
-        batch.resize(workers * kPiece + 8);
-        while (!eof && size < workers * kPiece) {
-            const ssize_t got = input.read(batch.data() + size, workers * kPiece - size);
+        batch.resize(batchSize);
+        while (!eof && size < batchSize) {
+            const ssize_t got = input.read(batch.data() + size, batchSize - size);
             if (got < 0) {
                 reportReadError(input, errno);
                 return Outcome::Trouble;
@@ -225,11 +243,14 @@ Outcome Conversion::convertInParallel(InputFile& input, UConverter* from, std::v
             eof = got == 0;
             size += static_cast<size_t>(got);
         }
-        const size_t whole = eof ? size : characterStart(type, batch.data(), size - 1);
-        const std::vector<size_t> ends = Parallel::cut(whole, workers, [&](size_t at) {
-            const size_t start = characterStart(type, batch.data(), at);
-            return start > 0 ? start : whole;
-        });
+        batch.resize(size);
+        const size_t whole = eof ? size : cutAtOrBefore(cuts, batch.data(), size);
+        if (whole == 0 && !eof) {
+            return convertInOrder(input, from, batch.data(), size, base, false);
+        }
+        const size_t parts = std::max<size_t>(1, std::min(workers, whole / kMinimumPiece));
+        const std::vector<size_t> ends = Parallel::cut(
+            whole, parts, [&](size_t at) { return cutAtOrAfter(cuts, batch.data(), at, whole); });
         pieces.assign(ends.size(), Piece());
         for (size_t i = 0; i < ends.size(); ++i) {
             pieces[i].begin = i == 0 ? 0 : ends[i - 1];
@@ -237,47 +258,47 @@ Outcome Conversion::convertInParallel(InputFile& input, UConverter* from, std::v
             pieces[i].flush = eof && i + 1 == ends.size();
         }
         Outcome outcome = Outcome::Done;
+        size_t restart = whole;  // where the input goes on in order, when a piece was not clean
         m_threads->run(
             pieces.size(),
             [&](size_t index, size_t thread) {
                 Piece& piece = pieces[index];
                 ThreadConverters& converters = *m_threadConverters[thread];
-                ucnv_resetToUnicode(converters.from.get());
-                ucnv_resetFromUnicode(converters.to.get());
-                piece.step = convertStretch(converters.from.get(), converters.to.get(), batch.data() + piece.begin,
-                                            piece.end - piece.begin, piece.flush, m_keep, converters.buffers,
-                                            piece.out);
-                // Bytes of a character left unfinished where the next piece
-                // starts a new one are an invalid sequence.
-                UErrorCode status = U_ZERO_ERROR;
-                const int32_t unfinished = ucnv_toUCountPending(converters.from.get(), &status);
-                if (piece.step.kind == Step::Done && !piece.flush && !m_drop && U_SUCCESS(status) && unfinished > 0) {
-                    piece.step.kind = Step::Invalid;
-                    piece.step.invalidAt = piece.end - piece.begin - static_cast<size_t>(unfinished);
-                }
+                convertPiece(converters.from.get(), converters.to.get(), batch.data() + piece.begin,
+                             piece.end - piece.begin, piece.flush, m_keep, converters.buffers, piece.converted);
             },
             [&](size_t index) {
                 Piece& piece = pieces[index];
-                if (!writeOut(piece.out)) {
+                if (piece.converted.step.kind == Step::Done && !piece.converted.clean) {
+                    restart = piece.begin;
+                    return false;
+                }
+                if (!writeOut(piece.converted.out)) {
                     outcome = Outcome::Trouble;
                     return false;
                 }
-                if (piece.step.kind != Step::Done) {
-                    ConverterPtr fresh = cloneConverter(from);
-                    ucnv_resetToUnicode(fresh.get());
-                    outcome = report(piece.step, base + piece.begin, fresh.get(), batch.data() + piece.begin,
-                                     piece.end - piece.begin, piece.flush);
+                if (piece.converted.step.kind != Step::Done) {
+                    ConverterPtr startState = cloneConverter(from);
+                    ucnv_resetToUnicode(startState.get());
+                    outcome = report(piece.converted.step, base + piece.begin, startState.get(),
+                                     batch.data() + piece.begin, piece.end - piece.begin, piece.flush);
                     return false;
                 }
                 return true;
             });
-        if (outcome != Outcome::Done || eof) {
+        if (outcome != Outcome::Done) {
             return outcome;
         }
+        if (restart < whole) {
+            ucnv_resetToUnicode(from);
+            ucnv_resetFromUnicode(m_toConverter.get());
+            return convertInOrder(input, from, batch.data() + restart, size - restart, base + restart, eof);
+        }
+        if (eof) {
+            return Outcome::Done;
+        }
         base += whole;
-        std::vector<char> rest(batch.begin() + static_cast<std::ptrdiff_t>(whole),
-                               batch.begin() + static_cast<std::ptrdiff_t>(size));
-        batch.swap(rest);
+        batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(whole));
         if (outputFailed()) {
             return Outcome::Trouble;
         }

@@ -2,7 +2,9 @@
 // converters (the library converts whole texts only), read in blocks so that
 // memory stays bounded whatever the line length; converter state, a
 // byte-order mark included, carries across blocks. Large inputs in encodings
-// without such state are cut into pieces that convert side by side.
+// without such state are cut, where the decoder's state is known to be clean
+// (Cuts.h), into pieces that convert side by side and give what one stream
+// gives.
 #pragma once
 
 #include "Parallel.h"
@@ -40,7 +42,11 @@ public:
 
 private:
     void setToCallback(UConverter* converter);
-    Outcome convertInOrder(InputFile& input, UConverter* from, const char* first, size_t firstSize);
+    // Converts the bytes `first` that were read ahead, which start at offset
+    // `base` at a clean place, and the rest of the input, unless `ended`
+    // (the input is known to end after them).
+    Outcome convertInOrder(InputFile& input, UConverter* from, const char* first, size_t firstSize, uint64_t base,
+                           bool ended);
     Outcome convertInParallel(InputFile& input, UConverter* from, std::vector<char> pending);
     // Writes converted bytes, after the byte-order mark when they are the first.
     bool writeOut(const std::string& bytes);

@@ -1,6 +1,7 @@
 // qxi18n convert: text from one encoding to another, like iconv. The options
 // make a Conversion, which converts each input in turn to the output.
 #include "Command.h"
+#include "FileId.h"
 #include "Input.h"
 #include "convert/Conversion.h"
 
@@ -10,6 +11,8 @@
 
 #include <cstring>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace qx::tool {
 namespace {
@@ -33,6 +36,22 @@ int listEncodings()
         out += '\n';
     }
     return write(out) ? kSuccess : kTrouble;
+}
+
+// Refuses an output that is one of the inputs: written to, it would be read
+// back (>>) or lost (-o) before its conversion. False after the message.
+bool outputIsNoInput(const char* output, const std::vector<const char*>& names)
+{
+    const FileId target = output != nullptr ? FileId::ofPath(output) : FileId::ofDescriptor(STDOUT_FILENO);
+    for (const char* name : names) {
+        const bool standardInput = strcmp(name, "-") == 0;
+        const FileId input = standardInput ? FileId::ofDescriptor(STDIN_FILENO) : FileId::ofPath(name);
+        if (input.sameFile(target)) {
+            error("%s: input file is also the output", standardInput ? "(standard input)" : name);
+            return false;
+        }
+    }
+    return true;
 }
 
 int runConvert(const CommandHelp& help, int argc, char** argv)
@@ -63,11 +82,16 @@ int runConvert(const CommandHelp& help, int argc, char** argv)
     if (!conversion.open()) {
         return kTrouble;
     }
-    if (output != nullptr && !redirectOutput(output)) {
+    const std::vector<const char*> names = inputNames(options.operands());
+    if (!outputIsNoInput(output, names)) {
+        return kNegative;
+    }
+    // The output file takes the place of FILE only when everything converted.
+    if (output != nullptr && !replaceOutput(output)) {
         return kTrouble;
     }
     int status = kSuccess;
-    for (const char* name : inputNames(options.operands())) {
+    for (const char* name : names) {
         InputFile input;
         if (!openInput(input, name, InputFile::Mode::Raw)) {
             status = kTrouble;

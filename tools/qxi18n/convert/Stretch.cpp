@@ -61,6 +61,11 @@ Step convertStretch(UConverter* from, UConverter* to, const char* data, size_t s
     }
 }
 
+namespace {
+
+// The input offset of unit `unit` of a stretch, found by converting the
+// stretch again from the state it started in, with offsets. A unit of a
+// character begun before the stretch counts as 0.
 size_t positionOfUnit(UConverter* startState, const char* data, size_t size, bool flush, size_t unit)
 {
     std::vector<UChar> units(2 * size + 64);
@@ -72,6 +77,33 @@ size_t positionOfUnit(UConverter* startState, const char* data, size_t size, boo
                    &status);
     const size_t produced = static_cast<size_t>(target - units.data());
     return unit < produced && offsets[unit] >= 0 ? static_cast<size_t>(offsets[unit]) : 0;
+}
+
+}  // namespace
+
+size_t stepPosition(const Step& step, UConverter* startState, const char* data, size_t size, bool flush)
+{
+    switch (step.kind) {
+    case Step::Invalid:
+        return step.invalidAt;
+    case Step::Unmappable:
+        return startState != nullptr ? positionOfUnit(startState, data, size, flush, step.unit) : 0;
+    default:
+        return 0;
+    }
+}
+
+void convertPiece(UConverter* from, UConverter* to, const char* data, size_t size, bool flush, const Repertoire* keep,
+                  StretchBuffers& buffers, ConvertedPiece& piece)
+{
+    ucnv_resetToUnicode(from);
+    ucnv_resetFromUnicode(to);
+    piece.out.clear();
+    piece.step = convertStretch(from, to, data, size, flush, keep, buffers, piece.out);
+    UErrorCode fromStatus = U_ZERO_ERROR;
+    UErrorCode toStatus = U_ZERO_ERROR;
+    piece.clean = flush || (ucnv_toUCountPending(from, &fromStatus) == 0 && ucnv_fromUCountPending(to, &toStatus) == 0 &&
+                            U_SUCCESS(fromStatus) && U_SUCCESS(toStatus));
 }
 
 }  // namespace qx::tool

@@ -34,9 +34,24 @@ struct StretchBuffers {
 Step convertStretch(UConverter* from, UConverter* to, const char* data, size_t size, bool flush, const Repertoire* keep,
                     StretchBuffers& buffers, std::string& out);
 
-// The input offset of unit `unit` of a stretch, found by converting the
-// stretch again from the state it started in (`startState`, used up), with
-// offsets. A unit of a character begun before the stretch counts as 0.
-size_t positionOfUnit(UConverter* startState, const char* data, size_t size, bool flush, size_t unit);
+// The input offset in the stretch of what a step that stopped stopped at:
+// the invalid bytes, or the character the target lacks, found by converting
+// the stretch again from the state it started in (`startState`, used up).
+size_t stepPosition(const Step& step, UConverter* startState, const char* data, size_t size, bool flush);
+
+// What converting a piece of input gave.
+struct ConvertedPiece {
+    std::string out;
+    Step step;
+    // After a piece that does not end the input: the converters held
+    // nothing back, so that the next piece converts from reset converters
+    // as it would after this one.
+    bool clean = true;
+};
+
+// Converts a piece of input that starts where the decoder's state is clean
+// (Cuts.h), with both converters reset first.
+void convertPiece(UConverter* from, UConverter* to, const char* data, size_t size, bool flush, const Repertoire* keep,
+                  StretchBuffers& buffers, ConvertedPiece& piece);
 
 }  // namespace qx::tool

@@ -19,8 +19,8 @@ constexpr size_t kPieceworkSize = 1 << 20;
 
 }  // namespace
 
-FileSearch::FileSearch(const GrepSettings& settings, const SearchPatterns& patterns, size_t threads)
-    : m_settings(settings), m_patterns(patterns), m_selector(settings, m_patterns)
+FileSearch::FileSearch(const GrepSettings& settings, const SearchPatterns& patterns, size_t threads, FileId output)
+    : m_settings(settings), m_patterns(patterns), m_output(output), m_selector(settings, m_patterns)
 {
     if (threads > 1) {
         m_threadSelectors.resize(threads);
@@ -118,7 +118,7 @@ void FileSearch::searchInPieces(char* begin, char* end)
         size_t begin;
         size_t end;
         unsigned long long firstLine;  // lines before the piece
-        PieceResult result;
+        SearchedPiece result;
     };
     std::vector<Piece> pieces(ends.size());
     unsigned long long line = m_selector.lineNumber();
@@ -153,6 +153,13 @@ void FileSearch::searchInPieces(char* begin, char* end)
 
 bool FileSearch::searchInput(InputFile& input, const std::string& label)
 {
+    if (m_settings.mayReadItsOutput() && input.fileId().sameFile(m_output)) {
+        if (!m_settings.noMessages) {
+            error("%s: input file is also the output", label.c_str());
+        }
+        m_error = true;
+        return true;
+    }
     LineSelector& selector = m_selector;
     m_label = label;
     selector.begin(label, m_showNames, 0, true);

@@ -5,6 +5,7 @@
 // written in order.
 #pragma once
 
+#include "FileId.h"
 #include "Parallel.h"
 #include "grep/LineSelector.h"
 
@@ -19,7 +20,8 @@ class InputFile;
 class FileSearch {
 public:
     // Searches with `threads` threads for large blocks (1: on this one only).
-    FileSearch(const GrepSettings& settings, const SearchPatterns& patterns, size_t threads);
+    // `output` is the regular file that standard output writes, if any.
+    FileSearch(const GrepSettings& settings, const SearchPatterns& patterns, size_t threads, FileId output);
 
     // Searches one operand (a file, a directory with -r, or "-"); with
     // `bareNames` the files below the operand are named without it. False
@@ -43,6 +45,7 @@ private:
 
     const GrepSettings& m_settings;
     const SearchPatterns m_patterns;
+    const FileId m_output;
     LineSelector m_selector;
     std::string m_label;  // of the file being searched
     bool m_showNames = false;

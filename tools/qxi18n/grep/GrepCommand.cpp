@@ -125,7 +125,10 @@ int runGrep(const CommandHelp& help, int argc, char** argv)
     }
     // Searches that stop at a first line, or count per file, stay on one thread.
     const bool stopsEarly = settings.quiet || settings.listMatching || settings.listNonMatching || settings.maxCount >= 0;
-    FileSearch searcher(settings, search, stopsEarly ? 1 : Parallel::availableThreads());
+    // A search that prints its lines into a regular file must not read that
+    // file: it would read what it wrote, without end.
+    const FileId output = FileId::ofDescriptor(STDOUT_FILENO);
+    FileSearch searcher(settings, search, stopsEarly ? 1 : Parallel::availableThreads(), output);
     std::vector<const char*> names(operands.begin(), operands.end());
     const bool implicitDirectory = names.empty() && settings.recursive;
     if (names.empty()) {

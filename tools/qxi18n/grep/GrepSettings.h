@@ -18,6 +18,16 @@ struct GrepSettings {
     bool text = false;             // -a
     bool color = false;            // --color
     long long maxCount = -1;       // -m; below 0: no limit
+
+    // Whether a search whose output is one of its inputs could read what it
+    // wrote, without end: it prints what it selects, not only a count or a
+    // name, and reads on after a first selected line. grep refuses such an
+    // input, as GNU grep does (which also lets -m below 0 through, with no
+    // limit: refused here).
+    bool mayReadItsOutput() const
+    {
+        return !quiet && !count && !listMatching && !listNonMatching && (maxCount < 0 || maxCount > 1);
+    }
 };
 
 }  // namespace qx::tool

@@ -57,7 +57,7 @@ void LineSelector::begin(const std::string& label, bool showNames, unsigned long
     m_message.clear();
 }
 
-void LineSelector::endPiece(PieceResult& result)
+void LineSelector::endPiece(SearchedPiece& result)
 {
     m_output.moveTo(result.out);
     result.selected = m_selected;
@@ -66,7 +66,7 @@ void LineSelector::endPiece(PieceResult& result)
     result.message = m_message;
 }
 
-void LineSelector::addPiece(PieceResult& result, unsigned long long lines)
+void LineSelector::addPiece(SearchedPiece& result, unsigned long long lines)
 {
     m_output.append(result.out);
     m_selected += result.selected;

@@ -17,7 +17,7 @@ namespace qx::tool {
 
 // What a piece searched on another thread found, taken in order by the
 // file's own selector.
-struct PieceResult {
+struct SearchedPiece {
     std::string out;
     unsigned long long selected = 0;
     bool encodingErrors = false;
@@ -53,8 +53,8 @@ public:
 
     // A piece's results, handed over to the file's selector (the output kept
     // moves with them); after addPiece the file goes on after `lines` lines.
-    void endPiece(PieceResult& result);
-    void addPiece(PieceResult& result, unsigned long long lines);
+    void endPiece(SearchedPiece& result);
+    void addPiece(SearchedPiece& result, unsigned long long lines);
 
     GrepOutput& output() { return m_output; }
     // Writes the output kept; false (and fatal) when writing failed.
