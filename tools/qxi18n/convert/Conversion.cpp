@@ -119,7 +119,9 @@ Outcome Conversion::convert(InputFile& input)
     // it is filled (unless the input ends first), to show whether the input
     // is large enough for pieces; otherwise what comes is converted as it
     // comes.
-    const bool cuttable = !m_to.translit && parallelTarget(ucnv_getType(m_toConverter.get())) &&
+    const bool cuttable = (sourceCuts(ucnv_getType(m_from.get())) != SourceCuts::None || m_fromMarked16 ||
+                           m_fromMarked32) &&
+                          !m_to.translit && parallelTarget(ucnv_getType(m_toConverter.get())) &&
                           Parallel::availableThreads() > 1;
     std::vector<char> first(kBlock);
     size_t size = 0;
