@@ -1,8 +1,8 @@
 /** \file
  * qxi18n library frame: start-up values, the administrative locale, the
- * version banner, the thread primitives behind the per-thread caches, ICU
- * locale resolution and the thread-exit clean-up functions. The plain
- * functions are usable from C as well. */
+ * version banner, ICU locale resolution and the thread-exit clean-up
+ * functions, and the thread primitives behind the per-thread caches (internal
+ * to the library). The plain functions are usable from C as well. */
 #ifndef QXI18N_FRAME_H
 #define QXI18N_FRAME_H
 
@@ -90,8 +90,8 @@ QX_EXTERN_C_END
 
 #ifdef __cplusplus
 
-/** The process's current character-type locale, as the library reads it at
- * load time. Never throws.
+/** The process's current character-type locale name, from which the library
+ * derives the default encoding at load time. Never throws.
  * \return setlocale(LC_CTYPE, NULL), else $LANG, else "C"; never null. The
  *         text belongs to libc and may change with the next setlocale() or
  *         setenv(). */

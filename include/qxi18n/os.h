@@ -237,11 +237,12 @@ struct qxaddrinfo {
 
 QX_EXTERN_C_BEGIN
 
-/** Resolves a host and service with getaddrinfo into the library's records
- * (struct qxaddrinfo): one per system entry, in its order, with ai_flags,
- * ai_family, ai_socktype, ai_protocol, ai_addrlen (size_t), ai_canonname (an
- * own copy, or null), ai_addr (inside the system list) and ai_next, in that
- * order; the last field, nativeList, belongs to the library. Never throws.
+/** Resolves a host and service with getaddrinfo into the library's records.
+ * There is one record (struct qxaddrinfo) per system entry, in its order, with
+ * the fields ai_flags, ai_family, ai_socktype, ai_protocol, ai_addrlen (a
+ * size_t), ai_canonname (an own copy, or null), ai_addr (inside the system
+ * list) and ai_next, in that order; the last field, nativeList, belongs to the
+ * library. Never throws.
  * \param node the host name or address; may be null, as for getaddrinfo
  * \param service the service name or port; may be null, as for getaddrinfo
  * \param hints only its flags, family, socket type and protocol are used; null:

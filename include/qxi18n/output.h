@@ -17,8 +17,10 @@
 
 #include <unicode/brkiter.h>
 
-/** Flag bits of a format directive, shared by the engine, the renderers and the
+/** \name Format flags
+ * Flag bits of a format directive, shared by the engine, the renderers and the
  * formatter object. */
+/** @{ */
 #define QX_FMT_ZERO 0x01   /**< pad numbers with zeros instead of spaces */
 #define QX_FMT_PLUS 0x02   /**< "+" before a non-negative signed number */
 #define QX_FMT_SPACE 0x04  /**< " " before a non-negative signed number */
@@ -26,6 +28,7 @@
 #define QX_FMT_LEFT 0x10   /**< left-justify: spaces on the right; wins over QX_FMT_ZERO */
 #define QX_FMT_ALT 0x20    /**< radix prefix: "0x", "0X", "0b" or "0" */
 #define QX_FMT_UPPER 0x40  /**< upper-case digits and prefix letter */
+/** @} */
 
 /** \cond INTERNAL */
 /** \internal The bounded sink of the format engine: writes into a caller's array
@@ -60,8 +63,8 @@ template <class Sink>
 QX_EXPORT void safesnprintf(U_ICU_NAMESPACE::BreakIterator* iterator, Sink& sink, const char* format,
                             int count, const char* const* args);
 
-/** Formats into a caller's buffer, as snprintf does, with widths in bytes.
- * Allocates nothing, needs no ICU and never throws.
+/** Formats into a caller's buffer, with snprintf's rules for the buffer and the
+ * result; widths count bytes. Allocates nothing, needs no ICU and never throws.
  * \param buffer the buffer, or null to measure only
  * \param size its size in bytes (a null buffer counts as size 0); the output is
  *        always NUL-terminated when size > 0 and cut at a byte position

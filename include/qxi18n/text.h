@@ -277,26 +277,33 @@ QX_EXPORT bool QxIsPrintable(int32_t c);
  * sequence fails every test; null and "" give true. None throws. */
 /** @{ */
 
-/** Every code point QxIsLowerCase(). Never throws.
- * \param utf8 UTF-8, or null \return whether every code point passes */
+/** Whether every code point of a string is lower case (QxIsLowerCase()). Never throws.
+ * \param utf8 NUL-terminated UTF-8, or null
+ * \return the answer; false at an ill-formed sequence; true for null and "" */
 QX_EXPORT bool QxIsAllLowerCase(const char* utf8);
-/** Every code point QxIsUpperCase(). Never throws.
- * \param utf8 UTF-8, or null \return whether every code point passes */
+/** Whether every code point of a string is upper case (QxIsUpperCase()). Never throws.
+ * \param utf8 NUL-terminated UTF-8, or null
+ * \return the answer; false at an ill-formed sequence; true for null and "" */
 QX_EXPORT bool QxIsAllUpperCase(const char* utf8);
-/** Every code point QxIsDigit(). Never throws.
- * \param utf8 UTF-8, or null \return whether every code point passes */
+/** Whether every code point of a string is a decimal digit (QxIsDigit()). Never throws.
+ * \param utf8 NUL-terminated UTF-8, or null
+ * \return the answer; false at an ill-formed sequence; true for null and "" */
 QX_EXPORT bool QxIsAllDigit(const char* utf8);
-/** Every code point QxIsAlpha(). Never throws.
- * \param utf8 UTF-8, or null \return whether every code point passes */
+/** Whether every code point of a string is a letter (QxIsAlpha()). Never throws.
+ * \param utf8 NUL-terminated UTF-8, or null
+ * \return the answer; false at an ill-formed sequence; true for null and "" */
 QX_EXPORT bool QxIsAllAlpha(const char* utf8);
-/** Every code point QxIsAlphaNum(). Never throws.
- * \param utf8 UTF-8, or null \return whether every code point passes */
+/** Whether every code point of a string is a letter or decimal digit (QxIsAlphaNum()). Never throws.
+ * \param utf8 NUL-terminated UTF-8, or null
+ * \return the answer; false at an ill-formed sequence; true for null and "" */
 QX_EXPORT bool QxIsAllAlphaNum(const char* utf8);
-/** Every code point QxIsWhiteSpace(). Never throws.
- * \param utf8 UTF-8, or null \return whether every code point passes */
+/** Whether every code point of a string is white space (QxIsWhiteSpace()). Never throws.
+ * \param utf8 NUL-terminated UTF-8, or null
+ * \return the answer; false at an ill-formed sequence; true for null and "" */
 QX_EXPORT bool QxIsAllWhiteSpace(const char* utf8);
-/** Every code point QxIsPrintable(). Never throws.
- * \param utf8 UTF-8, or null \return whether every code point passes */
+/** Whether every code point of a string is printable (QxIsPrintable()). Never throws.
+ * \param utf8 NUL-terminated UTF-8, or null
+ * \return the answer; false at an ill-formed sequence; true for null and "" */
 QX_EXPORT bool QxIsAllPrintable(const char* utf8);
 
 /** Whether a string is an identifier: a letter (any script) followed only by
