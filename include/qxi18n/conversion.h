@@ -214,8 +214,8 @@ public:
     QX_INLINE_EXPORT explicit CQxUTF8ToUpper(const char* utf8) { set(utf8); }
 
     /** Replaces the result with the upper case of `utf8`. Never throws.
-     * \param utf8 NUL-terminated UTF-8 (ill-formed sequences become U+FFFD), or
-     *        null
+     * \param utf8 NUL-terminated UTF-8 (ill-formed bytes are copied unchanged),
+     *        or null
      * \return the upper-case text, NUL-terminated (size() bytes); null, the
      *         holder empty, for a null text, a text of 2^31 - 1 bytes or more,
      *         no case map, an ICU error or a heap buffer that cannot be
@@ -237,8 +237,8 @@ public:
     QX_INLINE_EXPORT explicit CQxUTF8ToLower(const char* utf8) { set(utf8); }
 
     /** Replaces the result with the lower case of `utf8`. Never throws.
-     * \param utf8 NUL-terminated UTF-8 (ill-formed sequences become U+FFFD), or
-     *        null
+     * \param utf8 NUL-terminated UTF-8 (ill-formed bytes are copied unchanged),
+     *        or null
      * \return the lower-case text, NUL-terminated (size() bytes); null, the
      *         holder empty, for a null text, a text of 2^31 - 1 bytes or more,
      *         no case map, an ICU error or a heap buffer that cannot be

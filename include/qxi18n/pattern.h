@@ -161,7 +161,7 @@ public:
      *        pattern or when memory runs out before the pattern is compiled
      * \param offset when not null, receives PCRE2's error offset (for a valid
      *        pattern 0, or the return code of the last match made with its
-     *        cached record); -1 where `error` is PATTERN_INVALID that way
+     *        cached record); -1 for a null pattern and when memory runs out
      * \return true when it compiles; false for null and when memory runs out */
     static bool IsPatternValid(const char* pattern, PATTERN_ERROR& error, int* offset = nullptr);
 
