@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <random>
-#include <regex>
 #include <sys/stat.h>
 
 using namespace std::string_literals;
@@ -94,8 +93,13 @@ TEST(Convert, InvalidBytesAfterAWholeCharacterLoseNothing)
 // The position of a stop in a message ("" when there is none).
 std::string stopPosition(const std::string& message)
 {
-    std::smatch found;
-    return std::regex_search(message, found, std::regex(" at position ([0-9]+)")) ? found[1].str() : "";
+    const std::string words = " at position ";
+    const size_t at = message.find(words);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const size_t start = at + words.size();
+    return message.substr(start, message.find_first_not_of("0123456789", start) - start);
 }
 
 // Runs convert and iconv with the same arguments on the file; their status,

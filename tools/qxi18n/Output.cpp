@@ -30,13 +30,25 @@ Replacement replacement;
 
 constexpr int kCleanUpSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ};
 
-extern "C" void removeTemporary(int signal)
+// Removes the new file, then ends the process as the signal would have.
+void removeTemporary(int number)
 {
     if (replacement.pending != 0) {
         unlink(replacement.temporary);
     }
-    ::signal(signal, SIG_DFL);
-    raise(signal);
+    signal(number, SIG_DFL);
+    raise(number);
+}
+
+// The signals after which the new file is removed, blocked or not.
+void blockSignals(int how)
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int number : kCleanUpSignals) {
+        sigaddset(&set, number);
+    }
+    sigprocmask(how, &set, nullptr);
 }
 
 void handleSignals()
@@ -130,14 +142,18 @@ bool replaceOutput(const char* path)
         error("%s: %s", path, errorText(ENAMETOOLONG));
         return false;
     }
-    memcpy(replacement.temporary, name.c_str(), name.size() + 1);
     handleSignals();
+    // A signal comes before the file is made, or after it is known.
+    blockSignals(SIG_BLOCK);
+    memcpy(replacement.temporary, name.c_str(), name.size() + 1);
     const int fd = mkostemp(replacement.temporary, O_CLOEXEC);
+    const int number = errno;
+    replacement.pending = fd >= 0 ? 1 : 0;
+    blockSignals(SIG_UNBLOCK);
     if (fd < 0) {
-        error("%s: %s", path, errorText(errno));
+        error("%s: %s", path, errorText(number));
         return false;
     }
-    replacement.pending = 1;
     replacement.target = target;
     // The new file gets the permissions (and, where allowed, the owner) of the
     // file it replaces, or those a newly created file would get.
