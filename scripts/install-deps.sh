@@ -5,7 +5,7 @@
 set -eu
 # clang and its runtimes (libclang-rt-14-dev: the sanitizers and libFuzzer) build the fuzz targets.
 packages="cmake make g++ pkg-config binutils libicu-dev libpcre2-dev libboost-dev libgtest-dev libbenchmark-dev valgrind
-  dpkg-dev file man-db doxygen clang libclang-rt-14-dev python3"
+  dpkg-dev file man-db mandoc bash-completion doxygen clang libclang-rt-14-dev python3"
 missing=""
 for package in $packages; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
