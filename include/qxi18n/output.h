@@ -29,9 +29,10 @@
 
 /** The bounded sink: writes into a caller's array of `capacity` bytes and never
  * past its last byte, which stays reserved for the terminating NUL. `remaining`
- * is capacity minus the bytes offered so far (negative once output was cut);
- * the array holds the first min(offered, capacity - 1) bytes. The sink writes
- * no NUL itself. Capacities above 2147483647 are not supported. */
+ * is capacity minus the bytes offered so far (negative once output was cut;
+ * it stops at INT_MIN rather than wrap, and a capacity above INT_MAX counts as
+ * INT_MAX); the array holds the first min(offered, capacity - 1) bytes. The
+ * sink writes no NUL itself. */
 struct QX_EXPORT FixedSizeBuffer {
     char* start;     /**< the caller's array */
     size_t capacity; /**< its size in bytes, the terminating NUL's byte included */
@@ -52,12 +53,15 @@ QX_EXPORT void safesnprintf(U_ICU_NAMESPACE::BreakIterator* iterator, Sink& sink
 /** Formats into `buffer` of `size` bytes (a null buffer counts as size 0),
  * always NUL-terminated when size > 0, cut at a byte position. Result: the
  * length of the complete output (>= size when it was cut); -1 for a null
- * format, with the buffer untouched. Allocates nothing, needs no ICU. */
+ * format, with the buffer untouched; -1 with errno EOVERFLOW when the complete
+ * output is longer than INT_MAX bytes, the buffer then holding what fitted,
+ * terminated. Allocates nothing, needs no ICU. */
 QX_EXPORT int safe_snprintf_impl(char* buffer, size_t size, const char* format, int count,
                                  const char* const* args);
 
 /** Formats and writes the text with fputs to `file` (nothing is written when it
- * is null). Result: the text's length in bytes; -1 for a null format. */
+ * is null). Result: the text's length in bytes; -1 for a null format; -1 with
+ * errno EOVERFLOW, nothing written, for a text longer than INT_MAX bytes. */
 QX_EXPORT int safe_fprintf_impl(FILE* file, const char* format, int count, const char* const* args);
 
 /** Appends `value` in `base` (2 to 16) with width, precision (-1: absent) and
@@ -146,7 +150,8 @@ private:
  * |optionColumn| characters (right-justified when positive, left-justified when
  * negative), the separator, then the description, wrapped at line-break
  * opportunities of the administrative locale with continuation lines under the
- * description. Widths count characters. One object serves one thread at a
+ * description. The column and the continuation indent are held to 65535
+ * characters, the widest terminal line. Widths count characters. One object serves one thread at a
  * time; any number of printers may wrap at once. */
 class CQxCommandLineHelpPrinter {
 public:
