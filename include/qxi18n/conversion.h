@@ -141,8 +141,8 @@ public:
 };
 
 /** UTF-8 in upper case: full case mapping (the sharp s becomes SS) with the
- * language rules of ICU's default locale (Turkish dotted capital I), through the
- * calling thread's case map. Results of 4096 bytes or more live in a heap
+ * language rules of ICU's default locale (Turkish dotted capital I) as it was
+ * at the thread's first case mapping, through the calling thread's case map. Results of 4096 bytes or more live in a heap
  * buffer. */
 class CQxUTF8ToUpper : public CQxResultHolder<char> {
 public:
@@ -157,7 +157,8 @@ public:
 };
 
 /** UTF-8 in lower case: full case mapping (a final capital sigma becomes the
- * final small sigma) with the language rules of ICU's default locale. Results
+ * final small sigma) with the language rules of ICU's default locale at the
+ * thread's first case mapping, through the calling thread's case map. Results
  * of 4096 bytes or more live in a heap buffer. */
 class CQxUTF8ToLower : public CQxResultHolder<char> {
 public:

@@ -74,8 +74,8 @@ QX_EXPORT const char* GetLocaleString();
  * owns the copy. When memory runs out it is bogus and nothing is cached. */
 QX_EXPORT U_ICU_NAMESPACE::Locale GetICULocale(const char* name);
 
-/** The calling thread's UTF-8 case map (ICU's default locale decides the
- * language rules), or null when ICU cannot open one. Owned by the thread's
+/** The calling thread's UTF-8 case map (ICU's default locale at the thread's
+ * first request decides the language rules), or null when ICU cannot open one. Owned by the thread's
  * cache; use it only on the calling thread. */
 QX_EXPORT UCaseMap* GetCaseMap();
 

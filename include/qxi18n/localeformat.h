@@ -28,17 +28,22 @@ struct QxDateFormat {
 };
 
 /** The calling thread's number formatter for `locale` (byte-exact name; null or
- * empty for ICU's default locale), created on first use. A name ICU reads as a
+ * empty for ICU's default locale as it is at the thread's first use of the
+ * name), created on first use. A name ICU reads as a
  * bogus locale (an overlong language, for one) gets ICU's answer for it, root's
  * rules. Null when ICU cannot create one; nothing is cached then. Owned by the
  * thread's cache: do not delete it or use it on another thread. */
 QX_EXPORT U_ICU_NAMESPACE::NumberFormat* GetNumberFormatter(const char* locale);
 
 /** The calling thread's date, time or date-time formatter for `locale`, in the
- * short or long style, created on first use. Null for a kind outside 0..2, a
- * time or date-time formatter for a bogus locale (ICU 72 cannot make one), or
- * when ICU cannot create it; a date formatter for a bogus locale has root's
- * patterns. Owned by the thread's cache. */
+ * short or long style, created on first use. All formatters of one name are
+ * made for the locale it meant at its first use on the thread (null or empty:
+ * ICU's default locale then). Null for a kind outside 0..2, a time or
+ * date-time formatter for a bogus locale (ICU 72 cannot make one), or when ICU
+ * cannot create it; a date formatter for a bogus locale has root's patterns
+ * and symbols. The result classes give a formatter ICU's default zone as it is
+ * at each call (unless the locale names its zone) before they use it. Owned by
+ * the thread's cache. */
 QX_EXPORT U_ICU_NAMESPACE::DateFormat* GetDateFormatter(QxDateFormat::Type type, bool shortStyle, const char* locale);
 
 namespace qx {
@@ -75,20 +80,28 @@ private:
  * be had for the locale. */
 class CQxFormatNumber : public CQxFormattedResult {
 public:
-    /** Formats `value` for `locale` (null or empty: ICU's default locale). */
+    /** Formats `value` for `locale` (null or empty: ICU's default locale at the
+     * thread's first number for that name). */
     QX_EXPORT CQxFormatNumber(int value, const char* locale);
-    /** Formats `value` for `locale` (null or empty: ICU's default locale). */
+    /** Formats `value` for `locale` (null or empty: ICU's default locale at the
+     * thread's first number for that name). */
     QX_EXPORT CQxFormatNumber(long long value, const char* locale);
-    /** Formats `value` for `locale` (null or empty: ICU's default locale). */
+    /** Formats `value` for `locale` (null or empty: ICU's default locale at the
+     * thread's first number for that name). */
     QX_EXPORT CQxFormatNumber(long value, const char* locale);
-    /** Formats `value` for `locale` (null or empty: ICU's default locale). */
+    /** Formats `value` for `locale` (null or empty: ICU's default locale at the
+     * thread's first number for that name). */
     QX_EXPORT CQxFormatNumber(double value, const char* locale);
 };
 
 /** The date of a broken-down local time (Gregorian fields: tm_year + 1900,
  * tm_mon from 0; values out of range roll over into the next field), shown in
- * the locale's calendar, the long or short date style and ICU's default zone. Empty for a null `time`, a year beyond int, or a
- * locale that gives no calendar or formatter. */
+ * the locale's calendar, the long or short date style and ICU's default zone at
+ * the call (or the zone the locale's "timezone" keyword names). A null or empty
+ * `locale` is ICU's default locale at the thread's first date, time, date-time
+ * or interval for that name; a bogus locale formats in root's rules. Empty for
+ * a null `time`, a year beyond int, or a locale that gives no calendar or
+ * formatter. */
 class CQxFormatDate : public CQxFormattedResult {
 public:
     /** Formats the date of `time` (not changed) for `locale`, in the short style
@@ -97,8 +110,9 @@ public:
 };
 
 /** The time of day of an instant (seconds since 1970-01-01 00:00 UTC) in ICU's
- * default time zone. Empty when no formatter can be had or ICU cannot place the
- * instant. */
+ * default time zone at the call (or the zone the locale names), for the locale
+ * as CQxFormatDate reads it. Empty when no formatter can be had or ICU cannot
+ * place the instant. */
 class CQxFormatTime : public CQxFormattedResult {
 public:
     /** Formats the time of day of `seconds` for `locale`, short or long style. */
@@ -114,9 +128,11 @@ public:
 };
 
 /** The span from the instant `from` to the instant `to` (seconds since the
- * epoch, in the caller's order) with year, month, day, hour, minute and second.
- * A new interval formatter serves each object. Empty when ICU cannot create or
- * use it, and for a bogus locale (ICU 72 cannot make one for it). */
+ * epoch, in the caller's order) with year, month, day, hour, minute and second,
+ * in ICU's default time zone at the call (or the zone the locale names), for
+ * the locale as CQxFormatDate reads it. The thread's interval formatter for the
+ * name serves every object. Empty when ICU cannot create or use it, and for a
+ * bogus locale (ICU 72 cannot make one for it). */
 class CQxFormatInterval : public CQxFormattedResult {
 public:
     /** Formats the span from `from` to `to` for `locale`. */

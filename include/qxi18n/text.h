@@ -122,7 +122,7 @@ QX_EXPORT size_t QxUTF8GetCharCount(const char* utf8, int* status);
 /** \name Comparison
  * Results are -1, 0 or 1 (first before, equal to, after the second). A null
  * string reads as "". The collator is the calling thread's collator of ICU's
- * default locale. `status` (not null) receives 0 on success, -1 on failure,
+ * default locale as it was at the thread's first comparison. `status` (not null) receives 0 on success, -1 on failure,
  * and the result is then 0. The forms without a status give 0 on failure. */
 /** @{ */
 
