@@ -73,7 +73,7 @@ mkdir -p "$work"
 check_consumer() {
   out=$("$1")
   echo "$2 consumer: $out"
-  case $out in "Quendrel version "*" 4") ;; *) fail "unexpected output of the $2 consumer" ;; esac
+  case $out in "Quendrel version "*" 4 headers "*) ;; *) fail "unexpected output of the $2 consumer" ;; esac
   [ "$(ldd "$1" | resolved)" = "$installed" ] || fail "the $2 consumer does not load $libdir/libqxi18n.so.1"
 }
 
