@@ -16,7 +16,7 @@
  * elements are expanded at load time, unset ones dropped. No error text is
  * produced; the library is never unloaded, so function pointers stay valid
  * after the loader is gone. One object is used by one thread at a time. */
-class CpaDynaLib {
+class QX_STRING_ABI CpaDynaLib {
 public:
     /** Loads `name` (null or empty: nothing now) with the default search path
      * "$KLOR_PS_ROOT/quendrel/lib:$KLOR_PS_ROOT/quendrel/bin", after putting

@@ -80,13 +80,13 @@ QX_EXPORT int safePrintString(U_ICU_NAMESPACE::BreakIterator* iterator, Sink& si
  * bytes. No sign, no leading zeros. */
 QX_EXPORT void number2string(unsigned long long value, char* out);
 
-class CQxCommandLineHelpPrinter;
+class QX_STRING_ABI CQxCommandLineHelpPrinter;
 
 /** The object form of the engine: text widths count user-perceived characters
  * (an en_US character break iterator; bytes when ICU could not create it). It
  * owns its output and an argument store filled with addArg. One object serves
  * one thread at a time; objects cannot be copied. */
-class CQxFormatter {
+class QX_STRING_ABI CQxFormatter {
 public:
     QX_EXPORT CQxFormatter();
     QX_EXPORT ~CQxFormatter();
@@ -148,7 +148,7 @@ private:
  * opportunities of the administrative locale with continuation lines under the
  * description. Widths count characters. One object serves one thread at a
  * time; any number of printers may wrap at once. */
-class CQxCommandLineHelpPrinter {
+class QX_STRING_ABI CQxCommandLineHelpPrinter {
 public:
     /** Option column 0, no line feeds, empty prefix and separator. */
     QX_EXPORT CQxCommandLineHelpPrinter();
