@@ -10,7 +10,8 @@
 #              installed on this machine (needs root or sudo; refuses when qxi18n
 #              packages are installed already), used by the consumer and the
 #              examples, and removed again
-#   docs       the API reference; any Doxygen warning fails it
+#   docs       the API reference; any Doxygen warning, a function that does not
+#              say whether it throws, or mark-up that fails to render fails it
 #   fuzz       the fuzz targets, built with clang and AddressSanitizer +
 #              UndefinedBehaviorSanitizer, each run on its seed corpus for
 #              QX_FUZZ_SECONDS seconds (default 20) by scripts/fuzz.sh
