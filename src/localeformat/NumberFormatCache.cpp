@@ -74,3 +74,7 @@ extern "C" void FreeThreadLocalNumFormatMapData(void* value)
     tLast.forget();
     NumberFormatCache::destroy(value);
 }
+
+namespace {
+const qx::ThreadExitRegistration kNumberFormatCleanUp(qx::UpperCacheKey::NumFormat, FreeThreadLocalNumFormatMapData);
+}  // namespace
