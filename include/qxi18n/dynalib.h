@@ -26,6 +26,7 @@ public:
      * filled with the address of its name (null when missing). *allResolved,
      * when given, is true only when the library loaded and every name was
      * found (or no list was given). */
+    // NOLINTNEXTLINE(google-explicit-constructor): implicit by interface
     QX_EXPORT CpaDynaLib(const char* name = nullptr, const char** functionNames = nullptr,
                          void (**functionPointers)() = nullptr, bool* allResolved = nullptr,
                          const char* prependPath = nullptr, const char* appendPath = nullptr);

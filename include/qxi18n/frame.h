@@ -135,6 +135,7 @@ class CharPtrWithHash {
 
 public:
     /** A key for `name` (borrowed), hashed now. */
+    // NOLINTNEXTLINE(google-explicit-constructor): implicit by interface
     QX_INLINE_EXPORT CharPtrWithHash(const char* name) : m_name(name), m_hash(hashOf(name)) {}
     /** A key for `name` (borrowed) whose hash, hashOf(name), is already known. */
     QX_INLINE_EXPORT CharPtrWithHash(const char* name, uint64_t nameHash) : m_name(name), m_hash(nameHash) {}

@@ -49,7 +49,7 @@ public:
     CQxRegExp();
     /** Holds the compiled record for `pattern`, valid or not (see IsValid).
      * Throws std::bad_alloc when memory runs out, as RegComp does. */
-    CQxRegExp(const char* pattern);
+    CQxRegExp(const char* pattern);  // NOLINT(google-explicit-constructor): implicit by interface
     /** Shares the other object's record. */
     CQxRegExp(const CQxRegExp& other);
     /** Shares the other object's record; self-assignment changes nothing. */
