@@ -17,7 +17,7 @@
  * text is produced; the library is never unloaded, so function pointers stay
  * valid after the loader is gone. One object is used by one thread at a time.
  * Members that build names or paths throw std::bad_alloc when memory runs out. */
-class CpaDynaLib {
+class QX_STRING_ABI CpaDynaLib {
 public:
     /** Loads a library along the default search path
      * "$KLOR_PS_ROOT/quendrel/lib:$KLOR_PS_ROOT/quendrel/bin" and resolves a

@@ -124,14 +124,14 @@ QX_EXPORT int safePrintString(U_ICU_NAMESPACE::BreakIterator* iterator, Sink& si
  * \param out receives the digits and a NUL; must hold 21 bytes */
 QX_EXPORT void number2string(unsigned long long value, char* out);
 
-class CQxCommandLineHelpPrinter;
+class QX_STRING_ABI CQxCommandLineHelpPrinter;
 
 /** The object form of the engine: text widths count user-perceived characters
  * (an en_US character break iterator; bytes when ICU could not create it). It
  * owns its output and an argument store filled with addArg(). One object serves
  * one thread at a time; objects cannot be copied. Members that change the
  * output or the store throw std::bad_alloc when a string cannot grow. */
-class CQxFormatter {
+class QX_STRING_ABI CQxFormatter {
 public:
     /** An empty output and argument store, with the character iterator. Never
      * throws. */
@@ -235,7 +235,7 @@ private:
  * description. Widths count characters. One object serves one thread at a
  * time; any number of printers may wrap at once. Members that build text throw
  * std::bad_alloc when memory runs out; output errors are not reported. */
-class CQxCommandLineHelpPrinter {
+class QX_STRING_ABI CQxCommandLineHelpPrinter {
 public:
     /** Option column 0, no line feeds, empty prefix and separator. Never throws. */
     QX_EXPORT CQxCommandLineHelpPrinter();

@@ -190,7 +190,7 @@ private:
  * "*" becomes ".*", the chosen single-character wildcard ".", the characters
  * $ ( ) + . [ ] ^ and the vertical bar are escaped, ill-formed UTF-8 is dropped
  * and everything else is copied. A null or empty wildcard gives "^$". */
-class CQxWildcard2RegExp {
+class QX_STRING_ABI CQxWildcard2RegExp {
 public:
     /** Which characters stand for any one character. Any int is a valid value:
      * those other than the three below make both "?" and "&" literal. */
