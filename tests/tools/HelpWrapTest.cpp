@@ -38,7 +38,9 @@ TEST(HelpWrap, BreaksAtSpacesAndLeavesNoSpaceAtALineEnd)
         {"with -c or -t", 8, {"with -c", "or -t"}},
         // Accented letters take a column each, wide characters two.
         {"caf\xC3\xA9 caf\xC3\xA9 caf\xC3\xA9", 9, {"caf\xC3\xA9 caf\xC3\xA9", "caf\xC3\xA9"}},
-        {"\xE6\x97\xA5\xE6\x9C\xAC \xE6\x97\xA5\xE6\x9C\xAC", 6, {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"}},
+        {"\xE6\x97\xA5\xE6\x9C\xAC \xE6\x97\xA5\xE6\x9C\xAC",
+         6,
+         {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(wrapText(c.text, c.width), c.lines) << c.text << " at " << c.width;
@@ -71,7 +73,8 @@ TEST(HelpWrap, CommandsAreCutWhereTheShellAllows)
 {
     const std::string command = "$ printf 'a b  c\\n' | qxi18n grep \"x y\" a\\ b";
     EXPECT_EQ(wrapCommand(command, 80), Lines{command});
-    EXPECT_EQ(wrapCommand(command, 24), (Lines{"$ printf 'a b  c\\n' | \\", "    qxi18n grep \"x y\" \\", "    a\\ b"}));
+    EXPECT_EQ(wrapCommand(command, 24),
+              (Lines{"$ printf 'a b  c\\n' | \\", "    qxi18n grep \"x y\" \\", "    a\\ b"}));
     // The lines read back as the command: each cut is " \" and an indent.
     for (size_t width = 10; width < 60; ++width) {
         std::string joined;

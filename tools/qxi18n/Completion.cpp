@@ -210,24 +210,25 @@ void writeCompletion(FILE* out)
     fprintf(out, "# bash completion for qxi18n(1): its commands, their options and operands.\n"
                  "# Written from the tool's help data, as its manual page is.\n\n");
     fputs(kEncodings, out);
-    fprintf(out, "_qxi18n()\n{\n    local cur prev words cword split\n    _init_completion -s || return\n\n"
-                 "    # The command: the first word that is not an option of qxi18n itself.\n"
-                 "    local i at=0 command=\n"
-                 "    for ((i = 1; i < cword; i++)); do\n"
-                 "        if [[ ${words[i]} != -* ]]; then\n"
-                 "            command=${words[i]}\n            at=$i\n            break\n        fi\n"
-                 "    done\n"
-                 "    if [[ -z $command ]]; then\n"
-                 "        if [[ $cur == -* ]]; then\n"
-                 "            COMPREPLY=($(compgen -W '%s' -- \"$cur\"))\n"
-                 "        else\n"
-                 "            COMPREPLY=($(compgen -W '%s' -- \"$cur\"))\n"
-                 "        fi\n        return\n    fi\n\n"
-                 "    local options separate operands\n"
-                 "    case $command in\n"
-                 "        help)\n"
-                 "            ((cword == at + 1)) && COMPREPLY=($(compgen -W '%s' -- \"$cur\"))\n"
-                 "            return\n            ;;\n",
+    fprintf(out,
+            "_qxi18n()\n{\n    local cur prev words cword split\n    _init_completion -s || return\n\n"
+            "    # The command: the first word that is not an option of qxi18n itself.\n"
+            "    local i at=0 command=\n"
+            "    for ((i = 1; i < cword; i++)); do\n"
+            "        if [[ ${words[i]} != -* ]]; then\n"
+            "            command=${words[i]}\n            at=$i\n            break\n        fi\n"
+            "    done\n"
+            "    if [[ -z $command ]]; then\n"
+            "        if [[ $cur == -* ]]; then\n"
+            "            COMPREPLY=($(compgen -W '%s' -- \"$cur\"))\n"
+            "        else\n"
+            "            COMPREPLY=($(compgen -W '%s' -- \"$cur\"))\n"
+            "        fi\n        return\n    fi\n\n"
+            "    local options separate operands\n"
+            "    case $command in\n"
+            "        help)\n"
+            "            ((cword == at + 1)) && COMPREPLY=($(compgen -W '%s' -- \"$cur\"))\n"
+            "            return\n            ;;\n",
             joined(programOptions, " ").c_str(), joined(names, " ").c_str(),
             joined(std::vector<std::string>(names.begin() + 1, names.end()), " ").c_str());
     for (const CommandHelp* help : commandHelps()) {

@@ -5,8 +5,8 @@
 #include <unicode/uloc.h>
 #include <unicode/ures.h>
 
-#include <cstring>
 #include <strings.h>
+#include <cstring>
 
 namespace qx::tool {
 
