@@ -32,6 +32,8 @@ TEST(Case, MapsFullyWithTheLanguageOfALocale)
         {{"upper", "--locale=tr_XX", "i"}, "", 0, "\xC4\xB0\n", "qxi18n upper: ICU has no locale 'tr_XX'; using 'tr'\n"},
         {{"upper", "--locale=de_AT", "\xC3\xA4"}, "", 0, "\xC3\x84\n", ""},
         {{"upper", "--locale=C", "a"}, "", 0, "A\n", ""},
+        {{"upper", "--locale=C.UTF-8", "a"}, "", 0, "A\n", ""},
+        {{"upper", "--locale=POSIX", "a"}, "", 0, "A\n", ""},
         {{"upper", "--", "-x"}, "", 0, "-X\n", ""},
     });
 }

@@ -12,11 +12,11 @@
 
 #include <unicode/uversion.h>
 
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace qx::tool {
 
@@ -119,8 +119,8 @@ void printExample(const char* example)
 {
     printLine("example:");
     for (const std::string& line : splitLines(example)) {
-        const std::vector<std::string> lines =
-            line.rfind("$ ", 0) == 0 ? wrapCommand(line, lineWidth() - 2) : std::vector<std::string>{line};
+        const std::vector<std::string> lines = line.rfind("$ ", 0) == 0 ? wrapCommand(line, lineWidth() - 2)
+                                                                        : std::vector<std::string>{line};
         for (const std::string& part : lines) {
             printLine(kIndent + part);
         }

@@ -12,7 +12,9 @@ namespace qx::tool {
 
 bool checkLocale(const char* name)
 {
-    if (strcasecmp(name, "C") == 0 || strcasecmp(name, "POSIX") == 0) {
+    // C and POSIX, with a code set or modifier (C.UTF-8) too.
+    const size_t language = strcspn(name, ".@");
+    if ((language == 1 && strncasecmp(name, "C", 1) == 0) || (language == 5 && strncasecmp(name, "POSIX", 5) == 0)) {
         return true;
     }
     UErrorCode status = U_ZERO_ERROR;

@@ -71,8 +71,8 @@ void session(FILE* out, const std::vector<std::string>& lines)
 {
     fprintf(out, ".RS 4\n.nf\n");
     for (const std::string& line : lines) {
-        const std::vector<std::string> parts =
-            line.rfind("$ ", 0) == 0 ? wrapCommand(line, kExampleWidth) : std::vector<std::string>{line};
+        const std::vector<std::string> parts = line.rfind("$ ", 0) == 0 ? wrapCommand(line, kExampleWidth)
+                                                                        : std::vector<std::string>{line};
         for (const std::string& part : parts) {
             fprintf(out, "%s\n", roff(part).c_str());
         }

@@ -11,6 +11,7 @@
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
 
+#include <strings.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -18,7 +19,6 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 namespace qx::tool {
@@ -27,7 +27,7 @@ namespace {
 struct Line {
     const char* text;  // NUL-terminated in place of its line end
     size_t length;
-    const char* key;   // what is collated: the text, or with -i its printable characters
+    const char* key;  // what is collated: the text, or with -i its printable characters
 };
 
 // -f: the collator of ICU's default locale at secondary strength, one per
@@ -40,7 +40,7 @@ public:
     {
         thread_local CaseBlindCollator collator;
         if (collator.m_collator == nullptr) {
-            return strcmp(a, b) < 0 ? -1 : strcmp(a, b) > 0 ? 1 : 0;
+            return 0;  // no collator: all equal, as the library's comparison answers then
         }
         UErrorCode status = U_ZERO_ERROR;
         return ucol_strcollUTF8(collator.m_collator, a, -1, b, -1, &status);
@@ -51,8 +51,8 @@ private:
     {
         const char* name = uloc_getDefault();
         UErrorCode status = U_ZERO_ERROR;
-        m_collator =
-            ucol_open(strcasecmp(name, "c") == 0 || strcasecmp(name, "en_US_POSIX") == 0 ? "en_US" : name, &status);
+        m_collator = ucol_open(strcasecmp(name, "c") == 0 || strcasecmp(name, "en_US_POSIX") == 0 ? "en_US" : name,
+                               &status);
         if (U_FAILURE(status)) {
             m_collator = nullptr;
             return;
@@ -191,8 +191,8 @@ void sortLines(std::vector<Line>& lines, const Order& order)
                 const size_t first = bounds[2 * pair];
                 const size_t middle = bounds[2 * pair + 1];
                 const size_t last = 2 * pair + 2 < bounds.size() ? bounds[2 * pair + 2] : middle;
-                std::merge(lines.begin() + first, lines.begin() + middle, lines.begin() + middle,
-                           lines.begin() + last, merged.begin() + first, order);
+                std::merge(lines.begin() + first, lines.begin() + middle, lines.begin() + middle, lines.begin() + last,
+                           merged.begin() + first, order);
             },
             always);
         lines.swap(merged);
@@ -210,11 +210,21 @@ int runSort(const CommandHelp& help, int argc, char** argv)
     int option = 0;
     while ((option = options.next()) >= 0) {
         switch (option) {
-        case 'f': order.ignoreCase = true; break;
-        case 'i': printableOnly = true; break;
-        case 'r': order.reverse = true; break;
-        case 'u': unique = true; break;
-        case 'o': output = options.value(); break;
+        case 'f':
+            order.ignoreCase = true;
+            break;
+        case 'i':
+            printableOnly = true;
+            break;
+        case 'r':
+            order.reverse = true;
+            break;
+        case 'u':
+            unique = true;
+            break;
+        case 'o':
+            output = options.value();
+            break;
         case kLongOnly + 1:
             if (!useLocale(options.value())) {
                 return kTrouble;
