@@ -159,7 +159,7 @@ const CommandHelp kConvertHelp = {
     "caf\xC3\xA9 EUR",
     "iconv",
     "Encodings are ICU's: its names and aliases (convert -l), and its tables, which map a few characters "
-    "of some legacy encodings (Shift_JIS, Big5) otherwise than glibc's.\n"
+    "otherwise than glibc's (Shift_JIS and EUC-JP: the wave dash, the minus sign, the yen sign).\n"
     "//TRANSLIT is ICU's transliteration (Any-Latin, then Latin-ASCII), with \"EUR\" for the euro sign and "
     "\"?\" where it has nothing; glibc's tables give other forms for some characters.\n"
     "//IGNORE drops what cannot be converted and exits with 0, as -c does; glibc's iconv exits with 1 "
