@@ -164,6 +164,10 @@ void sortLines(std::vector<Line>& lines, const Order& order)
         std::stable_sort(lines.begin(), lines.end(), order);
         return;
     }
+    // The calling thread makes its collator first, so that ICU's process-wide
+    // data behind every collator (its locale cache, the root collation) is
+    // loaded once, before the threads start, and not by eight at a time.
+    order.collate(lines.front(), lines.front());
     Parallel threads(parts);
     std::vector<size_t> bounds{0};
     for (const size_t end : Parallel::cut(lines.size(), parts, [](size_t at) { return at; })) {
