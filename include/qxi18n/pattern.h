@@ -5,13 +5,14 @@
  * matching of every code point), unanchored, one compile per thread and
  * distinct pattern text.
  *
- * Every match gives the answer of PCRE2's interpreter. A pattern's second
- * match JIT-compiles it, except when it holds a construct for which PCRE2
- * 10.42's JIT can answer otherwise (back-references, recursion and subroutine
- * calls, conditions, branch resets, named groups, backtracking verbs,
- * possessive quantifiers, atomic groups, alternatives inside a group, `\K`,
- * `\C`, `\X`, `\G`): such a pattern is always interpreted, and slower.
- * Alternatives outside every group, as in `struct|union`, run in the JIT. */
+ * A match of a whole subject gives the answer of PCRE2's interpreter; a
+ * search from an offset gives the answer a search of the whole text would
+ * (RegFind). A pattern's second match JIT-compiles it, except when it holds a
+ * construct for which PCRE2 10.42's JIT can answer otherwise (back-references,
+ * recursion and subroutine calls, conditions, branch resets, named groups,
+ * backtracking verbs, possessive quantifiers, atomic groups, `\K`, `\C`, `\X`,
+ * `\G`): such a pattern is always interpreted, and slower. Alternatives, as in
+ * `struct|union` or `(?:const|static)`, run in the JIT. */
 #ifndef QXI18N_PATTERN_H
 #define QXI18N_PATTERN_H
 
@@ -69,12 +70,16 @@ public:
      * `start` stay context that lookbehinds, \b and ^ see, so passing the end
      * of one match finds the next one as a search of the whole text would.
      * Ill-formed UTF-8 is no error here: it matches no pattern item, and no
-     * match or lookbehind crosses it. Result: the byte offset of the match in
-     * `subject`, or -1 (no match, a start beyond the length, a subject of 2^31
-     * bytes or more, a pattern that did not compile, or a PCRE2 failure such
-     * as its match limit, whose code ParseErrorLocation() then gives; no match
-     * is -1 there). GetFindLen and GetReplaceString report this match; the
-     * record copies only the matched text, not the subject. */
+     * match or lookbehind crosses it; \b and \B see the ends of the
+     * well-formed stretches as a subject's ends, ^, $, \A, \z and \Z do not.
+     * A start inside a character moves to its end, a start inside an
+     * ill-formed sequence to the next character. Result: the byte offset of
+     * the match in `subject`, or -1 (no match, a start beyond the length, a
+     * subject of 2^31 bytes or more, a pattern that did not compile, or a
+     * PCRE2 failure such as its match limit, whose code ParseErrorLocation()
+     * then gives; no match is -1 there). GetFindLen and GetReplaceString
+     * report this match; the record copies only the matched text, not the
+     * subject. */
     int RegFind(const char* subject, size_t length, size_t start);
 
     /** Byte length of the last successful match made with the record, or -1

@@ -5,6 +5,7 @@
 #include <qxi18n/text.h>
 
 #include "pattern/MatcherCache.h"
+#include "pattern/OffsetSearch.h"
 
 #include <climits>
 #include <cstring>

@@ -79,24 +79,26 @@ struct MatchCase {
     const char* subject;
     int start;  // -1: no match
     int status;
+    const char* kept;  // the span of the subject the record keeps
 };
 
 TEST(MatchingStep, SearchesUnanchoredAndRecordsStatus)
 {
     const MatchCase cases[] = {
-        {"b", "abc", 1, 1},
-        {"^\\w+$", "h\xC3\xA9llo", 0, 1},
-        {"A", "a", -1, PCRE2_ERROR_NOMATCH},
-        {"a(b)?(c)", "xac", 1, 3},
-        {"x", "a\xFF", -1, PCRE2_ERROR_UTF8_ERR21},
-        {"", "", 0, 1},
+        {"b", "abc", 1, 1, "b"},
+        {"^\\w+$", "h\xC3\xA9llo", 0, 1, "h\xC3\xA9llo"},
+        {"A", "a", -1, PCRE2_ERROR_NOMATCH, ""},
+        {"a(b)?(c)", "xacx", 1, 3, "ac"},
+        {"(?<=(x))a", "xab", 1, 2, "xa"},
+        {"x", "a\xFF", -1, PCRE2_ERROR_UTF8_ERR21, ""},
+        {"", "", 0, 1, ""},
     };
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " / " + c.subject);
         Record record = compile(c.pattern);
         EXPECT_EQ(match(record.get(), c.subject), c.start);
         EXPECT_EQ(record->lastStatus, c.status);
-        EXPECT_EQ(record->subject, c.subject);
+        EXPECT_EQ(record->subject, c.kept);
     }
 }
 
@@ -187,8 +189,9 @@ TEST(JitTier, InterpreterOnlyRouteLeavesTheTierAlone)
 
 // Patterns for which PCRE2 10.42's JIT gives other answers than the
 // interpreter are never JIT-compiled; everything else is, from the second
-// match on. The test reads the pattern text, so look-alikes inside classes,
-// escapes and quoted text do not count.
+// match on, alternatives inside groups with the callouts of the JIT plan. The
+// test reads the pattern text, so look-alikes inside classes, escapes and
+// quoted text do not count.
 TEST(JitTier, OnlyPatternsTheJitAnswersAsTheInterpreterAreCompiled)
 {
     const struct {
@@ -196,13 +199,13 @@ TEST(JitTier, OnlyPatternsTheJitAnswersAsTheInterpreterAreCompiled)
         bool trusted;
     } cases[] = {
         {"a+b*c?", true},
-        {"(?:a|)x*a", false},                   // alternatives inside a group
-        {"(?:ab|a)x*b", false},
-        {"z(?:aa|a)x*a", false},
-        {"(a|b)", false},
-        {"(?=a|b)\\w", false},
-        {"(?i:a|b)c", false},
-        {"a(?:b(c)d|e)", false},
+        {"(?:a|)x*a", true},                    // alternatives inside a group (with callouts)
+        {"(?:ab|a)x*b", true},
+        {"z(?:aa|a)x*a", true},
+        {"(a|b)", true},
+        {"(?=a|b)\\w", true},
+        {"(?i:a|b)c", true},
+        {"a(?:b(c)d|e)", true},
         {"foo|bar", true},                      // alternatives outside every group
         {"struct|union|", true},
         {"(?:ab)x*b|a(c)|(?i)d", true},
