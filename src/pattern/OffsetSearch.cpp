@@ -26,8 +26,13 @@
 namespace {
 
 // Well-formed bytes checked ahead of the start before a fragment counts as
-// long: a line of text is usually checked to its end at once.
-constexpr size_t kShortFragment = 256;
+// long: a short line is checked to its end at once, a longer one up to the
+// match the JIT finds.
+constexpr size_t kShortFragment = 64;
+// The first window of an interpreted search of a long fragment: checking a
+// kibibyte of UTF-8 costs little beside an interpreted match, and most lines
+// end within it, so that their fragment is searched whole, optimizations on.
+constexpr size_t kFirstWindow = 1024;
 // Characters before a position that \b, \B and ^ in the multiline mode read
 // (a CR LF before a line start is two).
 constexpr size_t kAssertionReach = 2;
@@ -139,6 +144,29 @@ struct Ahead {
     bool fragmentEnd;
 };
 
+// The length of the longest well-formed prefix of the `length` bytes at
+// `text`. A short text is mostly ASCII and is passed over a word at a time
+// first: that costs less than the set-up of the vector check.
+size_t wellFormedPrefix(const char* text, size_t length)
+{
+    size_t ascii = 0;
+    if (length <= 2 * kShortFragment) {
+        for (uint64_t word = 0; ascii + 8 <= length; ascii += 8) {
+            memcpy(&word, text + ascii, 8);
+            if ((word & 0x8080808080808080ULL) != 0) {
+                break;
+            }
+        }
+        while (ascii < length && static_cast<unsigned char>(text[ascii]) < 0x80) {
+            ++ascii;
+        }
+        if (ascii == length) {
+            return length;
+        }
+    }
+    return ascii + qx::validUtf8Prefix(text + ascii, length - ascii);
+}
+
 // Checks the text from `from` (a character boundary) to at least `limit`, or to
 // where the fragment ends if that is nearer.
 Ahead wellFormedAhead(const char* text, size_t length, size_t from, size_t limit)
@@ -146,7 +174,7 @@ Ahead wellFormedAhead(const char* text, size_t length, size_t from, size_t limit
     // A character cut off by the limit is checked whole: three bytes more
     // hold the rest of any character that begins before the limit.
     const size_t checked = limit >= length || length - limit <= 3 ? length : limit + 3;
-    const size_t end = from + qx::validUtf8Prefix(text + from, checked - from);
+    const size_t end = from + wellFormedPrefix(text + from, checked - from);
     return {end, checked == length || end < limit};
 }
 
@@ -241,20 +269,20 @@ void readPattern(qx::SearchCodes& codes, const qx::QXMatcher* record)
     // nested one from where the outer one went: the sum over all of them
     // bounds any chain, each with the characters an assertion at its start
     // reads. A subroutine call may take a lookbehind into another any number
-    // of times, so it leaves the reach unbounded.
+    // of times, so it leaves the reach unbounded. PCRE2 counts the character
+    // that \b and \B read as a lookbehind of one.
     uint32_t largest = 0;
     pcre2_pattern_info(record->code, PCRE2_INFO_MAXLOOKBEHIND, &largest);
-    const size_t lookbehinds =
-        countOf(pattern, {"(?<=", "(?<!", "lb:", "lookbehind:"});
+    const size_t lookbehinds = countOf(pattern, {"(?<=", "(?<!", "lb:", "lookbehind:"});
     bool calls = countOf(pattern, {"(?R", "(?&", "(?P>", "\\g<", "\\g'"}) > 0;
     for (size_t at = pattern.find("(?"); at != std::string::npos && !calls; at = pattern.find("(?", at + 1)) {
         const char next = pattern.c_str()[at + 2];
         const char after = next == '+' || next == '-' ? pattern.c_str()[at + 3] : next;
         calls = after >= '0' && after <= '9';
     }
-    if (largest == 0) {
-        codes.reach = kAssertionReach + lookbehinds * kAssertionReach;
-    } else if (lookbehinds == 0 || calls) {
+    if (lookbehinds == 0) {
+        codes.reach = largest <= 1 ? kAssertionReach : SIZE_MAX;
+    } else if (calls) {
         codes.reach = SIZE_MAX;
     } else {
         codes.reach = kAssertionReach + lookbehinds * (largest + kAssertionReach);
@@ -376,11 +404,14 @@ private:
         return {settle(interpret(piece, options, rules), piece), piece.end};
     }
 
-    // A piece checked up to piece.end, whose fragment goes on beyond it.
+    // A piece checked up to piece.end, whose fragment goes on beyond it. The
+    // JIT sees the piece's start as a subject's start, right for a fragment's
+    // start but for \A, and right for a start inside it since no match reads
+    // that far back.
     Outcome longFragment(const Piece& piece)
     {
-        if (qx::jitAllowed() && piece.kind != Context::AfterIllFormed &&
-            !(m_codes.searchStart && piece.start != m_requested)) {
+        const CalloutRules rules = rulesFor(piece, false);
+        if (qx::jitAllowed() && !rules.any()) {
             if (m_codes.jitTier == qx::JitTier::FirstMatch || m_codes.jitTier == qx::JitTier::Pending) {
                 m_codes.jitTier =
                     compileSearchJit(m_record, m_codes) ? qx::JitTier::Compiled : qx::JitTier::Unavailable;
@@ -428,6 +459,13 @@ private:
     Outcome inWindows(const Piece& first)
     {
         Piece piece = first;
+        if (piece.end - piece.start < kFirstWindow) {
+            const Ahead ahead = wellFormedAhead(m_text, m_length, piece.end, piece.start + kFirstWindow);
+            piece.end = ahead.end;
+            if (ahead.fragmentEnd) {
+                return whole(piece);
+            }
+        }
         const CalloutRules rules = rulesFor(piece, false);
         for (;;) {
             const int rc = interpret(piece, optionsFor(piece, false) | PCRE2_PARTIAL_HARD, rules);

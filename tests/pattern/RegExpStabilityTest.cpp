@@ -112,11 +112,13 @@ const std::vector<std::string>& subjects()
             "\xC3\xC3\xA9" "a", "xyz\xED\xA0\x80" "y",
         };
         // Longer than the piece checked ahead of a start, so that the searches
-        // also take the long routes: well-formed, and with ill-formed bytes
-        // near and far.
+        // also take the long routes (the JIT over the rest of the subject, the
+        // interpreter's windows beyond the first kibibyte): well-formed, and
+        // with ill-formed bytes near and far.
         const std::string line = "static const char foobarbaz ab xyz \xC3\xA9t\xC3\xA9 aab\n";
         list.push_back(repeat(line, 7));
         list.push_back(repeat(line, 3) + "\xFF" + repeat(line, 3) + "b\xA9" + repeat("b", 300) + "\xE2\x82");
+        list.push_back(repeat(line, 24) + "\xFF" + repeat(line, 2));
         return list;
     }();
     return all;
