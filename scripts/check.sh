@@ -5,9 +5,13 @@
 #   address    AddressSanitizer + UndefinedBehaviorSanitizer (+ LeakSanitizer)
 #   thread     ThreadSanitizer
 #   tools-off  the plain build without the command-line tool (or benchmarks)
-#   package    the Debian packages: built, installed on this machine (needs root
-#              or sudo), used by the consumer and the examples, removed again
-#   docs       the API reference; any Doxygen warning fails it
+#   package    the Debian packages (debian/, scripts/build-packages): built twice
+#              from two directories and compared, checked by lintian --pedantic,
+#              installed on this machine (needs root or sudo; refuses when qxi18n
+#              packages are installed already), used by the consumer and the
+#              examples, and removed again
+#   docs       the API reference; any Doxygen warning, a function that does not
+#              say whether it throws, or mark-up that fails to render fails it
 #   fuzz       the fuzz targets, built with clang and AddressSanitizer +
 #              UndefinedBehaviorSanitizer, each run on its seed corpus for
 #              QX_FUZZ_SECONDS seconds (default 20) by scripts/fuzz.sh
@@ -34,7 +38,7 @@ for stage in $stages; do
     normal) options="-DQX_SANITIZE=" ;;
     address|thread) options="-DQX_SANITIZE=$stage -DQX_BUILD_BENCHMARKS=OFF" ;;
     tools-off) options="-DQX_SANITIZE= -DQX_BUILD_TOOLS=OFF -DQX_BUILD_BENCHMARKS=OFF" ;;
-    package) options="-DCMAKE_INSTALL_PREFIX=/usr -DQX_BUILD_TESTS=OFF -DQX_BUILD_BENCHMARKS=OFF" ;;
+    package) options="" ;;
     docs) options="-DQX_BUILD_TESTS=OFF -DQX_BUILD_BENCHMARKS=OFF -DQX_BUILD_TOOLS=OFF" ;;
     fuzz) options="-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQX_SANITIZE=address -DQX_BUILD_FUZZERS=ON
                    -DQX_BUILD_TESTS=OFF -DQX_BUILD_BENCHMARKS=OFF -DQX_BUILD_TOOLS=OFF" ;;
@@ -44,12 +48,14 @@ for stage in $stages; do
   start=$(date +%s)
   echo "=== $stage: configure, build and test in $build"
   rm -rf "$build"
-  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_WERROR=ON $options
+  [ "$stage" = package ] || cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_WERROR=ON $options
   case $stage in
     package)
-      cmake --build "$build" --parallel "$jobs"
-      (cd "$build" && cpack -G DEB)
-      "$top/tests/packaging/check_debian_packages.sh" "$build/packages" "$top" "$build/installed" ;;
+      # The second build, from a directory of another name and depth, must
+      # give the same bytes.
+      QX_CMAKE_OPTIONS=-DQX_WERROR=ON DEB_BUILD_OPTIONS="parallel=$jobs" "$top/scripts/build-packages" "$build"
+      QX_CMAKE_OPTIONS=-DQX_WERROR=ON DEB_BUILD_OPTIONS="parallel=$jobs" "$top/scripts/build-packages" "$build/elsewhere"
+      "$top/tests/packaging/check_debian_packages.sh" "$build" "$top" "$build/installed" "$build/elsewhere" ;;
     docs)
       cmake --build "$build" --target docs ;;
     fuzz)

@@ -4,6 +4,8 @@
 // first, the keys last (deleting a key does not run its clean-up function).
 #include "frame/QxI18n.h"
 
+#include <qxi18n/version.h>
+
 #include <cctype>
 #include <clocale>
 #include <cstdlib>
@@ -63,7 +65,7 @@ const std::string defaultEncodingStatic = initialiseLocale();
 AdminLocale defaultAdminLocaleStatic(qx::QxGetDefaultAdminLocaleInternal());
 CpaLock adminLocaleLock;
 
-const char kProductVersion[] = "Quendrel version " QX_PRODUCT_VERSION_TEXT " [qxi18n.so in common]";
+const char kProductVersion[] = "Quendrel version " QXI18N_VERSION_STRING " [qxi18n.so in common]";
 
 }  // namespace
 

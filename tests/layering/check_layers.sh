@@ -22,7 +22,7 @@ allowed() {
 # The subsystem of a public header.
 owner() {
   case $1 in
-    export|frame|resultholder) echo frame ;;
+    export|frame|resultholder|version) echo frame ;;
     qxi18n) echo all ;;
     *) echo "$1" ;;
   esac
