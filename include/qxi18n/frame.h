@@ -183,6 +183,7 @@ class CharPtrWithHash {
 public:
     /** A key, hashed now. Never throws.
      * \param name the name, borrowed (not copied); may be null */
+    // NOLINTNEXTLINE(google-explicit-constructor): implicit by interface
     QX_INLINE_EXPORT CharPtrWithHash(const char* name) : m_name(name), m_hash(hashOf(name)) {}
     /** A key whose hash is already known. Never throws.
      * \param name the name, borrowed (not copied)

@@ -327,3 +327,7 @@ extern "C" void FreeThreadLocalDateFormatMapData(void* value)
     tLast.forget();
     DateFormatCache::destroy(value);
 }
+
+namespace {
+const qx::ThreadExitRegistration kDateFormatCleanUp(qx::UpperCacheKey::DateFormat, FreeThreadLocalDateFormatMapData);
+}  // namespace

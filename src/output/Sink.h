@@ -76,7 +76,9 @@ inline void sinkWrite(FixedSizeBuffer& sink, const char* bytes, size_t count)
     const size_t room = sinkRoom(sink);
     const size_t stored = count < room ? count : room;
     if (stored != 0) {
-        memcpy(sink.cursor, bytes, stored);
+        // Never reached with a null cursor: a sink without an array (the
+        // measuring one) has capacity 0, so it has no room.
+        memcpy(sink.cursor, bytes, stored);  // NOLINT(clang-analyzer-core.NonNullParamChecker)
         sink.cursor += stored;
     }
     sinkCountOffered(sink, count);
@@ -87,7 +89,7 @@ inline void sinkFill(FixedSizeBuffer& sink, char byte, size_t count)
     const size_t room = sinkRoom(sink);
     const size_t stored = count < room ? count : room;
     if (stored != 0) {
-        memset(sink.cursor, byte, stored);
+        memset(sink.cursor, byte, stored);  // NOLINT(clang-analyzer-core.NonNullParamChecker): as above
         sink.cursor += stored;
     }
     sinkCountOffered(sink, count);
