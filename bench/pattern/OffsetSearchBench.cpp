@@ -31,7 +31,11 @@ std::string text(bool illFormed)
         "    const int status = pthread_mutex_lock(&state->mutex); assert(status == 0);\n",
         "int main(int argc, char **argv) { return run(argc - 1, argv + 1); }\n",
         "    while (*cursor != '\\0' && isspace((unsigned char)*cursor)) ++cursor;\n",
-        "/* r\xC3\xA9" "sum\xC3\xA9" " of the \xE2\x80\x9C" "fast path\xE2\x80\x9D" ": see above */\n",
+        "/* r\xC3\xA9"
+        "sum\xC3\xA9"
+        " of the \xE2\x80\x9C"
+        "fast path\xE2\x80\x9D"
+        ": see above */\n",
     };
     std::string all;
     size_t next = 0;
@@ -115,7 +119,8 @@ void walkBare(benchmark::State& state, bool illFormed)
     const std::string subject = text(illFormed);
     const BareSearch bare(kPatterns[state.range(0)]);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(walk(subject, [&bare](const std::string& s, size_t start) { return bare.find(s, start); }));
+        benchmark::DoNotOptimize(
+            walk(subject, [&bare](const std::string& s, size_t start) { return bare.find(s, start); }));
     }
 }
 

@@ -33,7 +33,8 @@ std::string subjectOf(const benchmark::State& state)
         return s;
     }
     default: {
-        const std::string piece = "Gr\xC3\xBC\xC3\x9F" "e \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
+        const std::string piece = "Gr\xC3\xBC\xC3\x9F"
+                                  "e \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
                                   "\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 ";
         std::string s = "user@example.com ";
         while (s.size() + piece.size() <= 1024) {
@@ -239,8 +240,7 @@ void groupBare(benchmark::State& state, bool jit)
 {
     const BareCode bare(jit, kGroupPattern);
     overLines(state, [&bare](const std::string& line) {
-        return pcre2_match(bare.code, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0, 0, bare.data,
-                           nullptr);
+        return pcre2_match(bare.code, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0, 0, bare.data, nullptr);
     });
 }
 

@@ -191,12 +191,40 @@ std::string composedPattern(FuzzedDataProvider& input, int depth = 0)
 {
     // Items that match a character, then those that match nothing.
     static const char* const kItems[] = {
-        "a", "b", "x", "ab", "aa", "\\w", "\\d", "\\s", "[ab]", "[^a]", ".", "\\p{L}", "\xC3\xA9",
-        "\\b", "\\B", "$", "^", "(?=a)", "(?!b)", "(?<=a)", "(?i)", "",
+        "a",
+        "b",
+        "x",
+        "ab",
+        "aa",
+        "\\w",
+        "\\d",
+        "\\s",
+        "[ab]",
+        "[^a]",
+        ".",
+        "\\p{L}",
+        "\xC3\xA9",
+        "\\b",
+        "\\B",
+        "$",
+        "^",
+        "(?=a)",
+        "(?!b)",
+        "(?<=a)",
+        "(?i)",
+        "",
         // nested lookbehinds, which read further back than any one of them
-        "(?<=(?<!a)b)", "(?<=a(?<=ba))", "(?<!(?<=a)b)", "(?<=\\w(?<!\\d))",
+        "(?<=(?<!a)b)",
+        "(?<=a(?<=ba))",
+        "(?<!(?<=a)b)",
+        "(?<=\\w(?<!\\d))",
         // the anchors a fragment's ends must not satisfy
-        "\\A", "\\z", "\\Z", "\\G", "(?m)^", "(?m)$",
+        "\\A",
+        "\\z",
+        "\\Z",
+        "\\G",
+        "(?m)^",
+        "(?m)$",
     };
     constexpr size_t kFirstZeroWidth = 13;
     static const char* const kQuantifiers[] = {"", "", "", "*", "+", "?", "*?", "+?", "??", "{0,2}", "{1,3}", "{2}"};
@@ -217,8 +245,8 @@ std::string composedPattern(FuzzedDataProvider& input, int depth = 0)
             pattern += kItems[item];
             repeatable = item < kFirstZeroWidth;
         }
-        const size_t quantifier =
-            input.ConsumeIntegralInRange<size_t>(0, sizeof kQuantifiers / sizeof kQuantifiers[0] - 1);
+        const size_t quantifier = input.ConsumeIntegralInRange<size_t>(
+            0, sizeof kQuantifiers / sizeof kQuantifiers[0] - 1);
         if (repeatable) {
             pattern += kQuantifiers[quantifier];
         }

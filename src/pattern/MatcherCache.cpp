@@ -75,11 +75,11 @@ qx::QXMatcher* findOrCompile(const char* pattern, bool& owned)
     // A pattern that does not compile is not cached: its record goes to the
     // caller alone, as does a valid one whose key cannot be copied.
     qx::QXMatcher* created = nullptr;
-    qx::QXMatcher** cached =
-        MatcherCache::findOrCreate(qx::gbTlsQXMatcher, pattern, [pattern, &created](qx::QXMatcher*& record) {
-            record = created = qx::compilePattern(pattern);
-            return record->valid;
-        });
+    qx::QXMatcher** cached = MatcherCache::findOrCreate(qx::gbTlsQXMatcher, pattern,
+                                                        [pattern, &created](qx::QXMatcher*& record) {
+                                                            record = created = qx::compilePattern(pattern);
+                                                            return record->valid;
+                                                        });
     if (cached == nullptr) {
         owned = true;
         return created;

@@ -369,9 +369,9 @@ private:
         if (m_codes.calloutCode == nullptr) {
             int error = 0;
             PCRE2_SIZE errorOffset = 0;
-            m_codes.calloutCode =
-                pcre2_compile(reinterpret_cast<PCRE2_SPTR>(m_record->pattern.c_str()), m_record->pattern.size(),
-                              PCRE2_UTF | PCRE2_UCP | PCRE2_AUTO_CALLOUT, &error, &errorOffset, nullptr);
+            m_codes.calloutCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(m_record->pattern.c_str()),
+                                                m_record->pattern.size(), PCRE2_UTF | PCRE2_UCP | PCRE2_AUTO_CALLOUT,
+                                                &error, &errorOffset, nullptr);
             m_codes.calloutContext = pcre2_match_context_create(nullptr);
             if (m_codes.calloutCode == nullptr || m_codes.calloutContext == nullptr) {
                 throw std::bad_alloc();
@@ -413,8 +413,8 @@ private:
         const CalloutRules rules = rulesFor(piece, false);
         if (qx::jitAllowed() && !rules.any()) {
             if (m_codes.jitTier == qx::JitTier::FirstMatch || m_codes.jitTier == qx::JitTier::Pending) {
-                m_codes.jitTier =
-                    compileSearchJit(m_record, m_codes) ? qx::JitTier::Compiled : qx::JitTier::Unavailable;
+                m_codes.jitTier = compileSearchJit(m_record, m_codes) ? qx::JitTier::Compiled
+                                                                      : qx::JitTier::Unavailable;
             }
             if (m_codes.jitTier == qx::JitTier::Compiled) {
                 const int rc = jit(piece, m_length, piece.begin > 0 ? PCRE2_NOTBOL : 0);

@@ -72,8 +72,8 @@ public:
             m_failStart = begin > 0;
             m_failEnd = end < length;
             m_failSearchStart = position != requested;
-            const uint32_t options =
-                PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT | (begin > 0 ? PCRE2_NOTBOL : 0) | (end < length ? PCRE2_NOTEOL : 0);
+            const uint32_t options = PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT | (begin > 0 ? PCRE2_NOTBOL : 0) |
+                                     (end < length ? PCRE2_NOTEOL : 0);
             const int rc = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(subject.data() + begin), end - begin,
                                        position - begin, options, m_data, m_context);
             if (rc >= 0) {

@@ -35,8 +35,8 @@ TEST(JitPlan, CalloutFollowsEveryGroupThatHoldsAnAlternative)
         {"(a|b)+c*", "(a|b)+(?C)c*"},
         {"(?:a|b){2,3}?x", "(?:a|b){2,3}?(?C)x"},
         {"(?:a|b){2}x", "(?:a|b){2}(?C)x"},
-        {"(?:a|b){x", "(?:a|b)(?C){x"},          // a brace that is no count
-        {"(?:a|b){,2}", "(?:a|b)(?C){,2}"},      // a literal before PCRE2 10.43
+        {"(?:a|b){x", "(?:a|b)(?C){x"},      // a brace that is no count
+        {"(?:a|b){,2}", "(?:a|b)(?C){,2}"},  // a literal before PCRE2 10.43
         {"x((?:a|bc)d)e*", "x((?:a|bc)(?C)d)(?C)e*"},
         {"(?x)(?:a|b) * c", "(?x)(?:a|b) *(?C) c"},  // white space before a quantifier
         {"(?:a(?x)|b) *", "(?:a(?x)|b)(?C) *"},      // the setting ends with its group
@@ -168,7 +168,8 @@ private:
 
     std::string piece()
     {
-        static const char* const kPieces[] = {"a", "b", "ab", "aa", "ba", "abc", "", "x", "[ab]", "\\w", ".", "\\s", "c"};
+        static const char* const kPieces[] = {"a", "b",    "ab",  "aa", "ba",  "abc", "",
+                                              "x", "[ab]", "\\w", ".",  "\\s", "c"};
         return kPieces[pick(13)];
     }
 

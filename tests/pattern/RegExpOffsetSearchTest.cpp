@@ -55,21 +55,34 @@ TEST(RegExpOffsetSearch, FindsTheFirstMatchAtOrAfterTheStartInContext)
     const Case cases[] = {
         {"\\d+", "a12b345", 0, 1, 2},
         {"\\d+", "a12b345", 3, 4, 3},
-        {"\\d+", "a12b345", 2, 2, 1},      // inside a match: the rest of it
-        {"^a", "aaa", 1, -1, -1},          // ^ is the subject's start only
-        {"\\ba", "aa a", 1, 3, 1},         // \b sees the text before the start
-        {"(?<=a)a", "aaa", 1, 1, 1},       // so do lookbehinds
-        {"b*", "abba", 3, 3, 0},           // an empty match at the start
+        {"\\d+", "a12b345", 2, 2, 1},  // inside a match: the rest of it
+        {"^a", "aaa", 1, -1, -1},      // ^ is the subject's start only
+        {"\\ba", "aa a", 1, 3, 1},     // \b sees the text before the start
+        {"(?<=a)a", "aaa", 1, 1, 1},   // so do lookbehinds
+        {"b*", "abba", 3, 3, 0},       // an empty match at the start
         {"x", "abc", 3, -1, -1},
-        {"$", "abc", 3, 3, 0},             // the start may be the length
-        {"c", "a\0b\0c"s, 0, 4, 1},        // zero bytes are text
+        {"$", "abc", 3, 3, 0},       // the start may be the length
+        {"c", "a\0b\0c"s, 0, 4, 1},  // zero bytes are text
         {"\\0", "a\0b"s, 0, 1, 1},
-        {"\\w+", "ab\xFF" "cd", 0, 0, 2},  // ill-formed UTF-8 matches nothing...
-        {"\\w+", "ab\xFF" "cd", 2, 3, 2},
-        {"b.c", "ab\xFF" "c b\xC3\xA9" "c", 0, 5, 4},  // ...and no match crosses it
-        {"[^x]+", "\xE2\x82" "ab", 0, 2, 2},
+        {"\\w+",
+         "ab\xFF"
+         "cd",
+         0, 0, 2},  // ill-formed UTF-8 matches nothing...
+        {"\\w+",
+         "ab\xFF"
+         "cd",
+         2, 3, 2},
+        {"b.c",
+         "ab\xFF"
+         "c b\xC3\xA9"
+         "c",
+         0, 5, 4},  // ...and no match crosses it
+        {"[^x]+",
+         "\xE2\x82"
+         "ab",
+         0, 2, 2},
         {"\xC3\xA9", "caf\xC3\xA9", 0, 3, 2},
-        {"", "caf\xC3\xA9", 4, 5, 0},    // a start inside a character skips to the next one
+        {"", "caf\xC3\xA9", 4, 5, 0},  // a start inside a character skips to the next one
         {"\\w*", "\xC3\xA9t\xC3\xA9", 1, 2, 3},
         {"x?", "\xF0\x9F\x98\x80x", 2, 4, 1},
     };
@@ -86,12 +99,9 @@ TEST(RegExpOffsetSearch, NestedLookbehindsSeeTheWholeContext)
 {
     const Case cases[] = {
         {"(?<=(?<!foo)bar)baz", "foobarbaz", 4, -1, -1},  // "foo" precedes "bar"
-        {"(?<=(?<!foo)bar)baz", "fooxbarbaz", 4, 7, 3},
-        {"(?<=(?<=a)b)c.*", "abc", 2, 2, 1},
-        {"(?<=(?<=a)b)c.*", "xbc", 2, -1, -1},
-        {"(?<=a(?<=ba))c", "bac", 2, 2, 1},
-        {"(?<=\\w(?<!\\d))\\d", "x1 22", 1, 1, 1},
-        {"(?<=\\w(?<!\\d))\\d", "x1 22", 2, -1, -1},
+        {"(?<=(?<!foo)bar)baz", "fooxbarbaz", 4, 7, 3},  {"(?<=(?<=a)b)c.*", "abc", 2, 2, 1},
+        {"(?<=(?<=a)b)c.*", "xbc", 2, -1, -1},           {"(?<=a(?<=ba))c", "bac", 2, 2, 1},
+        {"(?<=\\w(?<!\\d))\\d", "x1 22", 1, 1, 1},       {"(?<=\\w(?<!\\d))\\d", "x1 22", 2, -1, -1},
     };
     for (const Case& c : cases) {
         const Found found = find(c.pattern, c.subject, c.start);
@@ -105,29 +115,68 @@ TEST(RegExpOffsetSearch, NestedLookbehindsSeeTheWholeContext)
 TEST(RegExpOffsetSearch, IllFormedSequencesEndFragmentsButNotLinesOrTheSubject)
 {
     const Case cases[] = {
-        {"\\b", "bb\xA9", 1, 2, 0},          // \b at a fragment's end
-        {"\\B", "\xFF" "b", 0, 0, 0},        // the subject's start, before the ill-formed byte
-        {"\\B", "\xFF" "ab", 1, 2, 0},       // a fragment's start is a word boundary
-        {"(?<=\\w)", "b\xA9", 1, 1, 0},       // a fragment's end is a position
-        {"(?<=\\w)", "b\xA9" "c", 2, 3, 0},   // a lookbehind does not cross the byte
-        {"(?<!\\w)", "b\xA9" "c", 2, 2, 0},
-        {"\\z", "\xFF", 0, 1, 0},            // only the subject's end is its end
-        {"\\z", "a\xFF" "b", 0, 3, 0},
+        {"\\b", "bb\xA9", 1, 2, 0},  // \b at a fragment's end
+        {"\\B",
+         "\xFF"
+         "b",
+         0, 0, 0},  // the subject's start, before the ill-formed byte
+        {"\\B",
+         "\xFF"
+         "ab",
+         1, 2, 0},                       // a fragment's start is a word boundary
+        {"(?<=\\w)", "b\xA9", 1, 1, 0},  // a fragment's end is a position
+        {"(?<=\\w)",
+         "b\xA9"
+         "c",
+         2, 3, 0},  // a lookbehind does not cross the byte
+        {"(?<!\\w)",
+         "b\xA9"
+         "c",
+         2, 2, 0},
+        {"\\z", "\xFF", 0, 1, 0},  // only the subject's end is its end
+        {"\\z",
+         "a\xFF"
+         "b",
+         0, 3, 0},
         {"\\Z", "a\n\xFF", 0, 3, 0},
         {"$", "a\xFF", 0, 2, 0},
-        {"\\w?$", "ab\xFF" "cd", 0, 4, 1},
-        {"(?m)$", "a\xFF\n", 0, 2, 0},       // before the line end, not at the fragment's end
-        {"(?m)^", "a\n\xFF" "b", 1, -1, -1},  // nor is the fragment's start a line start
+        {"\\w?$",
+         "ab\xFF"
+         "cd",
+         0, 4, 1},
+        {"(?m)$", "a\xFF\n", 0, 2, 0},  // before the line end, not at the fragment's end
+        {"(?m)^",
+         "a\n\xFF"
+         "b",
+         1, -1, -1},  // nor is the fragment's start a line start
         {"(?m)^", "a\nb\xFF", 1, 2, 0},
-        {"^", "\xFF" "a", 0, 0, 0},
-        {"\\A\\w", "\xE2\x82" "bb", 0, -1, -1},
-        {"\\G\\w", "\xA9" "b", 0, -1, -1},   // the search does not begin at its start
-        {"\\G\\w", "a\xA9" "b", 0, 0, 1},
-        {"x*", "\xC3\xA9\n", 1, 2, 0},       // inside a character: at its end
-        {"x*", "\xFF\xFE" "a", 1, 2, 0},     // inside an ill-formed run: at the next character
+        {"^",
+         "\xFF"
+         "a",
+         0, 0, 0},
+        {"\\A\\w",
+         "\xE2\x82"
+         "bb",
+         0, -1, -1},
+        {"\\G\\w",
+         "\xA9"
+         "b",
+         0, -1, -1},  // the search does not begin at its start
+        {"\\G\\w",
+         "a\xA9"
+         "b",
+         0, 0, 1},
+        {"x*", "\xC3\xA9\n", 1, 2, 0},  // inside a character: at its end
+        {"x*",
+         "\xFF\xFE"
+         "a",
+         1, 2, 0},  // inside an ill-formed run: at the next character
         {".*", "\xA9 ", 0, 0, 0},
         {".*", "\xA9 ", 1, 1, 1},
-        {"[^a]+", "\xE2\x82" "ab", 0, 3, 1},
+        {"[^a]+",
+         "\xE2\x82"
+         "ab",
+         0, 3, 1},
     };
     for (const Case& c : cases) {
         const Found found = find(c.pattern, c.subject, c.start);
@@ -166,8 +215,14 @@ TEST(RegExpOffsetSearch, DotStarFindsTheMatchesAfterAnIllFormedByte)
 {
     for (int round = 0; round < 3; ++round) {
         EXPECT_EQ(everyMatch(".*[^a]", "1\xFFxy\n"), (std::vector<std::string>{"1", "xy\n"}));
-        EXPECT_EQ(everyMatch(".*", "ab\xFF" "cd\n\xFE" "e"), (std::vector<std::string>{"ab", "cd", "e"}));
-        EXPECT_EQ(everyMatch("(?s).*b", "\xC3" "b\xE2\x82" "bb"), (std::vector<std::string>{"b", "bb"}));
+        EXPECT_EQ(everyMatch(".*", "ab\xFF"
+                                   "cd\n\xFE"
+                                   "e"),
+                  (std::vector<std::string>{"ab", "cd", "e"}));
+        EXPECT_EQ(everyMatch("(?s).*b", "\xC3"
+                                        "b\xE2\x82"
+                                        "bb"),
+                  (std::vector<std::string>{"b", "bb"}));
     }
 }
 
@@ -212,7 +267,9 @@ TEST(RegExpOffsetSearch, LeavesTheWholeSubjectSearchAsItWas)
     // The NUL-terminated form still refuses ill-formed UTF-8 and reads the
     // subject to its terminator.
     CQxRegExp re("\\w+");
-    EXPECT_EQ(re.RegFind("ab\xFF" "cd"), -1);
+    EXPECT_EQ(re.RegFind("ab\xFF"
+                         "cd"),
+              -1);
     EXPECT_LT(re.ParseErrorLocation(), -1);
     EXPECT_EQ(re.RegFind("  word"), 2);
     std::unique_ptr<char[]> text(re.GetReplaceString("\\0"));
@@ -236,7 +293,8 @@ TEST(RegExpOffsetSearch, MatchAfterMatchOfALongSubjectIsTheFragmentSearchsAnswer
         for (int i = 0; i < 300; ++i) {
             text += "word" + std::to_string(i) + " caf\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80 ";
             if (i % 97 == 13) {
-                text += "\xFF" "bad\xE2\x82";
+                text += "\xFF"
+                        "bad\xE2\x82";
             }
         }
         return text;
@@ -249,21 +307,21 @@ TEST(RegExpOffsetSearch, MatchAfterMatchOfALongSubjectIsTheFragmentSearchsAnswer
         std::string(2000, 'x') + "\xFF" + std::string(2000, 'x') + "end\xA9",
     };
     const char* patterns[] = {
-        "\\K\\w",            // interpreted: \K
-        "x|y",               // alternatives outside a group
-        "(?:x|y)z?",         // alternatives in a group
-        "a+b|a",             // a greedy run that reaches far ahead
-        "\\w+$|end",         // the subject's end
-        "(?=.*end)x{7}",     // a lookahead to the end
-        "x(?!x)",            // a negative lookahead at the end
-        "(?<=x)x{100}\\b",   // lookbehind and a boundary
-        "\\X",               // grapheme clusters
+        "\\K\\w",           // interpreted: \K
+        "x|y",              // alternatives outside a group
+        "(?:x|y)z?",        // alternatives in a group
+        "a+b|a",            // a greedy run that reaches far ahead
+        "\\w+$|end",        // the subject's end
+        "(?=.*end)x{7}",    // a lookahead to the end
+        "x(?!x)",           // a negative lookahead at the end
+        "(?<=x)x{100}\\b",  // lookbehind and a boundary
+        "\\X",              // grapheme clusters
         "[^ ]+",
         "\xC3\xA9|\xF0\x9F\x98\x80",
-        "",                  // empty matches
-        "\\d+",              // JIT-trusted: interpreted on the first search only
-        "\\w+\\z",           // the subject's end, not a fragment's
-        "(?<=(?<!a)x)x",     // a nested lookbehind
+        "",               // empty matches
+        "\\d+",           // JIT-trusted: interpreted on the first search only
+        "\\w+\\z",        // the subject's end, not a fragment's
+        "(?<=(?<!a)x)x",  // a nested lookbehind
     };
     for (const char* pattern : patterns) {
         qxtest::FragmentSearchReference reference(pattern);

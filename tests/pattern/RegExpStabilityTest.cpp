@@ -86,18 +86,66 @@ const std::vector<const char*>& patterns()
 {
     static const std::vector<const char*> all = {
         // nested and simple lookarounds
-        "(?<=(?<!foo)bar)baz", "(?<=(?<=a)b)c.*", "(?<=a(?<=ba))c", "(?<!(?<=x)y)z", "(?<=\\w(?<!\\d))\\d",
-        "(?<=\\w)", "(?<!\\w)", "(?=\\w)", "(?!\\w)", "b(?!b)", "(?<=b)x*", "x(?=y)", "(?<=\\bfoo)bar",
+        "(?<=(?<!foo)bar)baz",
+        "(?<=(?<=a)b)c.*",
+        "(?<=a(?<=ba))c",
+        "(?<!(?<=x)y)z",
+        "(?<=\\w(?<!\\d))\\d",
+        "(?<=\\w)",
+        "(?<!\\w)",
+        "(?=\\w)",
+        "(?!\\w)",
+        "b(?!b)",
+        "(?<=b)x*",
+        "x(?=y)",
+        "(?<=\\bfoo)bar",
         // anchors
-        "$", "^", "\\z", "\\Z", "\\A", "(?m)^", "(?m)$", "\\w?$", "\\w+\\Z", "\\A\\w", "\\G\\w", "\\Gb+", "^\\w+$",
+        "$",
+        "^",
+        "\\z",
+        "\\Z",
+        "\\A",
+        "(?m)^",
+        "(?m)$",
+        "\\w?$",
+        "\\w+\\Z",
+        "\\A\\w",
+        "\\G\\w",
+        "\\Gb+",
+        "^\\w+$",
         // word boundaries
-        "\\b", "\\B", "\\bb+\\b", "\\w+\\b", "a|\\b", "\\bstatic\\s+inline\\b",
+        "\\b",
+        "\\B",
+        "\\bb+\\b",
+        "\\w+\\b",
+        "a|\\b",
+        "\\bstatic\\s+inline\\b",
         // alternatives, inside groups and outside
-        "foo|bar", "(?:const|static)\\s+char", "(?:ab|a)x*b", "(?:a|)x*a", "(1|)b*1", "(?:foo|ba)r?(?:|z)+",
+        "foo|bar",
+        "(?:const|static)\\s+char",
+        "(?:ab|a)x*b",
+        "(?:a|)x*a",
+        "(1|)b*1",
+        "(?:foo|ba)r?(?:|z)+",
         // constructs the JIT is not trusted with
-        "(\\w)\\1", "(?>a+)b", "a*+b", "(a(?1)?b)", "a\\Kb", "\\X", "(?|(a)|(b))", "a(*SKIP)b|ac", "(?(?=a)ab|c)",
+        "(\\w)\\1",
+        "(?>a+)b",
+        "a*+b",
+        "(a(?1)?b)",
+        "a\\Kb",
+        "\\X",
+        "(?|(a)|(b))",
+        "a(*SKIP)b|ac",
+        "(?(?=a)ab|c)",
         // the rest
-        ".*[^a]", ".*", "(?s).*b", "x*", "\\w+", ".", "[^a]", "\\s",
+        ".*[^a]",
+        ".*",
+        "(?s).*b",
+        "x*",
+        "\\w+",
+        ".",
+        "[^a]",
+        "\\s",
     };
     return all;
 }
@@ -106,10 +154,30 @@ const std::vector<std::string>& subjects()
 {
     static const std::vector<std::string> all = [] {
         std::vector<std::string> list = {
-            "", "foobarbaz", "abc", "bb\xA9", "b\xA9", "\xFF", "1\xFFxy\n", "a\n\xFF" "b", "ab\xFF" "cd",
-            "\xE2\x82" "ab", "caf\xC3\xA9 \xC3\xA9t\xC3\xA9", "\n\xFF", "x\xC3\xA9\xFF\xFE" "bb  ab",
-            "static const char* s;", "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA\xF0\x9F\x87\xAB", "aab abx\n",
-            "\xC3\xC3\xA9" "a", "xyz\xED\xA0\x80" "y",
+            "",
+            "foobarbaz",
+            "abc",
+            "bb\xA9",
+            "b\xA9",
+            "\xFF",
+            "1\xFFxy\n",
+            "a\n\xFF"
+            "b",
+            "ab\xFF"
+            "cd",
+            "\xE2\x82"
+            "ab",
+            "caf\xC3\xA9 \xC3\xA9t\xC3\xA9",
+            "\n\xFF",
+            "x\xC3\xA9\xFF\xFE"
+            "bb  ab",
+            "static const char* s;",
+            "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA\xF0\x9F\x87\xAB",
+            "aab abx\n",
+            "\xC3\xC3\xA9"
+            "a",
+            "xyz\xED\xA0\x80"
+            "y",
         };
         // Longer than the piece checked ahead of a start, so that the searches
         // also take the long routes (the JIT over the rest of the subject, the
@@ -143,7 +211,8 @@ void checkPattern(const char* pattern, Counts& counts, std::vector<std::string>&
             }
             const std::string right = expected(reference, subject, start);
             ++counts.cases;
-            const std::string where = std::string(pattern) + " on \"" + hex(subject) + "\" from " + std::to_string(start);
+            const std::string where = std::string(pattern) + " on \"" + hex(subject) + "\" from " +
+                                      std::to_string(start);
             if (tenth != first) {
                 ++counts.unstable;
                 failures.push_back(where + ": first " + first + ", tenth " + tenth);
