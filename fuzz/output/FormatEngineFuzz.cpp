@@ -126,7 +126,7 @@ void checkAgainstLibc(FuzzedDataProvider& input)
     argument = std::string(argument.c_str());
 
     // Where the two rules differ, the directive is not compared.
-    if (text && !qxfuzz::referenceIsOldUtf8(argument)) {
+    if (text && !qxref::isOldUtf8(argument)) {
         return;
     }
     if (!text) {

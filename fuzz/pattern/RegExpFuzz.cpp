@@ -12,7 +12,7 @@
 // stops at one of its resource limits the answer is left open: the JIT counts
 // those limits its own way and may finish the match.
 #include "support/FuzzCheck.h"
-#include "support/Utf8Reference.h"
+#include "reference/Utf8Reference.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -279,7 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         case 7: {
-            const std::string text = qxfuzz::wellFormed(subject);
+            const std::string text = qxref::wellFormed(subject);
             const size_t from = input.ConsumeIntegralInRange<size_t>(0, text.size());
             const int actual = object.RegFind(text.data(), text.size(), from);
             agree("RegFind from an offset", actual, oracle.search(text, from),

@@ -1,7 +1,7 @@
 #include "pattern/QXMatcher.h"
 
 #include "pattern/JitTrust.h"
-#include "text/Utf8Validation.h"
+#include "unicode/Kernels.h"
 
 #include <new>
 

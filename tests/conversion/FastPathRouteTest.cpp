@@ -4,7 +4,7 @@
 // the vector widths with characters and ill-formed bytes at every position),
 // including results that end just below, at and above the inline capacity.
 #include "support/HolderInspection.h"
-#include "KernelInputs.h"
+#include "unicode/KernelInputs.h"
 #include "text/Utf8Samples.h"
 
 #include <qxi18n/conversion.h>
