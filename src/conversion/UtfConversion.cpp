@@ -75,7 +75,8 @@ const char* CQxUTF16ToUTF8::set(const unsigned short* utf16, int)
     // The ASCII start is measured with the terminator search: its UTF-8 length
     // is its length. The search comes before the holder is emptied, so that
     // its loads do not wait on the stores that empty it.
-    const qx::Utf16Extent extent = qx::utf16Extent(source);
+    const qx::Kernels& kernels = qx::kernels();
+    const qx::Utf16Extent extent = kernels.utf16Extent(source);
     Access::clear(*this);
     const size_t units = extent.length;
     if (units >= static_cast<size_t>(INT32_MAX)) {
@@ -84,7 +85,7 @@ const char* CQxUTF16ToUTF8::set(const unsigned short* utf16, int)
     // Short text that is not all ASCII takes the character loop at once: no
     // vector block would pay for itself.
     if (units < qx::kHandOverLeast && extent.ascii < units) {
-        const qx::Converted done = qx::encodeUtf16AsUtf8Unchecked(source, units, m_inline);
+        const qx::Converted done = kernels.encodeUtf16Unchecked(source, units, m_inline);
         if (done.read == units) {
             m_inline[done.written] = '\0';
             Access::setLength(*this, static_cast<int>(done.written));
@@ -110,7 +111,7 @@ const char* CQxUTF16ToUTF8::set(const unsigned short* utf16, int)
                 return heap;
             }
         }
-        const size_t length = extent.ascii + qx::utf8LengthOfUtf16(source + extent.ascii, units - extent.ascii);
+        const size_t length = extent.ascii + kernels.utf8LengthOfUtf16(source + extent.ascii, units - extent.ascii);
         char* result = Access::reserve(*this, length, kByteLimit);
         if (result == nullptr) {
             return Access::fail(*this);
@@ -144,12 +145,13 @@ const char* CQxChar32ToUTF8::set(const int* utf32, unsigned long count)
         static_assert(sizeof(wchar_t) == sizeof(int), "wchar_t holds one code point");
         points = wcslen(reinterpret_cast<const wchar_t*>(utf32));
     }
-    const size_t length = qx::utf8LengthOfUtf32(utf32, points);
+    const qx::Kernels& kernels = qx::kernels();
+    const size_t length = kernels.utf8LengthOfUtf32(utf32, points);
     char* result = Access::reserve(*this, length, kByteLimit);
     if (result == nullptr) {
         return Access::fail(*this);
     }
-    qx::encodeUtf32AsUtf8(utf32, points, result);
+    kernels.encodeUtf32(utf32, points, result);
     if (length < kByteLimit || result != m_inline) {
         result[length] = '\0';
     }

@@ -17,39 +17,80 @@ namespace {
 
 constexpr UChar32 kReplacement = 0xFFFD;
 
-// The character of two to four bytes that starts at `bytes` with a lead byte
-// of 0x80 or above, `left` bytes from the end: its length, its value in `c`;
-// 0 where ill-formed. The checks are those of U8_NEXT: a trail byte is
-// 0x80..0xBF, and the first trail of a three- and four-byte lead has the
-// narrower ranges that keep out overlong forms, surrogates and values above
-// U+10FFFF; a sequence cut off by the end is ill-formed.
-inline size_t decodeUtf8(const unsigned char* bytes, size_t left, UChar32& c)
+// Where a decoded character goes: nowhere, for the validator.
+struct NoUnits {
+};
+
+inline void putDecoded(NoUnits*, size_t&, UChar32)
 {
-    const uint32_t lead = bytes[0];
+}
+
+inline void putSupplementary(NoUnits*, size_t&, UChar32)
+{
+}
+
+inline void putDecoded(UChar* dest, size_t& j, UChar32 c)
+{
+    dest[j++] = static_cast<UChar>(c);
+}
+
+// UTF-16: a pair of surrogates.
+inline void putSupplementary(UChar* dest, size_t& j, UChar32 c)
+{
+    dest[j] = U16_LEAD(c);
+    dest[j + 1] = U16_TRAIL(c);
+    j += 2;
+}
+
+inline void putDecoded(UChar32* dest, size_t& j, UChar32 c)
+{
+    dest[j++] = c;
+}
+
+inline void putSupplementary(UChar32* dest, size_t& j, UChar32 c)
+{
+    dest[j++] = c;
+}
+
+// The character of two to four bytes that starts at `bytes + i` with a lead
+// byte of 0x80 or above, in text of `length` bytes: false where ill-formed;
+// else it is put at `dest + j`, and `i` and `j` move behind it, on the path
+// of its length, where its size is known. The checks are those of U8_NEXT: a
+// trail byte is 0x80..0xBF, and the first trail of a three- and four-byte
+// lead has the narrower ranges that keep out overlong forms, surrogates and
+// values above U+10FFFF; a sequence cut off by the end is ill-formed.
+template <class Unit>
+inline bool decodeUtf8(const unsigned char* bytes, size_t& i, size_t length, Unit* dest, size_t& j)
+{
+    const uint32_t lead = bytes[i];
     if (lead < 0xE0) {
         uint32_t t1;
-        if (lead < 0xC2 || left < 2 || (t1 = bytes[1] ^ 0x80u) > 0x3F) {
-            return 0;
+        if (lead < 0xC2 || length - i < 2 || (t1 = bytes[i + 1] ^ 0x80u) > 0x3F) {
+            return false;
         }
-        c = static_cast<UChar32>((lead & 0x1F) << 6 | t1);
-        return 2;
+        putDecoded(dest, j, static_cast<UChar32>((lead & 0x1F) << 6 | t1));
+        i += 2;
+        return true;
     }
     if (lead < 0xF0) {
         uint32_t t2;
-        if (left < 3 || !U8_IS_VALID_LEAD3_AND_T1(lead, bytes[1]) || (t2 = bytes[2] ^ 0x80u) > 0x3F) {
-            return 0;
+        if (length - i < 3 || !U8_IS_VALID_LEAD3_AND_T1(lead, bytes[i + 1]) || (t2 = bytes[i + 2] ^ 0x80u) > 0x3F) {
+            return false;
         }
-        c = static_cast<UChar32>((lead & 0x0F) << 12 | (bytes[1] & 0x3Fu) << 6 | t2);
-        return 3;
+        putDecoded(dest, j, static_cast<UChar32>((lead & 0x0F) << 12 | (bytes[i + 1] & 0x3Fu) << 6 | t2));
+        i += 3;
+        return true;
     }
     uint32_t t2;
     uint32_t t3;
-    if (lead > 0xF4 || left < 4 || !U8_IS_VALID_LEAD4_AND_T1(lead, bytes[1]) || (t2 = bytes[2] ^ 0x80u) > 0x3F ||
-        (t3 = bytes[3] ^ 0x80u) > 0x3F) {
-        return 0;
+    if (lead > 0xF4 || length - i < 4 || !U8_IS_VALID_LEAD4_AND_T1(lead, bytes[i + 1]) ||
+        (t2 = bytes[i + 2] ^ 0x80u) > 0x3F || (t3 = bytes[i + 3] ^ 0x80u) > 0x3F) {
+        return false;
     }
-    c = static_cast<UChar32>((lead & 0x07) << 18 | (bytes[1] & 0x3Fu) << 12 | t2 << 6 | t3);
-    return 4;
+    const UChar32 c = static_cast<UChar32>((lead & 0x07) << 18 | (bytes[i + 1] & 0x3Fu) << 12 | t2 << 6 | t3);
+    putSupplementary(dest, j, c);
+    i += 4;
+    return true;
 }
 
 // The character at `i` of UTF-16 text: -1 for an unpaired surrogate; `i` moves
@@ -68,22 +109,30 @@ inline UChar32 nextUtf16(const UChar* units, size_t& i, size_t count)
     return c;
 }
 
-// The UTF-8 form of `u`, a unit of the BMP that is not a surrogate, at
-// `dest + j`; `j` moves behind it.
-inline void appendBmpUnit(char* dest, size_t& j, UChar u)
+// The UTF-8 form of the UTF-16 unit `u` at `dest + j` (`j` moves behind it),
+// unless it is a surrogate: then nothing is written and the result is false.
+// The tests go in the order of the encoded lengths, which keeps the loops
+// over text of other scripts quick.
+inline bool appendBmpUnit(char* dest, size_t& j, UChar u)
 {
     if (u < 0x80) {
         dest[j++] = static_cast<char>(u);
-    } else if (u < 0x800) {
+        return true;
+    }
+    if (u < 0x800) {
         dest[j] = static_cast<char>((u >> 6) | 0xC0);
         dest[j + 1] = static_cast<char>((u & 0x3F) | 0x80);
         j += 2;
-    } else {
-        dest[j] = static_cast<char>((u >> 12) | 0xE0);
-        dest[j + 1] = static_cast<char>(((u >> 6) & 0x3F) | 0x80);
-        dest[j + 2] = static_cast<char>((u & 0x3F) | 0x80);
-        j += 3;
+        return true;
     }
+    if (U16_IS_SURROGATE(u)) {
+        return false;
+    }
+    dest[j] = static_cast<char>((u >> 12) | 0xE0);
+    dest[j + 1] = static_cast<char>(((u >> 6) & 0x3F) | 0x80);
+    dest[j + 2] = static_cast<char>((u & 0x3F) | 0x80);
+    j += 3;
+    return true;
 }
 
 // The UTF-8 form of a supplementary character (U+10000..U+10FFFF).
@@ -99,10 +148,10 @@ inline void appendSupplementary(char* dest, size_t& j, UChar32 c)
 // The UTF-8 form of a scalar value.
 inline void appendScalar(char* dest, size_t& j, UChar32 c)
 {
-    if (c <= 0xFFFF) {
-        appendBmpUnit(dest, j, static_cast<UChar>(c));
-    } else {
+    if (c > 0xFFFF) {
         appendSupplementary(dest, j, c);
+    } else {
+        appendBmpUnit(dest, j, static_cast<UChar>(c));
     }
 }
 

@@ -96,6 +96,10 @@ struct Kernels {
     size_t (*utf8LengthOfUtf32)(const UChar32* points, size_t count);
 };
 
+// On every kernel a level's file puts in its table: the shared loop and the
+// level's block steps compile into one function of that level's code.
+#define QX_KERNEL __attribute__((flatten))
+
 // Below this many elements left, a hand-over to another loop costs more than
 // that loop saves, so the kernels that hand over keep going.
 constexpr size_t kHandOverLeast = 64;

@@ -34,12 +34,12 @@ struct Avx2AsciiStops {
     }
 };
 
-QX_UNWATCHED AsciiRun asciiRunOfString(const char* text)
+QX_KERNEL QX_UNWATCHED AsciiRun asciiRunOfString(const char* text)
 {
     return alignedAsciiRun<Avx2AsciiStops>(text);
 }
 
-size_t countLeadBytes(const char* text, size_t length)
+QX_KERNEL size_t countLeadBytes(const char* text, size_t length)
 {
     const __m256i limit = _mm256_set1_epi8(-65);
     size_t count = 0;
@@ -143,7 +143,7 @@ inline __m256i endsIncomplete(__m256i block)
     return _mm256_subs_epu8(block, limits);
 }
 
-size_t validUtf8Prefix(const char* text, size_t length)
+QX_KERNEL size_t validUtf8Prefix(const char* text, size_t length)
 {
     if (length < 32) {
         return sse2ValidUtf8Prefix(text, length);
@@ -213,7 +213,7 @@ inline size_t avx2WidenBlock(const char* text, UChar32* dest)
 }
 
 template <bool HandOver, class Unit>
-Converted widen(const char* text, size_t length, Unit* dest, size_t capacity)
+QX_KERNEL Converted widen(const char* text, size_t length, Unit* dest, size_t capacity)
 {
     return widenWith<HandOver>(text, length, dest, capacity, [](const char* from, Unit* to, size_t room) {
         return room >= 32 ? WidenStep{avx2WidenBlock(from, to), 32} : sse2WidenStep(from, to, room);
@@ -237,12 +237,12 @@ struct Avx2UnitStops {
     }
 };
 
-QX_UNWATCHED size_t utf16Length(const UChar* units)
+QX_KERNEL QX_UNWATCHED size_t utf16Length(const UChar* units)
 {
     return alignedUnitSearch<Avx2UnitStops<false>>(units, unitsBeforeZero);
 }
 
-QX_UNWATCHED Utf16Extent utf16Extent(const UChar* units)
+QX_KERNEL QX_UNWATCHED Utf16Extent utf16Extent(const UChar* units)
 {
     return alignedExtent<Avx2UnitStops<true>, Avx2UnitStops<false>>(units);
 }
@@ -346,24 +346,24 @@ inline EncodeStep avx2EncodeStep(const UChar* units, char* dest, size_t left, si
 }
 
 template <bool HandOver>
-Converted encodeUtf16(const UChar* units, size_t count, char* dest, size_t capacity)
+QX_KERNEL Converted encodeUtf16(const UChar* units, size_t count, char* dest, size_t capacity)
 {
     return encodeUtf16With<HandOver>(units, count, dest, capacity, avx2EncodeStep);
 }
 
 typedef short Avx2Lanes __attribute__((vector_size(32)));
 
-size_t utf8LengthOfUtf16(const UChar* units, size_t count)
+QX_KERNEL size_t utf8LengthOfUtf16(const UChar* units, size_t count)
 {
     return pairedLength(units, count, 16, [](const UChar* at, size_t blocks) { return savingsOf<Avx2Lanes>(at, blocks); });
 }
 
-size_t encodeUtf32(const UChar32* points, size_t count, char* dest)
+QX_KERNEL size_t encodeUtf32(const UChar32* points, size_t count, char* dest)
 {
     return encodeUtf32With(points, count, dest, 4, sse2EncodeAsciiPoints);
 }
 
-size_t utf8LengthOfUtf32(const UChar32* points, size_t count)
+QX_KERNEL size_t utf8LengthOfUtf32(const UChar32* points, size_t count)
 {
     return lengthOfUtf32With(points, count, 4, sse2AsciiPoints);
 }

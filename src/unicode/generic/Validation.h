@@ -30,12 +30,10 @@ inline size_t validFrom(const char* text, size_t i, size_t length, Skip&& skip)
             ++i;
             continue;
         }
-        UChar32 c;
-        const size_t taken = decodeUtf8(bytes + i, length - i, c);
-        if (taken == 0) {
+        size_t none = 0;
+        if (!decodeUtf8(bytes, i, length, static_cast<NoUnits*>(nullptr), none)) {
             return i;
         }
-        i += taken;
     }
     return length;
 }

@@ -17,30 +17,15 @@
 namespace qx {
 namespace {
 
-inline size_t unitsOf(UChar32 c, UChar*)
+// The most units a character may take: its room is checked before it is decoded.
+inline size_t mostUnits(UChar*)
 {
-    return c <= 0xFFFF ? 1 : 2;
+    return 2;
 }
 
-inline size_t unitsOf(UChar32, UChar32*)
+inline size_t mostUnits(UChar32*)
 {
     return 1;
-}
-
-inline void put(UChar* dest, size_t& j, UChar32 c)
-{
-    if (c <= 0xFFFF) {
-        dest[j++] = static_cast<UChar>(c);
-    } else {
-        dest[j] = U16_LEAD(c);
-        dest[j + 1] = U16_TRAIL(c);
-        j += 2;
-    }
-}
-
-inline void put(UChar32* dest, size_t& j, UChar32 c)
-{
-    dest[j++] = c;
 }
 
 // What a block step did: the ASCII bytes it converted at the front of a block
@@ -105,22 +90,37 @@ inline Converted widenWith(const char* text, size_t length, Unit* dest, size_t c
         // A character never has more units than bytes: with room for the bytes
         // up to the stop and the three a last character may take beyond it,
         // nothing needs a room check.
-        const bool roomy = capacity - j >= stop - i + 3;
+        if (capacity - j >= stop - i + 3) {
+            while (i < stop) {
+                if (bytes[i] < 0x80) {
+                    dest[j++] = bytes[i++];
+                } else if (!decodeUtf8(bytes, i, length, dest, j)) {
+                    return {i, j};
+                }
+            }
+            continue;
+        }
         while (i < stop) {
             if (bytes[i] < 0x80) {
-                if (!roomy && j == capacity) {
+                if (j == capacity) {
                     return {i, j};
                 }
                 dest[j++] = bytes[i++];
                 continue;
             }
-            UChar32 c;
-            const size_t taken = decodeUtf8(bytes + i, length - i, c);
-            if (taken == 0 || (!roomy && capacity - j < unitsOf(c, dest))) {
+            if (capacity - j < mostUnits(dest)) {
+                // Too little room for a character of four bytes: it is decoded
+                // aside first, to see whether it fits.
+                Unit aside[2];
+                size_t units = 0;
+                size_t at = i;
+                if (capacity == j || !decodeUtf8(bytes, at, length, aside, units) || units > capacity - j) {
+                    return {i, j};
+                }
+            }
+            if (!decodeUtf8(bytes, i, length, dest, j)) {
                 return {i, j};
             }
-            put(dest, j, c);
-            i += taken;
         }
     }
     return {i, j};
@@ -137,13 +137,9 @@ inline Converted widenUnchecked(const char* text, size_t length, UChar* dest)
             dest[j++] = bytes[i++];
             continue;
         }
-        UChar32 c;
-        const size_t taken = decodeUtf8(bytes + i, length - i, c);
-        if (taken == 0) {
+        if (!decodeUtf8(bytes, i, length, dest, j)) {
             break;
         }
-        put(dest, j, c);
-        i += taken;
     }
     return {i, j};
 }

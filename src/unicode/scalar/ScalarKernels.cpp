@@ -14,7 +14,7 @@ namespace qx {
 namespace scalar {
 namespace {
 
-AsciiRun asciiRunOfString(const char* text)
+QX_KERNEL AsciiRun asciiRunOfString(const char* text)
 {
     size_t i = 0;
     while (text[i] != 0 && static_cast<unsigned char>(text[i]) < 0x80) {
@@ -23,7 +23,7 @@ AsciiRun asciiRunOfString(const char* text)
     return {i, text[i] == 0};
 }
 
-size_t countLeadBytes(const char* text, size_t length)
+QX_KERNEL size_t countLeadBytes(const char* text, size_t length)
 {
     size_t count = 0;
     size_t i = 0;
@@ -44,35 +44,35 @@ inline size_t wordSkip(const char* text, size_t i, size_t length)
     return length - i >= sizeof(uint64_t) && isAsciiWord(text + i) ? i + sizeof(uint64_t) : i;
 }
 
-size_t validUtf8Prefix(const char* text, size_t length)
+QX_KERNEL size_t validUtf8Prefix(const char* text, size_t length)
 {
     return validFrom(text, 0, length, wordSkip);
 }
 
 template <bool HandOver, class Unit>
-Converted widen(const char* text, size_t length, Unit* dest, size_t capacity)
+QX_KERNEL Converted widen(const char* text, size_t length, Unit* dest, size_t capacity)
 {
     return widenWith<HandOver>(text, length, dest, capacity,
                                [](const char* from, Unit* to, size_t room) { return wordWidenStep(from, to, room); });
 }
 
-size_t utf16Length(const UChar* units)
+QX_KERNEL size_t utf16Length(const UChar* units)
 {
     return unitsBeforeZero(units);
 }
 
-Utf16Extent utf16Extent(const UChar* units)
+QX_KERNEL Utf16Extent utf16Extent(const UChar* units)
 {
     return {unitsBeforeZero(units), asciiUnitsBeforeZero(units)};
 }
 
 template <bool HandOver>
-Converted encodeUtf16(const UChar* units, size_t count, char* dest, size_t capacity)
+QX_KERNEL Converted encodeUtf16(const UChar* units, size_t count, char* dest, size_t capacity)
 {
     return encodeUtf16With<HandOver>(units, count, dest, capacity, scalarEncodeStep);
 }
 
-size_t utf8LengthOfUtf16(const UChar* units, size_t count)
+QX_KERNEL size_t utf8LengthOfUtf16(const UChar* units, size_t count)
 {
     size_t length = 0;
     for (size_t i = 0; i < count;) {
@@ -97,12 +97,12 @@ inline bool encodeAsciiPoints(const UChar32* points, char* dest)
     return true;
 }
 
-size_t encodeUtf32(const UChar32* points, size_t count, char* dest)
+QX_KERNEL size_t encodeUtf32(const UChar32* points, size_t count, char* dest)
 {
     return encodeUtf32With(points, count, dest, 4, encodeAsciiPoints);
 }
 
-size_t utf8LengthOfUtf32(const UChar32* points, size_t count)
+QX_KERNEL size_t utf8LengthOfUtf32(const UChar32* points, size_t count)
 {
     return lengthOfUtf32With(points, count, 4, asciiPoints);
 }
@@ -110,12 +110,12 @@ size_t utf8LengthOfUtf32(const UChar32* points, size_t count)
 }  // namespace
 }  // namespace scalar
 
-Converted scalarWidenUtf8Unchecked(const char* text, size_t length, UChar* dest)
+QX_KERNEL Converted scalarWidenUtf8Unchecked(const char* text, size_t length, UChar* dest)
 {
     return widenUnchecked(text, length, dest);
 }
 
-Converted scalarEncodeUtf16Unchecked(const UChar* units, size_t count, char* dest)
+QX_KERNEL Converted scalarEncodeUtf16Unchecked(const UChar* units, size_t count, char* dest)
 {
     return encodeUnchecked(units, count, dest);
 }

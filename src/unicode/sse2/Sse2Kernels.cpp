@@ -9,47 +9,47 @@ namespace qx {
 namespace sse2 {
 namespace {
 
-QX_UNWATCHED AsciiRun asciiRunOfString(const char* text)
+QX_KERNEL QX_UNWATCHED AsciiRun asciiRunOfString(const char* text)
 {
     return alignedAsciiRun<Sse2AsciiStops>(text);
 }
 
 template <bool HandOver, class Unit>
-Converted widen(const char* text, size_t length, Unit* dest, size_t capacity)
+QX_KERNEL Converted widen(const char* text, size_t length, Unit* dest, size_t capacity)
 {
     return widenWith<HandOver>(text, length, dest, capacity,
                                [](const char* from, Unit* to, size_t room) { return sse2WidenStep(from, to, room); });
 }
 
-QX_UNWATCHED size_t utf16Length(const UChar* units)
+QX_KERNEL QX_UNWATCHED size_t utf16Length(const UChar* units)
 {
     return alignedUnitSearch<Sse2UnitStops<false>>(units, unitsBeforeZero);
 }
 
-QX_UNWATCHED Utf16Extent utf16Extent(const UChar* units)
+QX_KERNEL QX_UNWATCHED Utf16Extent utf16Extent(const UChar* units)
 {
     return alignedExtent<Sse2UnitStops<true>, Sse2UnitStops<false>>(units);
 }
 
 template <bool HandOver>
-Converted encodeUtf16(const UChar* units, size_t count, char* dest, size_t capacity)
+QX_KERNEL Converted encodeUtf16(const UChar* units, size_t count, char* dest, size_t capacity)
 {
     return encodeUtf16With<HandOver>(units, count, dest, capacity, sse2EncodeStep);
 }
 
 typedef short Sse2Lanes __attribute__((vector_size(16)));
 
-size_t utf8LengthOfUtf16(const UChar* units, size_t count)
+QX_KERNEL size_t utf8LengthOfUtf16(const UChar* units, size_t count)
 {
     return pairedLength(units, count, 8, [](const UChar* at, size_t blocks) { return savingsOf<Sse2Lanes>(at, blocks); });
 }
 
-size_t encodeUtf32(const UChar32* points, size_t count, char* dest)
+QX_KERNEL size_t encodeUtf32(const UChar32* points, size_t count, char* dest)
 {
     return encodeUtf32With(points, count, dest, 4, sse2EncodeAsciiPoints);
 }
 
-size_t utf8LengthOfUtf32(const UChar32* points, size_t count)
+QX_KERNEL size_t utf8LengthOfUtf32(const UChar32* points, size_t count)
 {
     return lengthOfUtf32With(points, count, 4, sse2AsciiPoints);
 }
