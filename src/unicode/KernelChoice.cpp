@@ -15,7 +15,7 @@ extern const Kernels kScalarKernels;
 extern const Kernels kSse2Kernels;
 extern const Kernels kAvx2Kernels;
 #endif
-#if defined(__aarch64__)
+#if QX_NEON_KERNELS
 extern const Kernels kNeonKernels;
 #endif
 
@@ -33,7 +33,7 @@ const Kernels& bestKernels()
 {
 #if defined(__x86_64__)
     return __builtin_cpu_supports("avx2") ? kAvx2Kernels : kSse2Kernels;
-#elif defined(__aarch64__)
+#elif QX_NEON_KERNELS
     return kNeonKernels;
 #else
     return kScalarKernels;
@@ -71,7 +71,7 @@ const Kernels* kernelsAt(SimdLevel level)
     case SimdLevel::Avx2:
         return __builtin_cpu_supports("avx2") ? &kAvx2Kernels : nullptr;
 #endif
-#if defined(__aarch64__)
+#if QX_NEON_KERNELS
     case SimdLevel::Neon:
         return &kNeonKernels;
 #endif

@@ -15,6 +15,13 @@
 #include <atomic>
 #include <cstddef>
 
+// The NEON level needs a little-endian aarch64 processor.
+#if defined(__aarch64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define QX_NEON_KERNELS 1
+#else
+#define QX_NEON_KERNELS 0
+#endif
+
 namespace qx {
 
 enum class SimdLevel { Scalar, Sse2, Avx2, Neon };

@@ -9,6 +9,7 @@
 #if defined(__x86_64__)
 
 #include "unicode/scalar/ScalarKernels.h"
+#include "unicode/generic/TwoByteShuffles.h"
 #include "unicode/sse2/Sse2Steps.h"
 
 #include <immintrin.h>
@@ -21,6 +22,7 @@ namespace {
 // Two vectors a step: after the first block, the run is mostly long.
 struct Avx2AsciiStops {
     static constexpr uintptr_t kWidth = 64;
+    static constexpr unsigned kBits = 1;
 
     QX_UNWATCHED static uint64_t of(const char* block)
     {
@@ -223,6 +225,7 @@ QX_KERNEL Converted widen(const char* text, size_t length, Unit* dest, size_t ca
 template <bool Ascii>
 struct Avx2UnitStops {
     static constexpr uintptr_t kWidth = 32;
+    static constexpr unsigned kBits = 1;
 
     QX_UNWATCHED static uint64_t of(const char* at)
     {
@@ -270,31 +273,6 @@ inline bool avx2EncodeAsciiPair(const UChar* units, char* dest)
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), bytes);
     return true;
 }
-
-// For each mask of the units of a block of eight that take two bytes, the
-// byte shuffle that keeps the first byte of every unit and the second of
-// those: the units' byte pairs, packed without gaps.
-struct TwoByteShuffles {
-    alignas(16) unsigned char order[256][16];
-
-    constexpr TwoByteShuffles() : order()
-    {
-        for (int mask = 0; mask < 256; ++mask) {
-            int at = 0;
-            for (int unit = 0; unit < 8; ++unit) {
-                order[mask][at++] = static_cast<unsigned char>(2 * unit);
-                if ((mask >> unit & 1) != 0) {
-                    order[mask][at++] = static_cast<unsigned char>(2 * unit + 1);
-                }
-            }
-            while (at < 16) {
-                order[mask][at++] = 0x80;
-            }
-        }
-    }
-};
-
-constexpr TwoByteShuffles kTwoByteShuffles;
 
 // Eight units all below U+0800 (ASCII and two-byte characters: Latin,
 // Greek, Cyrillic, Hebrew, Arabic): each unit is made into its one or two

@@ -17,16 +17,19 @@ namespace qx {
 namespace {
 
 // The offset in bytes from `start` of the first byte that `Stops::of(block)`
-// marks (bit k for byte k of an aligned block of `Stops::kWidth` bytes, a
-// power of two up to 64); a marked byte must come.
+// marks in an aligned block of `Stops::kWidth` bytes (a power of two up to
+// 64): `Stops::kBits` bits a byte, the lowest first (x86's byte masks have
+// one, NEON's narrowed compare results four), so kWidth * kBits <= 64. A
+// marked byte must come.
 template <class Stops>
 QX_UNWATCHED inline size_t alignedScan(const void* start)
 {
     constexpr uintptr_t kWidth = Stops::kWidth;
+    constexpr unsigned kBits = Stops::kBits;
     const uintptr_t address = reinterpret_cast<uintptr_t>(start);
     const char* block = reinterpret_cast<const char*>(address & ~(kWidth - 1));
     const unsigned skipped = static_cast<unsigned>(address & (kWidth - 1));
-    uint64_t mask = Stops::of(block) >> skipped;
+    uint64_t mask = Stops::of(block) >> (skipped * kBits);
     size_t offset = 0;
     if (mask == 0) {
         offset = kWidth - skipped;
@@ -34,7 +37,7 @@ QX_UNWATCHED inline size_t alignedScan(const void* start)
             offset += kWidth;
         }
     }
-    return offset + static_cast<size_t>(__builtin_ctzll(mask));
+    return offset + static_cast<size_t>(__builtin_ctzll(mask)) / kBits;
 }
 
 // The ASCII run of zero-terminated text, up to the first byte `Stops` marks
@@ -46,7 +49,8 @@ QX_UNWATCHED inline AsciiRun alignedAsciiRun(const char* text)
     return {length, text[length] == 0};
 }
 
-// The first unit from `units` that `Stops` marks (two mask bits a unit).
+// The first unit from `units` that `Stops` marks (both bytes of a unit are
+// marked).
 // Units at odd addresses never line up with a block: `scalar` takes them.
 template <class Stops, class Scalar>
 QX_UNWATCHED inline size_t alignedUnitSearch(const UChar* units, Scalar&& scalar)
@@ -83,6 +87,7 @@ template <class AsciiStops, class ZeroStops>
 QX_UNWATCHED inline Utf16Extent alignedExtent(const UChar* units)
 {
     constexpr uintptr_t kWidth = ZeroStops::kWidth;
+    constexpr unsigned kBits = ZeroStops::kBits;
     const uintptr_t address = reinterpret_cast<uintptr_t>(units);
     if ((address & 1) != 0) {
         return {unitsBeforeZero(units), asciiUnitsBeforeZero(units)};
@@ -91,26 +96,26 @@ QX_UNWATCHED inline Utf16Extent alignedExtent(const UChar* units)
     const unsigned skipped = static_cast<unsigned>(address & (kWidth - 1));
     // The bytes from `units` to the current block.
     size_t base = 0;
-    uint64_t stops = AsciiStops::of(block) >> skipped;
+    uint64_t stops = AsciiStops::of(block) >> (skipped * kBits);
     if (stops == 0) {
         base = kWidth - skipped;
         for (block += kWidth; (stops = AsciiStops::of(block)) == 0; block += kWidth) {
             base += kWidth;
         }
     }
-    const size_t ascii = base + static_cast<size_t>(__builtin_ctzll(stops));
+    const size_t ascii = base + static_cast<size_t>(__builtin_ctzll(stops)) / kBits;
     // The zero marks of the block where the ASCII start ended (the same block,
     // just loaded), from the end of the ASCII start on.
     const unsigned from = static_cast<unsigned>(ascii - base);
-    uint64_t zeros = (ZeroStops::of(block) >> (base == 0 ? skipped : 0)) >> from;
+    uint64_t zeros = (ZeroStops::of(block) >> ((base == 0 ? skipped : 0) * kBits)) >> (from * kBits);
     if (zeros != 0) {
-        return {(ascii + static_cast<size_t>(__builtin_ctzll(zeros))) / 2, ascii / 2};
+        return {(ascii + static_cast<size_t>(__builtin_ctzll(zeros)) / kBits) / 2, ascii / 2};
     }
     base += base == 0 ? kWidth - skipped : kWidth;
     for (block += kWidth; (zeros = ZeroStops::of(block)) == 0; block += kWidth) {
         base += kWidth;
     }
-    return {(base + static_cast<size_t>(__builtin_ctzll(zeros))) / 2, ascii / 2};
+    return {(base + static_cast<size_t>(__builtin_ctzll(zeros)) / kBits) / 2, ascii / 2};
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ namespace {
 // Zero bytes and bytes of 0x80 and above, for the ASCII run.
 struct Sse2AsciiStops {
     static constexpr uintptr_t kWidth = 16;
+    static constexpr unsigned kBits = 1;
 
     QX_UNWATCHED static uint64_t of(const char* block)
     {
@@ -101,6 +102,7 @@ inline WidenStep sse2WidenStep(const char* text, Unit* dest, size_t room)
 template <bool Ascii>
 struct Sse2UnitStops {
     static constexpr uintptr_t kWidth = 16;
+    static constexpr unsigned kBits = 1;
 
     QX_UNWATCHED static uint64_t of(const char* at)
     {
