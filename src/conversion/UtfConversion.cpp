@@ -82,6 +82,18 @@ const char* CQxUTF16ToUTF8::set(const unsigned short* utf16, int)
     if (units >= static_cast<size_t>(INT32_MAX)) {
         return Access::fail(*this);
     }
+    // ASCII text is its own UTF-8, one byte a unit.
+    if (extent.ascii == units) {
+        char* result = Access::reserve(*this, units, kByteLimit);
+        if (result == nullptr) {
+            return Access::fail(*this);
+        }
+        kernels.narrowAscii(source, units, result);
+        if (units < kByteLimit || result != m_inline) {
+            result[units] = '\0';
+        }
+        return result;
+    }
     // Short text that is not all ASCII takes the character loop at once: no
     // vector block would pay for itself.
     if (units < qx::kHandOverLeast && extent.ascii < units) {

@@ -95,6 +95,8 @@ struct Kernels {
     Converted (*encodeUtf16Unchecked)(const UChar* units, size_t count, char* dest);
     // The UTF-8 length of `count` UTF-16 units.
     size_t (*utf8LengthOfUtf16)(const UChar* units, size_t count);
+    // The `count` units at `units`, all of them ASCII, as bytes into `dest`.
+    void (*narrowAscii)(const UChar* units, size_t count, char* dest);
 
     // All `count` code points into `dest`, which has room for their UTF-8
     // length; returns the bytes written.
@@ -196,6 +198,11 @@ inline Converted encodeUtf16AsUtf8Unchecked(const UChar* units, size_t count, ch
 inline size_t utf8LengthOfUtf16(const UChar* units, size_t count)
 {
     return kernels().utf8LengthOfUtf16(units, count);
+}
+
+inline void narrowAscii(const UChar* units, size_t count, char* dest)
+{
+    kernels().narrowAscii(units, count, dest);
 }
 
 inline size_t encodeUtf32AsUtf8(const UChar32* points, size_t count, char* dest)

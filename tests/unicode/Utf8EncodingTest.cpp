@@ -110,6 +110,29 @@ TEST(Utf8Encoding, UncheckedLoopMatchesTheReference)
     }
 }
 
+// ASCII units narrowed to bytes at every alignment and every length around
+// the vector widths, nothing written outside the room.
+TEST(Utf8Encoding, AsciiNarrowingAtEveryAlignmentAndLength)
+{
+    for (size_t offset = 0; offset < 8; ++offset) {
+        for (size_t length = 0; length < 200; ++length) {
+            std::u16string text;
+            for (size_t k = 0; k < length; ++k) {
+                text.push_back(static_cast<char16_t>(k % 127 + 1));
+            }
+            std::vector<char> expected(length);
+            ASSERT_EQ(qxref::encodeUtf16(unitsOf(text), length, expected.data(), length).written, length);
+            for (const qx::Kernels* level : qxtest::availableKernels()) {
+                qxtest::Guarded<char> out(length, offset);
+                level->narrowAscii(unitsOf(text), length, out.data());
+                ASSERT_EQ(std::string(out.data(), length), std::string(expected.data(), length))
+                    << level->name << " length " << length;
+                ASSERT_TRUE(out.intact()) << level->name << " wrote outside its room " << length;
+            }
+        }
+    }
+}
+
 TEST(Utf8Encoding, Utf16LengthEveryLevelMatchesTheReference)
 {
     for (const std::u16string& text : qxtest::kernelUnits()) {

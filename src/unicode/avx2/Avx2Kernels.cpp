@@ -222,32 +222,97 @@ QX_KERNEL Converted widen(const char* text, size_t length, Unit* dest, size_t ca
     });
 }
 
+// Zero units; with `Ascii`, units of U+0080 and above too: those whose value
+// less one (zero wrapping to FFFF) is 7F or more.
 template <bool Ascii>
 struct Avx2UnitStops {
     static constexpr uintptr_t kWidth = 32;
     static constexpr unsigned kBits = 1;
 
+    static __m256i stopsOf(__m256i block)
+    {
+        if (Ascii) {
+            const __m256i less = _mm256_sub_epi16(block, _mm256_set1_epi16(1));
+            return _mm256_cmpeq_epi16(_mm256_max_epu16(less, _mm256_set1_epi16(0x7F)), less);
+        }
+        return _mm256_cmpeq_epi16(block, _mm256_setzero_si256());
+    }
+
     QX_UNWATCHED static uint64_t of(const char* at)
     {
         const __m256i block = _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
-        __m256i stops = _mm256_cmpeq_epi16(block, _mm256_setzero_si256());
+        return static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(stopsOf(block))));
+    }
+
+    // Whether a unit of the four blocks at `at` stops: one test for all four.
+    QX_UNWATCHED static bool anyOf4(const char* at)
+    {
+        const __m256i* blocks = reinterpret_cast<const __m256i*>(at);
+        const __m256i a = _mm256_load_si256(blocks);
+        const __m256i b = _mm256_load_si256(blocks + 1);
+        const __m256i c = _mm256_load_si256(blocks + 2);
+        const __m256i d = _mm256_load_si256(blocks + 3);
         if (Ascii) {
-            const __m256i high = _mm256_and_si256(block, _mm256_set1_epi16(static_cast<short>(0xFF80)));
-            stops = _mm256_or_si256(stops,
-                                    _mm256_xor_si256(_mm256_cmpeq_epi16(high, _mm256_setzero_si256()), _mm256_set1_epi8(-1)));
+            const __m256i one = _mm256_set1_epi16(1);
+            const __m256i most = _mm256_max_epu16(
+                _mm256_max_epu16(_mm256_sub_epi16(a, one), _mm256_sub_epi16(b, one)),
+                _mm256_max_epu16(_mm256_sub_epi16(c, one), _mm256_sub_epi16(d, one)));
+            return _mm256_movemask_epi8(stopsOf(_mm256_add_epi16(most, one))) != 0;
         }
-        return static_cast<uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(stops)));
+        const __m256i least = _mm256_min_epu16(_mm256_min_epu16(a, b), _mm256_min_epu16(c, d));
+        return _mm256_movemask_epi8(_mm256_cmpeq_epi16(least, _mm256_setzero_si256())) != 0;
     }
 };
 
-QX_KERNEL QX_UNWATCHED size_t utf16Length(const UChar* units)
+// The offset in bytes of the first unit `Stops` marks from `units` (an even
+// address): single aligned blocks up to a 128-byte boundary, then four blocks
+// a test (128 aligned bytes never cross a page), then the block that stops.
+template <class Stops>
+QX_UNWATCHED inline size_t unrolledUnitScan(const UChar* units)
 {
-    return alignedUnitSearch<Avx2UnitStops<false>>(units, unitsBeforeZero);
+    const uintptr_t address = reinterpret_cast<uintptr_t>(units);
+    const char* block = reinterpret_cast<const char*>(address & ~uintptr_t{31});
+    const unsigned skipped = static_cast<unsigned>(address & 31);
+    uint64_t mask = Stops::of(block) >> skipped;
+    if (mask != 0) {
+        return static_cast<size_t>(__builtin_ctzll(mask));
+    }
+    size_t offset = 32 - skipped;
+    for (block += 32; (reinterpret_cast<uintptr_t>(block) & 127) != 0; block += 32, offset += 32) {
+        if ((mask = Stops::of(block)) != 0) {
+            return offset + static_cast<size_t>(__builtin_ctzll(mask));
+        }
+    }
+    while (!Stops::anyOf4(block)) {
+        block += 128;
+        offset += 128;
+    }
+    while ((mask = Stops::of(block)) == 0) {
+        block += 32;
+        offset += 32;
+    }
+    return offset + static_cast<size_t>(__builtin_ctzll(mask));
 }
 
+QX_KERNEL QX_UNWATCHED size_t utf16Length(const UChar* units)
+{
+    if ((reinterpret_cast<uintptr_t>(units) & 1) != 0) {
+        return unitsBeforeZero(units);
+    }
+    return unrolledUnitScan<Avx2UnitStops<false>>(units) / 2;
+}
+
+// The ASCII start, then the terminator from the unit that ended it.
 QX_KERNEL QX_UNWATCHED Utf16Extent utf16Extent(const UChar* units)
 {
-    return alignedExtent<Avx2UnitStops<true>, Avx2UnitStops<false>>(units);
+    if ((reinterpret_cast<uintptr_t>(units) & 1) != 0) {
+        return {unitsBeforeZero(units), asciiUnitsBeforeZero(units)};
+    }
+    const size_t ascii = unrolledUnitScan<Avx2UnitStops<true>>(units) / 2;
+    if (units[ascii] == 0) {
+        return {ascii, ascii};
+    }
+    return {ascii + 1 + unrolledUnitScan<Avx2UnitStops<false>>(units + ascii + 1) / 2, ascii};
 }
 
 inline size_t avx2EncodeBlock(const UChar* units, char* dest)
@@ -336,6 +401,21 @@ QX_KERNEL size_t utf8LengthOfUtf16(const UChar* units, size_t count)
     return pairedLength(units, count, 16, [](const UChar* at, size_t blocks) { return savingsOf<Avx2Lanes>(at, blocks); });
 }
 
+// Four vectors a step: two packs, two stores of 32 bytes.
+QX_KERNEL void narrowAscii(const UChar* units, size_t count, char* dest)
+{
+    size_t i = 0;
+    for (; count - i >= 64; i += 64) {
+        const __m256i* at = reinterpret_cast<const __m256i*>(units + i);
+        const __m256i low = _mm256_packus_epi16(_mm256_loadu_si256(at), _mm256_loadu_si256(at + 1));
+        const __m256i high = _mm256_packus_epi16(_mm256_loadu_si256(at + 2), _mm256_loadu_si256(at + 3));
+        // The packs interleave the vectors' halves; the permutations put them back in order.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_permute4x64_epi64(low, 0xD8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i + 32), _mm256_permute4x64_epi64(high, 0xD8));
+    }
+    sse2NarrowAscii(units + i, count - i, dest + i);
+}
+
 QX_KERNEL size_t encodeUtf32(const UChar32* points, size_t count, char* dest)
 {
     return encodeUtf32With(points, count, dest, 4, sse2EncodeAsciiPoints);
@@ -366,6 +446,7 @@ const Kernels kAvx2Kernels = {
     avx2::encodeUtf16<true>,
     scalarEncodeUtf16Unchecked,
     avx2::utf8LengthOfUtf16,
+    avx2::narrowAscii,
     avx2::encodeUtf32,
     avx2::utf8LengthOfUtf32,
 };

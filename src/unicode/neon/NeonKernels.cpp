@@ -299,6 +299,19 @@ QX_KERNEL size_t utf8LengthOfUtf16(const UChar* units, size_t count)
     return pairedLength(units, count, 8, [](const UChar* at, size_t blocks) { return savingsOf<NeonLanes>(at, blocks); });
 }
 
+QX_KERNEL void narrowAscii(const UChar* units, size_t count, char* dest)
+{
+    size_t i = 0;
+    for (; count - i >= 16; i += 16) {
+        const uint16_t* at = reinterpret_cast<const uint16_t*>(units + i);
+        const uint8x16_t bytes = vcombine_u8(vmovn_u16(vld1q_u16(at)), vmovn_u16(vld1q_u16(at + 8)));
+        vst1q_u8(reinterpret_cast<uint8_t*>(dest + i), bytes);
+    }
+    for (; i < count; ++i) {
+        dest[i] = static_cast<char>(units[i]);
+    }
+}
+
 // Four code points all ASCII (a negative one is above 0x7F unsigned).
 inline bool asciiPoints(const UChar32* points)
 {
@@ -347,6 +360,7 @@ const Kernels kNeonKernels = {
     neon::encodeUtf16<true>,
     scalarEncodeUtf16Unchecked,
     neon::utf8LengthOfUtf16,
+    neon::narrowAscii,
     neon::encodeUtf32,
     neon::utf8LengthOfUtf32,
 };

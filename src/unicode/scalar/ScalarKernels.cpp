@@ -81,6 +81,13 @@ QX_KERNEL size_t utf8LengthOfUtf16(const UChar* units, size_t count)
     return length;
 }
 
+QX_KERNEL void narrowAscii(const UChar* units, size_t count, char* dest)
+{
+    for (size_t i = 0; i < count; ++i) {
+        dest[i] = static_cast<char>(units[i]);
+    }
+}
+
 inline bool asciiPoints(const UChar32* points)
 {
     return static_cast<uint32_t>(points[0] | points[1] | points[2] | points[3]) < 0x80;
@@ -137,6 +144,7 @@ const Kernels kScalarKernels = {
     scalar::encodeUtf16<true>,
     scalarEncodeUtf16Unchecked,
     scalar::utf8LengthOfUtf16,
+    scalar::narrowAscii,
     scalar::encodeUtf32,
     scalar::utf8LengthOfUtf32,
 };

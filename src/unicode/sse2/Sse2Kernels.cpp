@@ -44,6 +44,11 @@ QX_KERNEL size_t utf8LengthOfUtf16(const UChar* units, size_t count)
     return pairedLength(units, count, 8, [](const UChar* at, size_t blocks) { return savingsOf<Sse2Lanes>(at, blocks); });
 }
 
+QX_KERNEL void narrowAscii(const UChar* units, size_t count, char* dest)
+{
+    sse2NarrowAscii(units, count, dest);
+}
+
 QX_KERNEL size_t encodeUtf32(const UChar32* points, size_t count, char* dest)
 {
     return encodeUtf32With(points, count, dest, 4, sse2EncodeAsciiPoints);
@@ -74,6 +79,7 @@ const Kernels kSse2Kernels = {
     sse2::encodeUtf16<true>,
     scalarEncodeUtf16Unchecked,
     sse2::utf8LengthOfUtf16,
+    sse2::narrowAscii,
     sse2::encodeUtf32,
     sse2::utf8LengthOfUtf32,
 };

@@ -137,6 +137,19 @@ inline EncodeStep sse2EncodeStep(const UChar* units, char* dest, size_t left, si
                                   : scalarEncodeStep(units, dest, left, room);
 }
 
+inline void sse2NarrowAscii(const UChar* units, size_t count, char* dest)
+{
+    size_t i = 0;
+    for (; count - i >= 16; i += 16) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), _mm_packus_epi16(first, second));
+    }
+    for (; i < count; ++i) {
+        dest[i] = static_cast<char>(units[i]);
+    }
+}
+
 inline bool sse2AsciiPoints(const UChar32* points)
 {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(points));
