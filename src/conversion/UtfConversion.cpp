@@ -5,6 +5,7 @@
 #include "conversion/UtfStages.h"
 #include "frame/ResultHolderAccess.h"
 #include "unicode/Kernels.h"
+#include "unicode/scalar/ScalarKernels.h"
 
 #include <qxi18n/conversion.h>
 
@@ -94,10 +95,10 @@ const char* CQxUTF16ToUTF8::set(const unsigned short* utf16, int)
         }
         return result;
     }
-    // Short text that is not all ASCII takes the character loop at once: no
-    // vector block would pay for itself.
-    if (units < qx::kHandOverLeast && extent.ascii < units) {
-        const qx::Converted done = kernels.encodeUtf16Unchecked(source, units, m_inline);
+    // Short text that is not all ASCII takes the scalar character loop at
+    // once: no vector block would pay for itself.
+    if (units < qx::kHandOverLeast) {
+        const qx::Converted done = qx::scalarEncodeUtf16Unchecked(source, units, m_inline);
         if (done.read == units) {
             m_inline[done.written] = '\0';
             Access::setLength(*this, static_cast<int>(done.written));

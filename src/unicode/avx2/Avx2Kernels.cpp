@@ -364,18 +364,96 @@ inline size_t avx2EncodeTwoByteBlock(const UChar* units, char* dest)
     return 8 + static_cast<size_t>(__builtin_popcount(mask));
 }
 
+// For each pair of masks of four units (the units of two bytes or more in
+// the low nibble, those of three in the high one), the byte shuffle that
+// packs their 32-bit lanes of one to three UTF-8 bytes, and the bytes packed.
+struct BmpShuffles {
+    alignas(16) unsigned char order[256][16];
+    unsigned char length[256];
+
+    constexpr BmpShuffles() : order(), length()
+    {
+        for (int key = 0; key < 256; ++key) {
+            int at = 0;
+            for (int lane = 0; lane < 4; ++lane) {
+                const int bytes = 1 + (key >> lane & 1) + (key >> (lane + 4) & 1);
+                for (int byte = 0; byte < bytes; ++byte) {
+                    order[key][at++] = static_cast<unsigned char>(4 * lane + byte);
+                }
+            }
+            length[key] = static_cast<unsigned char>(at);
+            while (at < 16) {
+                order[key][at++] = 0x80;
+            }
+        }
+    }
+};
+
+constexpr BmpShuffles kBmpShuffles;
+
+// Eight units of the BMP, none a surrogate (any script's letters, CJK
+// included): each made into its one to three bytes in a 32-bit lane, and two
+// shuffles pack the lanes of each half. Stores 16 bytes at `dest` and at
+// `dest` plus the first half's bytes (28 bytes of room at most); false, with
+// nothing stored, when a unit is a surrogate.
+inline bool avx2EncodeBmpBlock(const UChar* units, char* dest, size_t& written)
+{
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    const __m128i surrogates = _mm_cmpeq_epi16(_mm_and_si128(block, _mm_set1_epi16(static_cast<short>(0xF800))),
+                                               _mm_set1_epi16(static_cast<short>(0xD800)));
+    if (!_mm_testz_si128(surrogates, surrogates)) {
+        return false;
+    }
+    const __m256i u = _mm256_cvtepu16_epi32(block);
+    const __m256i low = _mm256_or_si256(_mm256_and_si256(u, _mm256_set1_epi32(0x3F)), _mm256_set1_epi32(0x80));
+    const __m256i middle =
+        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(u, 6), _mm256_set1_epi32(0x3F)), _mm256_set1_epi32(0x80));
+    const __m256i three = _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi32(u, 12), _mm256_set1_epi32(0xE0)),
+                                          _mm256_or_si256(_mm256_slli_epi32(middle, 8), _mm256_slli_epi32(low, 16)));
+    const __m256i two =
+        _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi32(u, 6), _mm256_set1_epi32(0xC0)), _mm256_slli_epi32(low, 8));
+    // The lanes of the compares are all ones or all zeros: and/andnot/or
+    // selects exactly (see avx2EncodeTwoByteBlock).
+    const __m256i twoOrMore = _mm256_cmpgt_epi32(u, _mm256_set1_epi32(0x7F));
+    const __m256i threeBytes = _mm256_cmpgt_epi32(u, _mm256_set1_epi32(0x7FF));
+    const __m256i upToTwo = _mm256_or_si256(_mm256_and_si256(twoOrMore, two), _mm256_andnot_si256(twoOrMore, u));
+    const __m256i lanes =
+        _mm256_or_si256(_mm256_and_si256(threeBytes, three), _mm256_andnot_si256(threeBytes, upToTwo));
+    const unsigned many = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(twoOrMore)));
+    const unsigned most = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(threeBytes)));
+    const unsigned first = (many & 0xF) | (most & 0xF) << 4;
+    const unsigned second = many >> 4 | (most >> 4) << 4;
+    const __m128i firstBytes = _mm_shuffle_epi8(_mm256_castsi256_si128(lanes),
+                                                _mm_load_si128(reinterpret_cast<const __m128i*>(kBmpShuffles.order[first])));
+    const __m128i secondBytes =
+        _mm_shuffle_epi8(_mm256_extracti128_si256(lanes, 1),
+                         _mm_load_si128(reinterpret_cast<const __m128i*>(kBmpShuffles.order[second])));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), firstBytes);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + kBmpShuffles.length[first]), secondBytes);
+    written = static_cast<size_t>(kBmpShuffles.length[first]) + kBmpShuffles.length[second];
+    return true;
+}
+
 // A step starts with the block that fits its first unit: ASCII vectors for
 // ASCII, the two-byte block otherwise, so that no block waits for another's
 // result to know where it starts.
 inline EncodeStep avx2EncodeStep(const UChar* units, char* dest, size_t left, size_t room)
 {
     if (units[0] >= 0x80) {
-        if (left >= 8 && room >= 16) {
+        if (left >= 8 && room >= 28) {
+            if (const size_t written = avx2EncodeTwoByteBlock(units, dest)) {
+                return {8, written, 8};
+            }
+            size_t written = 0;
+            if (avx2EncodeBmpBlock(units, dest, written)) {
+                return {8, written, 8};
+            }
+        } else if (left >= 8 && room >= 16) {
             if (const size_t written = avx2EncodeTwoByteBlock(units, dest)) {
                 return {8, written, 8};
             }
         }
-        // Characters of three and four bytes: a stretch of them one at a time.
+        // Surrogates: a stretch of characters one at a time.
         return {0, 0, 32};
     }
     if (left >= 32 && room >= 32 && avx2EncodeAsciiPair(units, dest)) {
@@ -392,6 +470,41 @@ template <bool HandOver>
 QX_KERNEL Converted encodeUtf16(const UChar* units, size_t count, char* dest, size_t capacity)
 {
     return encodeUtf16With<HandOver>(units, count, dest, capacity, avx2EncodeStep);
+}
+
+// The loop without room checks takes blocks of eight units of the BMP while
+// sixteen units are left (three bytes of room a unit cover the 28 bytes a
+// block stores); a block with a surrogate, and the last units, one
+// character at a time.
+QX_KERNEL Converted encodeUtf16Unchecked(const UChar* units, size_t count, char* dest)
+{
+    if (count < 16) {
+        return encodeUnchecked(units, count, dest);
+    }
+    size_t i = 0;
+    size_t j = 0;
+    while (count - i >= 16) {
+        size_t written = 0;
+        if (avx2EncodeBmpBlock(units + i, dest + j, written)) {
+            i += 8;
+            j += written;
+            continue;
+        }
+        const Converted some = encodeUnchecked(units + i, 8, dest + j);
+        i += some.read;
+        j += some.written;
+        if (some.read < 8) {
+            // A lead surrogate at the block's end pairs with the next unit.
+            if (U16_IS_SURROGATE_LEAD(units[i]) && U16_IS_TRAIL(units[i + 1])) {
+                appendSupplementary(dest, j, U16_GET_SUPPLEMENTARY(units[i], units[i + 1]));
+                i += 2;
+                continue;
+            }
+            return {i, j};
+        }
+    }
+    const Converted rest = encodeUnchecked(units + i, count - i, dest + j);
+    return {i + rest.read, j + rest.written};
 }
 
 typedef short Avx2Lanes __attribute__((vector_size(32)));
@@ -444,7 +557,7 @@ const Kernels kAvx2Kernels = {
     avx2::utf16Extent,
     avx2::encodeUtf16<false>,
     avx2::encodeUtf16<true>,
-    scalarEncodeUtf16Unchecked,
+    avx2::encodeUtf16Unchecked,
     avx2::utf8LengthOfUtf16,
     avx2::narrowAscii,
     avx2::encodeUtf32,
