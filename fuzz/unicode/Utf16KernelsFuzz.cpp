@@ -98,17 +98,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The character loop without room checks, given three bytes a unit: what
     // the reference takes with that room, at every level.
-    const size_t roomy = 3 * count;
-    std::vector<char> whole(roomy + 1);
-    const qxref::Taken wholeReference = qxref::encodeUtf16(units, count, whole.data(), roomy);
+    const size_t wholeRoom = 3 * count;
+    std::vector<char> whole(wholeRoom + 1);
+    const qxref::Taken wholeReference = qxref::encodeUtf16(units, count, whole.data(), wholeRoom);
     for (const qx::Kernels* kernels : qxtest::availableKernels()) {
         const qx::Kernels& level = *kernels;
-        std::vector<char> out(roomy + 64, '~');
+        std::vector<char> out(wholeRoom + 64, '~');
         const qx::Converted got = level.encodeUtf16Unchecked(units, count, out.data() + 32);
         check(got.read == wholeReference.read && got.written == wholeReference.written, "unchecked stop", level);
         check(memcmp(out.data() + 32, whole.data(), got.written) == 0, "unchecked bytes", level);
         for (size_t k = 0; k < 32; ++k) {
-            check(out[k] == '~' && out[32 + roomy + k] == '~', "unchecked write outside the room", level);
+            check(out[k] == '~' && out[32 + wholeRoom + k] == '~', "unchecked write outside the room", level);
         }
     }
 

@@ -302,17 +302,34 @@ QX_KERNEL QX_UNWATCHED size_t utf16Length(const UChar* units)
     return unrolledUnitScan<Avx2UnitStops<false>>(units) / 2;
 }
 
-// The ASCII start, then the terminator from the unit that ended it.
+// The ASCII start, then the terminator from the unit that ended it. Where the
+// ASCII start ends in the first block, as in most short text, the zero is
+// looked for in that block first, as it is loaded.
 QX_KERNEL QX_UNWATCHED Utf16Extent utf16Extent(const UChar* units)
 {
-    if ((reinterpret_cast<uintptr_t>(units) & 1) != 0) {
+    using AsciiStops = Avx2UnitStops<true>;
+    using ZeroStops = Avx2UnitStops<false>;
+    const uintptr_t address = reinterpret_cast<uintptr_t>(units);
+    if ((address & 1) != 0) {
         return {unitsBeforeZero(units), asciiUnitsBeforeZero(units)};
     }
-    const size_t ascii = unrolledUnitScan<Avx2UnitStops<true>>(units) / 2;
+    const char* block = reinterpret_cast<const char*>(address & ~uintptr_t{31});
+    const unsigned skipped = static_cast<unsigned>(address & 31);
+    const uint64_t stops = AsciiStops::of(block) >> skipped;
+    if (stops != 0) {
+        const unsigned ascii = static_cast<unsigned>(__builtin_ctzll(stops));
+        const uint64_t zeros = (ZeroStops::of(block) >> skipped) >> ascii;
+        if (zeros != 0) {
+            return {(ascii + static_cast<size_t>(__builtin_ctzll(zeros))) / 2, ascii / 2u};
+        }
+        const UChar* next = reinterpret_cast<const UChar*>(block + 32);
+        return {(32 - skipped + unrolledUnitScan<ZeroStops>(next)) / 2, ascii / 2u};
+    }
+    const size_t ascii = unrolledUnitScan<AsciiStops>(units) / 2;
     if (units[ascii] == 0) {
         return {ascii, ascii};
     }
-    return {ascii + 1 + unrolledUnitScan<Avx2UnitStops<false>>(units + ascii + 1) / 2, ascii};
+    return {ascii + 1 + unrolledUnitScan<ZeroStops>(units + ascii + 1) / 2, ascii};
 }
 
 inline size_t avx2EncodeBlock(const UChar* units, char* dest)

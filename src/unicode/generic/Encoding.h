@@ -66,7 +66,10 @@ inline Converted encodeUnchecked(const UChar* units, size_t count, char* dest)
     size_t j = 0;
     while (i < count) {
         const UChar u = units[i];
-        if (appendBmpUnit(dest, j, u)) {
+        if (u < 0x80) {
+            dest[j++] = static_cast<char>(u);
+            ++i;
+        } else if (appendBmpUnit(dest, j, u)) {
             ++i;
         } else if (U16_IS_SURROGATE_LEAD(u) && i + 1 < count && U16_IS_TRAIL(units[i + 1])) {
             appendSupplementary(dest, j, U16_GET_SUPPLEMENTARY(u, units[i + 1]));
