@@ -52,45 +52,67 @@ inline void putSupplementary(UChar32* dest, size_t& j, UChar32 c)
     dest[j++] = c;
 }
 
-// The character of two to four bytes that starts at `bytes + i` with a lead
-// byte of 0x80 or above, in text of `length` bytes: false where ill-formed;
-// else it is put at `dest + j`, and `i` and `j` move behind it, on the path
-// of its length, where its size is known. The checks are those of U8_NEXT: a
-// trail byte is 0x80..0xBF, and the first trail of a three- and four-byte
-// lead has the narrower ranges that keep out overlong forms, surrogates and
-// values above U+10FFFF; a sequence cut off by the end is ill-formed.
+// The character of two, three or four bytes that starts at `bytes + i` with
+// a lead byte of that length (C0..DF, E0..EF, F0..FF), in text of `length`
+// bytes: false where ill-formed; else it is put at `dest + j`, and `i` and
+// `j` move behind it. The checks are those of U8_NEXT: a trail byte is
+// 0x80..0xBF, and the first trail of a three- and four-byte lead has the
+// narrower ranges that keep out overlong forms, surrogates and values above
+// U+10FFFF; a sequence cut off by the end is ill-formed.
 template <class Unit>
-inline bool decodeUtf8(const unsigned char* bytes, size_t& i, size_t length, Unit* dest, size_t& j)
+inline bool decodeTwo(const unsigned char* bytes, size_t& i, size_t length, Unit* dest, size_t& j)
 {
     const uint32_t lead = bytes[i];
-    if (lead < 0xE0) {
-        uint32_t t1;
-        if (lead < 0xC2 || length - i < 2 || (t1 = bytes[i + 1] ^ 0x80u) > 0x3F) {
-            return false;
-        }
-        putDecoded(dest, j, static_cast<UChar32>((lead & 0x1F) << 6 | t1));
-        i += 2;
-        return true;
+    uint32_t t1;
+    if (lead < 0xC2 || length - i < 2 || (t1 = bytes[i + 1] ^ 0x80u) > 0x3F) {
+        return false;
     }
-    if (lead < 0xF0) {
-        uint32_t t2;
-        if (length - i < 3 || !U8_IS_VALID_LEAD3_AND_T1(lead, bytes[i + 1]) || (t2 = bytes[i + 2] ^ 0x80u) > 0x3F) {
-            return false;
-        }
-        putDecoded(dest, j, static_cast<UChar32>((lead & 0x0F) << 12 | (bytes[i + 1] & 0x3Fu) << 6 | t2));
-        i += 3;
-        return true;
+    putDecoded(dest, j, static_cast<UChar32>((lead & 0x1F) << 6 | t1));
+    i += 2;
+    return true;
+}
+
+template <class Unit>
+inline bool decodeThree(const unsigned char* bytes, size_t& i, size_t length, Unit* dest, size_t& j)
+{
+    const uint32_t lead = bytes[i];
+    uint32_t t2;
+    if (length - i < 3 || !U8_IS_VALID_LEAD3_AND_T1(lead, bytes[i + 1]) || (t2 = bytes[i + 2] ^ 0x80u) > 0x3F) {
+        return false;
     }
+    putDecoded(dest, j, static_cast<UChar32>((lead & 0x0F) << 12 | (bytes[i + 1] & 0x3Fu) << 6 | t2));
+    i += 3;
+    return true;
+}
+
+template <class Unit>
+inline bool decodeFour(const unsigned char* bytes, size_t& i, size_t length, Unit* dest, size_t& j)
+{
+    const uint32_t lead = bytes[i];
     uint32_t t2;
     uint32_t t3;
     if (lead > 0xF4 || length - i < 4 || !U8_IS_VALID_LEAD4_AND_T1(lead, bytes[i + 1]) ||
         (t2 = bytes[i + 2] ^ 0x80u) > 0x3F || (t3 = bytes[i + 3] ^ 0x80u) > 0x3F) {
         return false;
     }
-    const UChar32 c = static_cast<UChar32>((lead & 0x07) << 18 | (bytes[i + 1] & 0x3Fu) << 12 | t2 << 6 | t3);
-    putSupplementary(dest, j, c);
+    putSupplementary(dest, j, static_cast<UChar32>((lead & 0x07) << 18 | (bytes[i + 1] & 0x3Fu) << 12 | t2 << 6 | t3));
     i += 4;
     return true;
+}
+
+// Any lead byte of 0x80 and above (a continuation byte, C0, C1 and F5..FF
+// are ill-formed leads).
+template <class Unit>
+inline bool decodeUtf8(const unsigned char* bytes, size_t& i, size_t length, Unit* dest, size_t& j)
+{
+    const uint32_t lead = bytes[i];
+    if (lead < 0xE0) {
+        return decodeTwo(bytes, i, length, dest, j);
+    }
+    if (lead < 0xF0) {
+        return decodeThree(bytes, i, length, dest, j);
+    }
+    return decodeFour(bytes, i, length, dest, j);
 }
 
 // The character at `i` of UTF-16 text: -1 for an unpaired surrogate; `i` moves

@@ -9,7 +9,7 @@
 #if defined(__x86_64__)
 
 #include "unicode/scalar/ScalarKernels.h"
-#include "unicode/generic/TwoByteShuffles.h"
+#include "unicode/generic/EncodeShuffles.h"
 #include "unicode/sse2/Sse2Steps.h"
 
 #include <immintrin.h>
@@ -381,33 +381,6 @@ inline size_t avx2EncodeTwoByteBlock(const UChar* units, char* dest)
     return 8 + static_cast<size_t>(__builtin_popcount(mask));
 }
 
-// For each pair of masks of four units (the units of two bytes or more in
-// the low nibble, those of three in the high one), the byte shuffle that
-// packs their 32-bit lanes of one to three UTF-8 bytes, and the bytes packed.
-struct BmpShuffles {
-    alignas(16) unsigned char order[256][16];
-    unsigned char length[256];
-
-    constexpr BmpShuffles() : order(), length()
-    {
-        for (int key = 0; key < 256; ++key) {
-            int at = 0;
-            for (int lane = 0; lane < 4; ++lane) {
-                const int bytes = 1 + (key >> lane & 1) + (key >> (lane + 4) & 1);
-                for (int byte = 0; byte < bytes; ++byte) {
-                    order[key][at++] = static_cast<unsigned char>(4 * lane + byte);
-                }
-            }
-            length[key] = static_cast<unsigned char>(at);
-            while (at < 16) {
-                order[key][at++] = 0x80;
-            }
-        }
-    }
-};
-
-constexpr BmpShuffles kBmpShuffles;
-
 // Eight units of the BMP, none a surrogate (any script's letters, CJK
 // included): each made into its one to three bytes in a 32-bit lane, and two
 // shuffles pack the lanes of each half. Stores 16 bytes at `dest` and at
@@ -489,39 +462,9 @@ QX_KERNEL Converted encodeUtf16(const UChar* units, size_t count, char* dest, si
     return encodeUtf16With<HandOver>(units, count, dest, capacity, avx2EncodeStep);
 }
 
-// The loop without room checks takes blocks of eight units of the BMP while
-// sixteen units are left (three bytes of room a unit cover the 28 bytes a
-// block stores); a block with a surrogate, and the last units, one
-// character at a time.
 QX_KERNEL Converted encodeUtf16Unchecked(const UChar* units, size_t count, char* dest)
 {
-    if (count < 16) {
-        return encodeUnchecked(units, count, dest);
-    }
-    size_t i = 0;
-    size_t j = 0;
-    while (count - i >= 16) {
-        size_t written = 0;
-        if (avx2EncodeBmpBlock(units + i, dest + j, written)) {
-            i += 8;
-            j += written;
-            continue;
-        }
-        const Converted some = encodeUnchecked(units + i, 8, dest + j);
-        i += some.read;
-        j += some.written;
-        if (some.read < 8) {
-            // A lead surrogate at the block's end pairs with the next unit.
-            if (U16_IS_SURROGATE_LEAD(units[i]) && U16_IS_TRAIL(units[i + 1])) {
-                appendSupplementary(dest, j, U16_GET_SUPPLEMENTARY(units[i], units[i + 1]));
-                i += 2;
-                continue;
-            }
-            return {i, j};
-        }
-    }
-    const Converted rest = encodeUnchecked(units + i, count - i, dest + j);
-    return {i + rest.read, j + rest.written};
+    return encodeUncheckedWith(units, count, dest, avx2EncodeBmpBlock);
 }
 
 typedef short Avx2Lanes __attribute__((vector_size(32)));

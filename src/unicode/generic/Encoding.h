@@ -81,6 +81,43 @@ inline Converted encodeUnchecked(const UChar* units, size_t count, char* dest)
     return {i, j};
 }
 
+// The loop without room checks with a level's block of eight units of the
+// BMP (`block(from, to, written)`, false for a block with a surrogate, up to
+// 28 bytes stored), while sixteen units are left, so that three bytes of room
+// a unit cover what a block stores; a block with a surrogate and the last
+// units go one character at a time.
+template <class Block>
+inline Converted encodeUncheckedWith(const UChar* units, size_t count, char* dest, Block&& block)
+{
+    if (count < 16) {
+        return encodeUnchecked(units, count, dest);
+    }
+    size_t i = 0;
+    size_t j = 0;
+    while (count - i >= 16) {
+        size_t written = 0;
+        if (block(units + i, dest + j, written)) {
+            i += 8;
+            j += written;
+            continue;
+        }
+        const Converted some = encodeUnchecked(units + i, 8, dest + j);
+        i += some.read;
+        j += some.written;
+        if (some.read < 8) {
+            // A lead surrogate at the block's end pairs with the next unit.
+            if (U16_IS_SURROGATE_LEAD(units[i]) && U16_IS_TRAIL(units[i + 1])) {
+                appendSupplementary(dest, j, U16_GET_SUPPLEMENTARY(units[i], units[i + 1]));
+                i += 2;
+                continue;
+            }
+            return {i, j};
+        }
+    }
+    const Converted rest = encodeUnchecked(units + i, count - i, dest + j);
+    return {i + rest.read, j + rest.written};
+}
+
 // `block(from, to, units, room)` encodes from the front of what is left
 // (`units` units, `room` bytes), storing whole vectors (what follows the
 // bytes it wrote is overwritten later). With `HandOver`, a step that leaves a

@@ -137,7 +137,21 @@ inline Converted widenUnchecked(const char* text, size_t length, UChar* dest)
             dest[j++] = bytes[i++];
             continue;
         }
-        if (!decodeUtf8(bytes, i, length, dest, j)) {
+        // Each length on its own path, as the loop's branches predict best.
+        const uint32_t lead = bytes[i];
+        if (lead < 0xE0) {
+            if (!decodeTwo(bytes, i, length, dest, j)) {
+                break;
+            }
+            continue;
+        }
+        if (lead < 0xF0) {
+            if (!decodeThree(bytes, i, length, dest, j)) {
+                break;
+            }
+            continue;
+        }
+        if (!decodeFour(bytes, i, length, dest, j)) {
             break;
         }
     }

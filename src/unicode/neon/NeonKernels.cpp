@@ -13,7 +13,7 @@
 
 #include "unicode/generic/AlignedScan.h"
 #include "unicode/generic/Encoding.h"
-#include "unicode/generic/TwoByteShuffles.h"
+#include "unicode/generic/EncodeShuffles.h"
 #include "unicode/generic/Validation.h"
 #include "unicode/generic/Widening.h"
 #include "unicode/scalar/ScalarKernels.h"
@@ -267,8 +267,42 @@ inline size_t encodeTwoByteBlock(const UChar* units, char* dest)
     return 8 + static_cast<size_t>(__builtin_popcount(mask));
 }
 
+// Four units of the BMP in 32-bit lanes: each made into its one to three
+// bytes, packed by one table look-up at `dest` (16 bytes stored); the bytes
+// written.
+inline size_t encodeBmpHalf(uint32x4_t u, char* dest)
+{
+    const uint32x4_t low = vorrq_u32(vandq_u32(u, vdupq_n_u32(0x3F)), vdupq_n_u32(0x80));
+    const uint32x4_t middle = vorrq_u32(vandq_u32(vshrq_n_u32(u, 6), vdupq_n_u32(0x3F)), vdupq_n_u32(0x80));
+    const uint32x4_t three = vorrq_u32(vorrq_u32(vshrq_n_u32(u, 12), vdupq_n_u32(0xE0)),
+                                       vorrq_u32(vshlq_n_u32(middle, 8), vshlq_n_u32(low, 16)));
+    const uint32x4_t two = vorrq_u32(vorrq_u32(vshrq_n_u32(u, 6), vdupq_n_u32(0xC0)), vshlq_n_u32(low, 8));
+    const uint32x4_t twoOrMore = vcgtq_u32(u, vdupq_n_u32(0x7F));
+    const uint32x4_t threeBytes = vcgtq_u32(u, vdupq_n_u32(0x7FF));
+    const uint32x4_t lanes = vbslq_u32(threeBytes, three, vbslq_u32(twoOrMore, two, u));
+    alignas(16) static constexpr uint32_t kLaneBits[4] = {1, 2, 4, 8};
+    const uint32x4_t bits = vld1q_u32(kLaneBits);
+    const unsigned key = vaddvq_u32(vandq_u32(twoOrMore, bits)) | vaddvq_u32(vandq_u32(threeBytes, bits)) << 4;
+    vst1q_u8(reinterpret_cast<uint8_t*>(dest), vqtbl1q_u8(vreinterpretq_u8_u32(lanes), vld1q_u8(kBmpShuffles.order[key])));
+    return kBmpShuffles.length[key];
+}
+
+// Eight units of the BMP, none a surrogate, as in the AVX2 level: 28 bytes
+// of room at most; false, with nothing stored, when a unit is a surrogate.
+inline bool encodeBmpBlock(const UChar* units, char* dest, size_t& written)
+{
+    const uint16x8_t block = vld1q_u16(reinterpret_cast<const uint16_t*>(units));
+    const uint16x8_t surrogates = vceqq_u16(vandq_u16(block, vdupq_n_u16(0xF800)), vdupq_n_u16(0xD800));
+    if (vmaxvq_u16(surrogates) != 0) {
+        return false;
+    }
+    const size_t first = encodeBmpHalf(vmovl_u16(vget_low_u16(block)), dest);
+    written = first + encodeBmpHalf(vmovl_high_u16(block), dest + first);
+    return true;
+}
+
 // A step starts with the block that fits its first unit: ASCII for ASCII,
-// the two-byte block otherwise.
+// the two-byte block or the BMP block otherwise.
 inline EncodeStep encodeStep(const UChar* units, char* dest, size_t left, size_t room)
 {
     if (units[0] >= 0x80) {
@@ -276,8 +310,12 @@ inline EncodeStep encodeStep(const UChar* units, char* dest, size_t left, size_t
             if (const size_t written = encodeTwoByteBlock(units, dest)) {
                 return {8, written, 8};
             }
+            size_t written = 0;
+            if (room >= 28 && encodeBmpBlock(units, dest, written)) {
+                return {8, written, 8};
+            }
         }
-        // Characters of three and four bytes: a stretch of them one at a time.
+        // Surrogates: a stretch of characters one at a time.
         return {0, 0, 32};
     }
     if (left >= 8 && room >= 8) {
@@ -290,6 +328,11 @@ template <bool HandOver>
 QX_KERNEL Converted encodeUtf16(const UChar* units, size_t count, char* dest, size_t capacity)
 {
     return encodeUtf16With<HandOver>(units, count, dest, capacity, encodeStep);
+}
+
+QX_KERNEL Converted encodeUtf16Unchecked(const UChar* units, size_t count, char* dest)
+{
+    return encodeUncheckedWith(units, count, dest, encodeBmpBlock);
 }
 
 typedef short NeonLanes __attribute__((vector_size(16)));
@@ -358,7 +401,7 @@ const Kernels kNeonKernels = {
     neon::utf16Extent,
     neon::encodeUtf16<false>,
     neon::encodeUtf16<true>,
-    scalarEncodeUtf16Unchecked,
+    neon::encodeUtf16Unchecked,
     neon::utf8LengthOfUtf16,
     neon::narrowAscii,
     neon::encodeUtf32,
