@@ -4,8 +4,8 @@
 // CQxUnicodeEscape against glibc's snprintf with "\u%04X" / "\U%08X"; and the
 // round trip escape -> unescape for arbitrary 32-bit values. Objects are reused
 // across calls, so a result left from the previous call would show.
-#include "support/FuzzCheck.h"
 #include "reference/Utf8Reference.h"
+#include "support/FuzzCheck.h"
 
 #include <qxi18n/conversion.h>
 
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     checkUnescape(unescape, text);
     unsigned long consumed = 7;
-    qxfuzz::expectTrue("null text", unescape.set(nullptr, consumed) != nullptr && consumed == 0 &&
-                                        unescape.c_str()[0] == '\0');
+    qxfuzz::expectTrue("null text",
+                       unescape.set(nullptr, consumed) != nullptr && consumed == 0 && unescape.c_str()[0] == '\0');
     return 0;
 }

@@ -11,8 +11,8 @@
 // differently, which the search leaves as it finds it. Where the interpreter
 // stops at one of its resource limits the answer is left open: the JIT counts
 // those limits its own way and may finish the match.
-#include "support/FuzzCheck.h"
 #include "reference/Utf8Reference.h"
+#include "support/FuzzCheck.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -164,8 +164,8 @@ std::string composedPattern(FuzzedDataProvider& input, int depth = 0)
 {
     // Items that match a character, then those that match nothing.
     static const char* const kItems[] = {
-        "a", "b", "x", "ab", "aa", "\\w", "\\d", "\\s", "[ab]", "[^a]", ".", "\\p{L}", "\xC3\xA9",
-        "\\b", "\\B", "$", "^", "(?=a)", "(?!b)", "(?<=a)", "(?i)", "",
+        "a",      "b",        "x",   "ab",  "aa", "\\w", "\\d",   "\\s",   "[ab]",   "[^a]", ".",
+        "\\p{L}", "\xC3\xA9", "\\b", "\\B", "$",  "^",   "(?=a)", "(?!b)", "(?<=a)", "(?i)", "",
     };
     constexpr size_t kFirstZeroWidth = 13;
     static const char* const kQuantifiers[] = {"", "", "", "*", "+", "?", "*?", "+?", "??", "{0,2}", "{1,3}", "{2}"};
@@ -186,8 +186,8 @@ std::string composedPattern(FuzzedDataProvider& input, int depth = 0)
             pattern += kItems[item];
             repeatable = item < kFirstZeroWidth;
         }
-        const size_t quantifier =
-            input.ConsumeIntegralInRange<size_t>(0, sizeof kQuantifiers / sizeof kQuantifiers[0] - 1);
+        const size_t quantifier = input.ConsumeIntegralInRange<size_t>(
+            0, sizeof kQuantifiers / sizeof kQuantifiers[0] - 1);
         if (repeatable) {
             pattern += kQuantifiers[quantifier];
         }

@@ -109,8 +109,8 @@ inline bool referenceNumber(std::string& out, long long value, int base, int wid
 }
 
 // Returns the width of the whole text (0 for null, which appends nothing).
-inline int referenceText(std::string& out, const CharacterMeasure* measure, const char* text, int width,
-                         int precision, int flags)
+inline int referenceText(std::string& out, const CharacterMeasure* measure, const char* text, int width, int precision,
+                         int flags)
 {
     if (text == nullptr) {
         return 0;
@@ -204,14 +204,37 @@ inline std::string referenceFormat(const CharacterMeasure* measure, const char* 
         int parseBase = 10;
         int printBase = 10;
         switch (letter) {
-        case 'd': case 'i': flags |= kSigned; break;
-        case 'u': case 'z': break;
-        case 'x': printBase = 16; explicitNumber = true; break;
-        case 'X': flags |= kUpper; printBase = 16; explicitNumber = true; break;
-        case 'o': printBase = 8; explicitNumber = true; break;
-        case 'b': printBase = 2; explicitNumber = true; break;
-        case 'p': parseBase = 16; explicitNumber = true; break;
-        default: numeric = false; break;
+        case 'd':
+        case 'i':
+            flags |= kSigned;
+            break;
+        case 'u':
+        case 'z':
+            break;
+        case 'x':
+            printBase = 16;
+            explicitNumber = true;
+            break;
+        case 'X':
+            flags |= kUpper;
+            printBase = 16;
+            explicitNumber = true;
+            break;
+        case 'o':
+            printBase = 8;
+            explicitNumber = true;
+            break;
+        case 'b':
+            printBase = 2;
+            explicitNumber = true;
+            break;
+        case 'p':
+            parseBase = 16;
+            explicitNumber = true;
+            break;
+        default:
+            numeric = false;
+            break;
         }
         if (index >= count) {
             out += '%';

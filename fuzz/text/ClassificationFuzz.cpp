@@ -4,9 +4,9 @@
 // Uppercase, White_Space), not from ICU; the XML 1.0 Char production written
 // out. Whole strings against the same tests applied to each unit of
 // reference/Utf8Reference.h (an ill-formed unit fails every test).
+#include "reference/Utf8Reference.h"
 #include "support/FuzzCheck.h"
 #include "support/UnicodeProperties.h"
-#include "reference/Utf8Reference.h"
 
 #include <qxi18n/text.h>
 

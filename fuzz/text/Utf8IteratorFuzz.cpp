@@ -3,8 +3,8 @@
 // of reference/Utf8Reference.h. The iterator walks forwards, backwards, and in a
 // random walk driven by the input, with a copy taken half-way; after every
 // step its result, both indexes, the moved counts and the pointers are checked.
-#include "support/FuzzCheck.h"
 #include "reference/Utf8Reference.h"
+#include "support/FuzzCheck.h"
 
 #include <qxi18n/text.h>
 
@@ -25,8 +25,8 @@ namespace {
 struct Model {
     const std::vector<qxref::Utf8Unit>& units;
     size_t length;
-    size_t unit = 0;       // units before the current index
-    size_t current = 0;    // byte offsets
+    size_t unit = 0;     // units before the current index
+    size_t current = 0;  // byte offsets
     size_t previous = 0;
 };
 

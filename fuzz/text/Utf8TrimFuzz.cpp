@@ -6,9 +6,9 @@
 // changed; white space is the White_Space property of Unicode's own PropList.txt
 // (support/UnicodeProperties.h), not ICU's. The string lives in an exact-size
 // buffer; the result must be that buffer, NUL-terminated.
+#include "reference/Utf8Reference.h"
 #include "support/FuzzCheck.h"
 #include "support/UnicodeProperties.h"
-#include "reference/Utf8Reference.h"
 
 #include <qxi18n/text.h>
 
@@ -22,8 +22,8 @@
 
 namespace {
 
-const int32_t kInteresting[] = {-1, 0x20, 0x09, 0x0A, 0x0D, 0x85, 0xA0, 0x1680, 0x2000, 0x200A, 0x200B,
-                                0x2028, 0x3000, 0xFEFF, 0xFFFD, 0x10FFFF, 0x110000, 0xD800, 'a', 'x'};
+const int32_t kInteresting[] = {-1,     0x20,   0x09,   0x0A,   0x0D,   0x85,     0xA0,     0x1680, 0x2000, 0x200A,
+                                0x200B, 0x2028, 0x3000, 0xFEFF, 0xFFFD, 0x10FFFF, 0x110000, 0xD800, 'a',    'x'};
 
 std::string referenceTrim(const std::string& text, unsigned flags, const std::vector<int32_t>* set)
 {

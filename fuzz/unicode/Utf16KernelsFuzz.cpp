@@ -120,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                        0xFFFD, nullptr, &status);
     check(static_cast<size_t>(utf8Length) == length, "ICU's length", qx::kernels());
     CQxUTF16ToUTF8 holder(reinterpret_cast<const unsigned short*>(units));
-    check(holder.size() == utf8Length && memcmp(holder.c_str(), utf8.data(), length) == 0 && holder.c_str()[length] == 0,
+    check(holder.size() == utf8Length && memcmp(holder.c_str(), utf8.data(), length) == 0 &&
+              holder.c_str()[length] == 0,
           "UTF-8 holder", qx::kernels());
 
     // The same units read as code points, any 32-bit value included.
@@ -135,8 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const qx::Kernels& level = *kernels;
         check(level.utf8LengthOfUtf32(points.data(), points.size()) == pointLength, "UTF-32 length", level);
         std::vector<char> out(pointLength + 32, '~');
-        check(level.encodeUtf32(points.data(), points.size(), out.data()) == pointLength, "UTF-32 bytes",
-              level);
+        check(level.encodeUtf32(points.data(), points.size(), out.data()) == pointLength, "UTF-32 bytes", level);
         check(memcmp(out.data(), pointExpected.data(), pointLength) == 0 && out[pointLength] == '~', "UTF-32 encoded",
               level);
     }

@@ -127,8 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<UChar> units(length + 1);
     int32_t unitCount = 0;
     UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(units.data(), static_cast<int32_t>(units.size()), &unitCount, text, static_cast<int32_t>(length),
-                         0xFFFD, nullptr, &status);
+    u_strFromUTF8WithSub(units.data(), static_cast<int32_t>(units.size()), &unitCount, text,
+                         static_cast<int32_t>(length), 0xFFFD, nullptr, &status);
     CQxUTF8ToUTF16 utf16(text);
     check(utf16.size() == unitCount && memcmp(utf16.c_str(), units.data(), static_cast<size_t>(unitCount) * 2) == 0 &&
               utf16.c_str()[unitCount] == 0,

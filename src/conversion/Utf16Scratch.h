@@ -31,10 +31,7 @@ public:
     // Room for `units` code units (the previous contents are dropped); null when
     // a heap array (from allocDynamicBuffer) cannot be allocated or `units`
     // exceeds INT32_MAX.
-    UChar* reserve(size_t units)
-    {
-        return units <= static_cast<size_t>(m_capacity) ? data() : grow(units);
-    }
+    UChar* reserve(size_t units) { return units <= static_cast<size_t>(m_capacity) ? data() : grow(units); }
 
 private:
     UChar* grow(size_t units);

@@ -39,8 +39,8 @@ struct FromUtf8 {
     {
         int32_t length = 0;
         UErrorCode status = U_ZERO_ERROR;
-        u_strFromUTF8WithSub(dest + done.written, capacity - static_cast<int>(done.written), &length,
-                             utf8 + done.read, static_cast<int32_t>(bytes - done.read), 0xFFFD, nullptr, &status);
+        u_strFromUTF8WithSub(dest + done.written, capacity - static_cast<int>(done.written), &length, utf8 + done.read,
+                             static_cast<int32_t>(bytes - done.read), 0xFFFD, nullptr, &status);
         const int more = lengthOrFailure(length, status);
         return more < 0 ? -1 : static_cast<int>(done.written) + more;
     }

@@ -213,9 +213,9 @@ int qx::searchRecord(qx::QXMatcher* record, const char* subject, size_t length, 
     if (record->searchCode == nullptr) {
         int error = 0;
         PCRE2_SIZE errorOffset = 0;
-        record->searchCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(record->pattern.c_str()),
-                                           PCRE2_ZERO_TERMINATED, PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF,
-                                           &error, &errorOffset, nullptr);
+        record->searchCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(record->pattern.c_str()), PCRE2_ZERO_TERMINATED,
+                                           PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF, &error, &errorOffset,
+                                           nullptr);
         if (record->searchCode == nullptr) {
             record->lastStatus = PCRE2_ERROR_NOMEMORY;
             return -1;

@@ -73,9 +73,8 @@ int qx::strICompare(const char* first, const char* second, int* status, PrimaryR
 {
     const icu::StringPiece a = qx::wholePiece(first);
     const icu::StringPiece b = qx::wholePiece(second);
-    return compareAtPrimary(route, status, [&](icu::Collator& collator, UErrorCode& error) {
-        return collator.compareUTF8(a, b, error);
-    });
+    return compareAtPrimary(
+        route, status, [&](icu::Collator& collator, UErrorCode& error) { return collator.compareUTF8(a, b, error); });
 }
 
 int qx::strNICompare(const char* first, const char* second, int count, int* status, PrimaryRoute route)

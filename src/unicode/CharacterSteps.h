@@ -18,16 +18,11 @@ namespace {
 constexpr UChar32 kReplacement = 0xFFFD;
 
 // Where a decoded character goes: nowhere, for the validator.
-struct NoUnits {
-};
+struct NoUnits {};
 
-inline void putDecoded(NoUnits*, size_t&, UChar32)
-{
-}
+inline void putDecoded(NoUnits*, size_t&, UChar32) {}
 
-inline void putSupplementary(NoUnits*, size_t&, UChar32)
-{
-}
+inline void putSupplementary(NoUnits*, size_t&, UChar32) {}
 
 inline void putDecoded(UChar* dest, size_t& j, UChar32 c)
 {

@@ -5,8 +5,8 @@
 #include "unicode/Kernels.h"
 
 #include <cstdlib>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 
 namespace qx {
 

@@ -66,11 +66,13 @@ TEST(UTF8Compare, OrdersByCollation)
     const Case cases[] = {
         {"a", "B", -1, -1},  // byte order would put "B" first
         {"abc", "abc", 0, 0},
-        {"a", "A", -1, 0},   // tertiary difference
+        {"a", "A", -1, 0},         // tertiary difference
         {"e", "\xC3\xA9", -1, 0},  // secondary difference
         {"b", "a", 1, 1},
         {"", "a", -1, -1},
-        {"Stra\xC3\x9F" "e", "STRASSE", 1, 0},
+        {"Stra\xC3\x9F"
+         "e",
+         "STRASSE", 1, 0},
         {"\xE6\x97\xA5", "\xE6\x97\xA5", 0, 0},
     };
     for (const Case& c : cases) {
@@ -102,8 +104,16 @@ TEST(UTF8Compare, CountIsInUtf16CodeUnits)
         {"abcX", "abcY", 0, 0, 0},
         {"abcX", "abcY", -1, 0, -1},  // ICU rejects a negative count
         // U+1F600 is two UTF-16 units (four bytes)
-        {"\xF0\x9F\x98\x80" "a", "\xF0\x9F\x98\x80" "b", 2, 0, 0},
-        {"\xF0\x9F\x98\x80" "a", "\xF0\x9F\x98\x80" "b", 3, -1, 0},
+        {"\xF0\x9F\x98\x80"
+         "a",
+         "\xF0\x9F\x98\x80"
+         "b",
+         2, 0, 0},
+        {"\xF0\x9F\x98\x80"
+         "a",
+         "\xF0\x9F\x98\x80"
+         "b",
+         3, -1, 0},
         {"\xC3\xA9x", "\xC3\xA9y", 1, 0, 0},
         {"\xC3\xA9x", "\xC3\xA9y", 2, -1, 0},
     };
@@ -201,8 +211,15 @@ TEST(UTF8Compare, PrimaryCollatorIsAThreadsOwnClone)
 TEST(UTF8Compare, WholePieceIsIcusPieceOfTheSameText)
 {
     const std::string longText(70000, 'x');
-    const char* const inputs[] = {nullptr, "", "a", "hello", "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5",
-                                  "\x80\xFF", "a\0b", longText.c_str()};
+    const char* const inputs[] = {nullptr,
+                                  "",
+                                  "a",
+                                  "hello",
+                                  "Gr\xC3\xBC\xC3\x9F"
+                                  "e \xE6\x97\xA5",
+                                  "\x80\xFF",
+                                  "a\0b",
+                                  longText.c_str()};
     for (const char* text : inputs) {
         SCOPED_TRACE(text == nullptr ? "(null)" : std::string(text).substr(0, 16));
         const icu::StringPiece icus(text);
@@ -274,7 +291,9 @@ const Pair kPairs[] = {
     {"e", "\xC3\xA9"},
     {"\xC3\xA9", "\xC3\x89"},
     {"r\xC3\xA9sum\xC3\xA9", "RESUME"},
-    {"Stra\xC3\x9F" "e", "strasse"},
+    {"Stra\xC3\x9F"
+     "e",
+     "strasse"},
     {"\xEF\xAC\x81", "fi"},
     {"co-op", "coop"},
     {"co op", "coop"},
@@ -394,8 +413,14 @@ TEST(UTF8NormalizedCompare, EqualWhenNfkcFormsAreEqual)
         {"fi ligature", "\xEF\xAC\x81", "fi", false, false, 0},
         {"angstrom sign", "\xE2\x84\xAB", "\xC3\x85", false, false, 0},
         {"decomposed", "A\xCC\x8A", "\xC3\x85", false, false, 0},
-        {"full folding", "Stra\xC3\x9F" "e", "STRASSE", true, false, 0},
-        {"no folding", "Stra\xC3\x9F" "e", "STRASSE", false, false, 1},
+        {"full folding",
+         "Stra\xC3\x9F"
+         "e",
+         "STRASSE", true, false, 0},
+        {"no folding",
+         "Stra\xC3\x9F"
+         "e",
+         "STRASSE", false, false, 1},
         {"substring", "hello world", "world", false, true, 0},
         {"no substring", "hello world", "world", false, false, -1},
         {"empty is no substring", "abc", "", false, true, 1},

@@ -135,15 +135,25 @@ TEST(UTF8Trim, WhiteSpaceBySteps)
         {"abc", 7, "abc"},
         {" x", QX_TRIM_INNER, " x"},
         {"x ", QX_TRIM_INNER, "x "},
-        {"\xE3\x80\x80" "a\xE3\x80\x80", 3, "a"},          // U+3000
-        {"\xC2\xA0" "a\xC2\xA0", 3, "a"},                  // U+00A0
-        {"\xE2\x80\x8B" "a\xE2\x80\x8B", 3, "\xE2\x80\x8B" "a\xE2\x80\x8B"},  // U+200B is no white space
-        {"a\xC2\x85" "b", QX_TRIM_INNER, "ab"},            // U+0085
-        {"\xC3\xA9  ", QX_TRIM_TRAILING, "\xC3\xA9"},      // both bytes of e-acute stay
+        {"\xE3\x80\x80"
+         "a\xE3\x80\x80",
+         3, "a"},  // U+3000
+        {"\xC2\xA0"
+         "a\xC2\xA0",
+         3, "a"},  // U+00A0
+        {"\xE2\x80\x8B"
+         "a\xE2\x80\x8B",
+         3,
+         "\xE2\x80\x8B"
+         "a\xE2\x80\x8B"},  // U+200B is no white space
+        {"a\xC2\x85"
+         "b",
+         QX_TRIM_INNER, "ab"},                         // U+0085
+        {"\xC3\xA9  ", QX_TRIM_TRAILING, "\xC3\xA9"},  // both bytes of e-acute stay
         {"  \xF0\x9F\x98\x80", QX_TRIM_LEADING, "\xF0\x9F\x98\x80"},
-        {"a\x80", QX_TRIM_TRAILING, "a\x80"},              // -1 is no white space
+        {"a\x80", QX_TRIM_TRAILING, "a\x80"},  // -1 is no white space
         {" \x80 ", 3, "\x80"},
-        {"a\xE2\x82 ", QX_TRIM_TRAILING, "a\xE2\x82"},     // truncated unit kept whole
+        {"a\xE2\x82 ", QX_TRIM_TRAILING, "a\xE2\x82"},  // truncated unit kept whole
     };
     for (const Case& c : cases) {
         EXPECT_EQ(trim(c.text, c.flags), c.result) << qxtest::hex(c.text) << "flags " << c.flags;
@@ -181,20 +191,31 @@ TEST(UTF8Trim, CallersSet)
 
     const int32_t illFormed[] = {-1};
     EXPECT_EQ(trim("a\x80", QX_TRIM_TRAILING, illFormed, 1), "a");
-    EXPECT_EQ(trim("\xE2\x82" "a\xC0" "b\x80", 7, illFormed, 1), "ab");
+    EXPECT_EQ(trim("\xE2\x82"
+                   "a\xC0"
+                   "b\x80",
+                   7, illFormed, 1),
+              "ab");
 
     const int32_t several[] = {0x2D, 0xE9, 0x1F600};
-    EXPECT_EQ(trim("-\xC3\xA9" "a-b\xF0\x9F\x98\x80", 7, several, 3), "ab");
-    EXPECT_EQ(trim("\xC3\xA8" "a", 7, several, 3), "\xC3\xA8" "a");  // e-grave is not e-acute
+    EXPECT_EQ(trim("-\xC3\xA9"
+                   "a-b\xF0\x9F\x98\x80",
+                   7, several, 3),
+              "ab");
+    EXPECT_EQ(trim("\xC3\xA8"
+                   "a",
+                   7, several, 3),
+              "\xC3\xA8"
+              "a");  // e-grave is not e-acute
 }
 
 // Random texts of white space, letters and ill-formed pieces, with every flag
 // combination, white space and sets of 0 to 3 code points.
 TEST(UTF8Trim, MatchesReferenceOnRandomTexts)
 {
-    const std::vector<std::string> pieces = {" ", "\t", "\xC2\xA0", "\xE3\x80\x80", "a", "\xC3\xA9", "x",
-                                             "\x80", "\xE2", "\xE2\x82", "\xE2\x80\x8B", "\xF0\x9F\x98\x80",
-                                             "-", "\xAC"};
+    const std::vector<std::string> pieces = {
+        " ",    "\t",       "\xC2\xA0",     "\xE3\x80\x80",     "a", "\xC3\xA9", "x", "\x80",
+        "\xE2", "\xE2\x82", "\xE2\x80\x8B", "\xF0\x9F\x98\x80", "-", "\xAC"};
     const int32_t sets[][3] = {{0x78, 0, 0}, {-1, 0, 0}, {0x78, -1, 0x20}, {0x2D, 0xE9, 0x1F600}};
     std::mt19937 random(4242);
     std::uniform_int_distribution<size_t> length(0, 10);

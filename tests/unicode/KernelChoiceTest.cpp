@@ -29,7 +29,7 @@ TEST(KernelChoice, TheNamedLevelWhereTheProcessorRunsItElseTheRichest)
         }
     }
     EXPECT_EQ(&qx::kernels(), expected) << "QX_SIMD=" << (forced != nullptr ? forced : "(unset)") << " chose "
-                                         << qx::kernels().name;
+                                        << qx::kernels().name;
 }
 
 TEST(KernelChoice, EveryThreadSeesTheSameTable)

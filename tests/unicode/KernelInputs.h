@@ -80,9 +80,9 @@ inline std::vector<std::string> kernelTexts(uint32_t seed = 7)
 // surrogates at every position.
 inline std::vector<std::u16string> kernelUnits(uint32_t seed = 11)
 {
-    static const char16_t kPieces[][3] = {{0xE9, 0, 0},    {0x7FF, 0, 0},    {0x800, 0, 0},    {0x20AC, 0, 0},
-                                          {0xFFFF, 0, 0},  {0xD83D, 0xDE00, 0}, {0xDBFF, 0xDFFF, 0}, {0xD800, 0, 0},
-                                          {0xDC00, 0, 0},  {0xDBFF, 0x41, 0}, {0xDC00, 0xD800, 0}, {0x80, 0, 0}};
+    static const char16_t kPieces[][3] = {{0xE9, 0, 0},   {0x7FF, 0, 0},       {0x800, 0, 0},       {0x20AC, 0, 0},
+                                          {0xFFFF, 0, 0}, {0xD83D, 0xDE00, 0}, {0xDBFF, 0xDFFF, 0}, {0xD800, 0, 0},
+                                          {0xDC00, 0, 0}, {0xDBFF, 0x41, 0},   {0xDC00, 0xD800, 0}, {0x80, 0, 0}};
     std::mt19937 random(seed);
     std::uniform_int_distribution<size_t> piece(0, sizeof kPieces / sizeof kPieces[0] - 1);
     std::uniform_int_distribution<int> letter(1, 127);

@@ -1,9 +1,9 @@
 // Every level of the lead-byte count against the byte-by-byte reference, on
 // the kernel mixes at every alignment and on texts long enough to wrap the
 // vector lanes' counters several times.
+#include "text/Utf8Samples.h"
 #include "unicode/KernelInputs.h"
 #include "unicode/KernelLevels.h"
-#include "text/Utf8Samples.h"
 
 #include "reference/UnicodeReference.h"
 

@@ -58,8 +58,8 @@ TEST(Utf16Extent, EveryLevelAtEveryAlignmentLengthAndStop)
                     for (const qx::Kernels* level : qxtest::availableKernels()) {
                         const qx::Utf16Extent got = level->utf16Extent(text);
                         ASSERT_TRUE(got.length == expected.length && got.ascii == expected.ascii)
-                            << level->name << " offset " << offset << " length " << length << " stop "
-                            << stop << " tail " << tail;
+                            << level->name << " offset " << offset << " length " << length << " stop " << stop
+                            << " tail " << tail;
                     }
                 }
             }

@@ -28,8 +28,7 @@ void expectEncodingAsReference(const std::u16string& text, size_t capacity, size
         const qx::Converted got = level->encodeUtf16(unitsOf(text), text.size(), out.data(), capacity);
         ASSERT_EQ(got.read, reference.read) << level->name << " room " << capacity;
         ASSERT_EQ(got.written, reference.written) << level->name;
-        ASSERT_EQ(std::string(out.data(), got.written), std::string(expected.data(), reference.written))
-            << level->name;
+        ASSERT_EQ(std::string(out.data(), got.written), std::string(expected.data(), reference.written)) << level->name;
         ASSERT_TRUE(out.intact()) << level->name << " wrote outside its room " << capacity;
     }
 }
@@ -64,12 +63,11 @@ TEST(Utf8Encoding, MostlyAsciiTakesAPrefixOfTheReference)
     for (const std::u16string& text : texts) {
         for (size_t capacity : {4 * text.size(), text.size() + text.size() / 3}) {
             std::vector<char> whole(capacity + 1);
-            const qxref::Taken reference =
-                qxref::encodeUtf16(unitsOf(text), text.size(), whole.data(), capacity);
+            const qxref::Taken reference = qxref::encodeUtf16(unitsOf(text), text.size(), whole.data(), capacity);
             for (const qx::Kernels* level : qxtest::availableKernels()) {
                 qxtest::Guarded<char> out(capacity, 3);
-                const qx::Converted got =
-                    level->encodeUtf16MostlyAscii(unitsOf(text), text.size(), out.data(), capacity);
+                const qx::Converted got = level->encodeUtf16MostlyAscii(unitsOf(text), text.size(), out.data(),
+                                                                        capacity);
                 ASSERT_LE(got.read, reference.read) << level->name;
                 std::vector<char> prefix(capacity + 1);
                 const qxref::Taken again = qxref::encodeUtf16(unitsOf(text), got.read, prefix.data(), capacity);
@@ -163,7 +161,9 @@ TEST(Utf8Encoding, Utf16KnownAnswers)
 TEST(Utf8Encoding, TwoByteBlockKnownAnswer)
 {
     const std::u16string text = u"\u00E9\u0416\u05D0\u00E9\u03A9\u0627\u00FFa\u07FF";
-    const std::string expected = "\xC3\xA9\xD0\x96\xD7\x90\xC3\xA9\xCE\xA9\xD8\xA7\xC3\xBF" "a" "\xDF\xBF";
+    const std::string expected = "\xC3\xA9\xD0\x96\xD7\x90\xC3\xA9\xCE\xA9\xD8\xA7\xC3\xBF"
+                                 "a"
+                                 "\xDF\xBF";
     for (const qx::Kernels* level : qxtest::availableKernels()) {
         char out[64];
         const qx::Converted got = level->encodeUtf16(unitsOf(text), text.size(), out, sizeof out);
@@ -174,8 +174,8 @@ TEST(Utf8Encoding, TwoByteBlockKnownAnswer)
 
 std::vector<std::vector<UChar32>> pointTexts()
 {
-    static const UChar32 kPoints[] = {0x41, 0x7F, 0x80, 0x7FF, 0x800, 0xFFFF, 0x10000, 0x10FFFF, 0xD800, 0xDFFF,
-                                      0x110000, -1, INT32_MIN, 0, 0x1F600};
+    static const UChar32 kPoints[] = {0x41,   0x7F,   0x80,     0x7FF, 0x800,     0xFFFF, 0x10000, 0x10FFFF,
+                                      0xD800, 0xDFFF, 0x110000, -1,    INT32_MIN, 0,      0x1F600};
     std::mt19937 random(5);
     std::uniform_int_distribution<size_t> pick(0, sizeof kPoints / sizeof kPoints[0] - 1);
     std::uniform_int_distribution<int> ascii(1, 127);

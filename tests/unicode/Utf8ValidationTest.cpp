@@ -2,9 +2,9 @@
 // offset of the first ill-formed sequence, on mixes of ASCII runs and other
 // bytes at every alignment, on every string of one and two bytes and on each
 // ill-formed sequence placed on both sides of every vector boundary.
+#include "text/Utf8Samples.h"
 #include "unicode/KernelInputs.h"
 #include "unicode/KernelLevels.h"
-#include "text/Utf8Samples.h"
 
 #include "reference/UnicodeReference.h"
 

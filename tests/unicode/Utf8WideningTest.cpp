@@ -2,9 +2,9 @@
 // UTF-32: the same stop (first ill-formed sequence or first character without
 // room), the same units, and nothing written outside the room given, which is
 // checked with canaries for every room from none to one more than needed.
+#include "text/Utf8Samples.h"
 #include "unicode/KernelInputs.h"
 #include "unicode/KernelLevels.h"
-#include "text/Utf8Samples.h"
 
 #include "reference/UnicodeReference.h"
 
@@ -51,9 +51,9 @@ void checkAllTexts()
 TEST(Utf8Widening, UncheckedLoopMatchesTheReference)
 {
     std::vector<std::string> texts = qxtest::kernelTexts();
-    for (const char* edge : {"\xF4\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xF8\x88\x80\x80\x80",
-                             "\xE0\x9F\xBF", "\xED\xA0\x80", "\xEE\x80\x80", "\xC1\xBF", "\xC2", "\xE1\x80",
-                             "\xF0\x90\x80"}) {
+    for (const char* edge :
+         {"\xF4\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xF8\x88\x80\x80\x80", "\xE0\x9F\xBF",
+          "\xED\xA0\x80", "\xEE\x80\x80", "\xC1\xBF", "\xC2", "\xE1\x80", "\xF0\x90\x80"}) {
         texts.push_back(std::string("ab\xC3\xA9") + edge + "z");
         texts.push_back(std::string("\xE6\x97\xA5") + edge);
     }

@@ -8,8 +8,8 @@
 // UTF-8 takes blocks of one- and two-byte characters too.
 #if defined(__x86_64__)
 
-#include "unicode/scalar/ScalarKernels.h"
 #include "unicode/generic/EncodeShuffles.h"
+#include "unicode/scalar/ScalarKernels.h"
 #include "unicode/sse2/Sse2Steps.h"
 
 #include <immintrin.h>
@@ -75,14 +75,14 @@ constexpr uint8_t kFour1000 = 1 << 6;   // F0 80..8F, F5..FF 80..8F
 constexpr uint8_t kTwoConts = 1 << 7;   // a continuation byte after a continuation byte
 constexpr uint8_t kCarry = kTooShort | kTooLong | kTwoConts;
 
-#define QX_TABLE(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p)                                                  \
-    _mm256_setr_epi8(static_cast<char>(a), static_cast<char>(b), static_cast<char>(c), static_cast<char>(d),     \
-                     static_cast<char>(e), static_cast<char>(f), static_cast<char>(g), static_cast<char>(h),     \
-                     static_cast<char>(i), static_cast<char>(j), static_cast<char>(k), static_cast<char>(l),     \
-                     static_cast<char>(m), static_cast<char>(n), static_cast<char>(o), static_cast<char>(p),     \
-                     static_cast<char>(a), static_cast<char>(b), static_cast<char>(c), static_cast<char>(d),     \
-                     static_cast<char>(e), static_cast<char>(f), static_cast<char>(g), static_cast<char>(h),     \
-                     static_cast<char>(i), static_cast<char>(j), static_cast<char>(k), static_cast<char>(l),     \
+#define QX_TABLE(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p)                                             \
+    _mm256_setr_epi8(static_cast<char>(a), static_cast<char>(b), static_cast<char>(c), static_cast<char>(d), \
+                     static_cast<char>(e), static_cast<char>(f), static_cast<char>(g), static_cast<char>(h), \
+                     static_cast<char>(i), static_cast<char>(j), static_cast<char>(k), static_cast<char>(l), \
+                     static_cast<char>(m), static_cast<char>(n), static_cast<char>(o), static_cast<char>(p), \
+                     static_cast<char>(a), static_cast<char>(b), static_cast<char>(c), static_cast<char>(d), \
+                     static_cast<char>(e), static_cast<char>(f), static_cast<char>(g), static_cast<char>(h), \
+                     static_cast<char>(i), static_cast<char>(j), static_cast<char>(k), static_cast<char>(l), \
                      static_cast<char>(m), static_cast<char>(n), static_cast<char>(o), static_cast<char>(p))
 
 // The bytes of `block` moved N places towards its end, with the last N bytes
@@ -128,9 +128,9 @@ inline __m256i blockErrors(__m256i block, __m256i previous)
     // byte two back leads three or more bytes, or the byte three back four.
     const __m256i third = _mm256_subs_epu8(shiftIn<2>(block, previous), _mm256_set1_epi8(static_cast<char>(0xE0 - 1)));
     const __m256i fourth = _mm256_subs_epu8(shiftIn<3>(block, previous), _mm256_set1_epi8(static_cast<char>(0xF0 - 1)));
-    const __m256i mustContinue =
-        _mm256_and_si256(_mm256_cmpgt_epi8(_mm256_or_si256(third, fourth), _mm256_setzero_si256()),
-                         _mm256_set1_epi8(static_cast<char>(0x80)));
+    const __m256i mustContinue = _mm256_and_si256(
+        _mm256_cmpgt_epi8(_mm256_or_si256(third, fourth), _mm256_setzero_si256()),
+        _mm256_set1_epi8(static_cast<char>(0x80)));
     return _mm256_xor_si256(mustContinue, pairs);
 }
 
@@ -139,9 +139,9 @@ inline __m256i blockErrors(__m256i block, __m256i previous)
 // Non-zero when the block ends inside a sequence that needs more bytes.
 inline __m256i endsIncomplete(__m256i block)
 {
-    const __m256i limits = _mm256_setr_epi8(
-        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-        -1, static_cast<char>(0xF0 - 1), static_cast<char>(0xE0 - 1), static_cast<char>(0xC0 - 1));
+    const __m256i limits = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                            -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(0xF0 - 1),
+                                            static_cast<char>(0xE0 - 1), static_cast<char>(0xC0 - 1));
     return _mm256_subs_epu8(block, limits);
 }
 
@@ -254,9 +254,8 @@ struct Avx2UnitStops {
         const __m256i d = _mm256_load_si256(blocks + 3);
         if (Ascii) {
             const __m256i one = _mm256_set1_epi16(1);
-            const __m256i most = _mm256_max_epu16(
-                _mm256_max_epu16(_mm256_sub_epi16(a, one), _mm256_sub_epi16(b, one)),
-                _mm256_max_epu16(_mm256_sub_epi16(c, one), _mm256_sub_epi16(d, one)));
+            const __m256i most = _mm256_max_epu16(_mm256_max_epu16(_mm256_sub_epi16(a, one), _mm256_sub_epi16(b, one)),
+                                                  _mm256_max_epu16(_mm256_sub_epi16(c, one), _mm256_sub_epi16(d, one)));
             return _mm256_movemask_epi8(stopsOf(_mm256_add_epi16(most, one))) != 0;
         }
         const __m256i least = _mm256_min_epu16(_mm256_min_epu16(a, b), _mm256_min_epu16(c, d));
@@ -335,8 +334,8 @@ QX_KERNEL QX_UNWATCHED Utf16Extent utf16Extent(const UChar* units)
 inline size_t avx2EncodeBlock(const UChar* units, char* dest)
 {
     const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units));
-    const __m256i ascii = _mm256_cmpeq_epi16(
-        _mm256_and_si256(block, _mm256_set1_epi16(static_cast<short>(0xFF80))), _mm256_setzero_si256());
+    const __m256i ascii = _mm256_cmpeq_epi16(_mm256_and_si256(block, _mm256_set1_epi16(static_cast<short>(0xFF80))),
+                                             _mm256_setzero_si256());
     const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(block), _mm256_extracti128_si256(block, 1));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), bytes);
     return asciiUnits(~static_cast<unsigned>(_mm256_movemask_epi8(ascii)), 16);
@@ -396,28 +395,28 @@ inline bool avx2EncodeBmpBlock(const UChar* units, char* dest, size_t& written)
     }
     const __m256i u = _mm256_cvtepu16_epi32(block);
     const __m256i low = _mm256_or_si256(_mm256_and_si256(u, _mm256_set1_epi32(0x3F)), _mm256_set1_epi32(0x80));
-    const __m256i middle =
-        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(u, 6), _mm256_set1_epi32(0x3F)), _mm256_set1_epi32(0x80));
+    const __m256i middle = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(u, 6), _mm256_set1_epi32(0x3F)),
+                                           _mm256_set1_epi32(0x80));
     const __m256i three = _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi32(u, 12), _mm256_set1_epi32(0xE0)),
                                           _mm256_or_si256(_mm256_slli_epi32(middle, 8), _mm256_slli_epi32(low, 16)));
-    const __m256i two =
-        _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi32(u, 6), _mm256_set1_epi32(0xC0)), _mm256_slli_epi32(low, 8));
+    const __m256i two = _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi32(u, 6), _mm256_set1_epi32(0xC0)),
+                                        _mm256_slli_epi32(low, 8));
     // The lanes of the compares are all ones or all zeros: and/andnot/or
     // selects exactly (see avx2EncodeTwoByteBlock).
     const __m256i twoOrMore = _mm256_cmpgt_epi32(u, _mm256_set1_epi32(0x7F));
     const __m256i threeBytes = _mm256_cmpgt_epi32(u, _mm256_set1_epi32(0x7FF));
     const __m256i upToTwo = _mm256_or_si256(_mm256_and_si256(twoOrMore, two), _mm256_andnot_si256(twoOrMore, u));
-    const __m256i lanes =
-        _mm256_or_si256(_mm256_and_si256(threeBytes, three), _mm256_andnot_si256(threeBytes, upToTwo));
+    const __m256i lanes = _mm256_or_si256(_mm256_and_si256(threeBytes, three),
+                                          _mm256_andnot_si256(threeBytes, upToTwo));
     const unsigned many = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(twoOrMore)));
     const unsigned most = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(threeBytes)));
     const unsigned first = (many & 0xF) | (most & 0xF) << 4;
     const unsigned second = many >> 4 | (most >> 4) << 4;
-    const __m128i firstBytes = _mm_shuffle_epi8(_mm256_castsi256_si128(lanes),
-                                                _mm_load_si128(reinterpret_cast<const __m128i*>(kBmpShuffles.order[first])));
-    const __m128i secondBytes =
-        _mm_shuffle_epi8(_mm256_extracti128_si256(lanes, 1),
-                         _mm_load_si128(reinterpret_cast<const __m128i*>(kBmpShuffles.order[second])));
+    const __m128i firstBytes = _mm_shuffle_epi8(
+        _mm256_castsi256_si128(lanes), _mm_load_si128(reinterpret_cast<const __m128i*>(kBmpShuffles.order[first])));
+    const __m128i secondBytes = _mm_shuffle_epi8(
+        _mm256_extracti128_si256(lanes, 1),
+        _mm_load_si128(reinterpret_cast<const __m128i*>(kBmpShuffles.order[second])));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), firstBytes);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + kBmpShuffles.length[first]), secondBytes);
     written = static_cast<size_t>(kBmpShuffles.length[first]) + kBmpShuffles.length[second];
@@ -471,7 +470,8 @@ typedef short Avx2Lanes __attribute__((vector_size(32)));
 
 QX_KERNEL size_t utf8LengthOfUtf16(const UChar* units, size_t count)
 {
-    return pairedLength(units, count, 16, [](const UChar* at, size_t blocks) { return savingsOf<Avx2Lanes>(at, blocks); });
+    return pairedLength(units, count, 16,
+                        [](const UChar* at, size_t blocks) { return savingsOf<Avx2Lanes>(at, blocks); });
 }
 
 // Four vectors a step: two packs, two stores of 32 bytes.

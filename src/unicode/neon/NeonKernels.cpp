@@ -12,8 +12,8 @@
 #if QX_NEON_KERNELS
 
 #include "unicode/generic/AlignedScan.h"
-#include "unicode/generic/Encoding.h"
 #include "unicode/generic/EncodeShuffles.h"
+#include "unicode/generic/Encoding.h"
 #include "unicode/generic/Validation.h"
 #include "unicode/generic/Widening.h"
 #include "unicode/scalar/ScalarKernels.h"
@@ -91,22 +91,54 @@ constexpr uint8_t kFour1000 = 1 << 6;   // F0 80..8F, F5..FF 80..8F
 constexpr uint8_t kTwoConts = 1 << 7;   // a continuation byte after a continuation byte
 constexpr uint8_t kCarry = kTooShort | kTooLong | kTwoConts;
 
-alignas(16) constexpr uint8_t kFirstHigh[16] = {
-    kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTwoConts, kTwoConts,
-    kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort, kTooShort | kOverlong3 | kSurrogate,
-    kTooShort | kTooLarge | kFour1000};
-alignas(16) constexpr uint8_t kFirstLow[16] = {
-    kCarry | kOverlong3 | kOverlong2 | kFour1000, kCarry | kOverlong2, kCarry, kCarry, kCarry | kTooLarge,
-    kCarry | kTooLarge | kFour1000, kCarry | kTooLarge | kFour1000, kCarry | kTooLarge | kFour1000,
-    kCarry | kTooLarge | kFour1000, kCarry | kTooLarge | kFour1000, kCarry | kTooLarge | kFour1000,
-    kCarry | kTooLarge | kFour1000, kCarry | kTooLarge | kFour1000, kCarry | kTooLarge | kFour1000 | kSurrogate,
-    kCarry | kTooLarge | kFour1000, kCarry | kTooLarge | kFour1000};
-alignas(16) constexpr uint8_t kSecondHigh[16] = {
-    kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
-    kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kFour1000,
-    kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge,
-    kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
-    kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge, kTooShort, kTooShort, kTooShort, kTooShort};
+alignas(16) constexpr uint8_t kFirstHigh[16] = {kTooLong,
+                                                kTooLong,
+                                                kTooLong,
+                                                kTooLong,
+                                                kTooLong,
+                                                kTooLong,
+                                                kTooLong,
+                                                kTooLong,
+                                                kTwoConts,
+                                                kTwoConts,
+                                                kTwoConts,
+                                                kTwoConts,
+                                                kTooShort | kOverlong2,
+                                                kTooShort,
+                                                kTooShort | kOverlong3 | kSurrogate,
+                                                kTooShort | kTooLarge | kFour1000};
+alignas(16) constexpr uint8_t kFirstLow[16] = {kCarry | kOverlong3 | kOverlong2 | kFour1000,
+                                               kCarry | kOverlong2,
+                                               kCarry,
+                                               kCarry,
+                                               kCarry | kTooLarge,
+                                               kCarry | kTooLarge | kFour1000,
+                                               kCarry | kTooLarge | kFour1000,
+                                               kCarry | kTooLarge | kFour1000,
+                                               kCarry | kTooLarge | kFour1000,
+                                               kCarry | kTooLarge | kFour1000,
+                                               kCarry | kTooLarge | kFour1000,
+                                               kCarry | kTooLarge | kFour1000,
+                                               kCarry | kTooLarge | kFour1000,
+                                               kCarry | kTooLarge | kFour1000 | kSurrogate,
+                                               kCarry | kTooLarge | kFour1000,
+                                               kCarry | kTooLarge | kFour1000};
+alignas(16) constexpr uint8_t kSecondHigh[16] = {kTooShort,
+                                                 kTooShort,
+                                                 kTooShort,
+                                                 kTooShort,
+                                                 kTooShort,
+                                                 kTooShort,
+                                                 kTooShort,
+                                                 kTooShort,
+                                                 kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kFour1000,
+                                                 kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge,
+                                                 kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
+                                                 kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
+                                                 kTooShort,
+                                                 kTooShort,
+                                                 kTooShort,
+                                                 kTooShort};
 
 // The bytes of `block` moved N places towards its end, with the last N bytes
 // of `previous` in front.
@@ -136,8 +168,8 @@ inline uint8x16_t blockErrors(uint8x16_t block, uint8x16_t previous)
 // Non-zero when the block ends inside a sequence that needs more bytes.
 inline uint8x16_t endsIncomplete(uint8x16_t block)
 {
-    alignas(16) static constexpr uint8_t kLimits[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                        0xFF, 0xFF, 0xFF, 0xFF, 0xF0 - 1, 0xE0 - 1, 0xC0 - 1};
+    alignas(16) static constexpr uint8_t kLimits[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,     0xFF,     0xFF,
+                                                        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0 - 1, 0xE0 - 1, 0xC0 - 1};
     return vqsubq_u8(block, vld1q_u8(kLimits));
 }
 
@@ -283,7 +315,8 @@ inline size_t encodeBmpHalf(uint32x4_t u, char* dest)
     alignas(16) static constexpr uint32_t kLaneBits[4] = {1, 2, 4, 8};
     const uint32x4_t bits = vld1q_u32(kLaneBits);
     const unsigned key = vaddvq_u32(vandq_u32(twoOrMore, bits)) | vaddvq_u32(vandq_u32(threeBytes, bits)) << 4;
-    vst1q_u8(reinterpret_cast<uint8_t*>(dest), vqtbl1q_u8(vreinterpretq_u8_u32(lanes), vld1q_u8(kBmpShuffles.order[key])));
+    vst1q_u8(reinterpret_cast<uint8_t*>(dest),
+             vqtbl1q_u8(vreinterpretq_u8_u32(lanes), vld1q_u8(kBmpShuffles.order[key])));
     return kBmpShuffles.length[key];
 }
 
@@ -339,7 +372,8 @@ typedef short NeonLanes __attribute__((vector_size(16)));
 
 QX_KERNEL size_t utf8LengthOfUtf16(const UChar* units, size_t count)
 {
-    return pairedLength(units, count, 8, [](const UChar* at, size_t blocks) { return savingsOf<NeonLanes>(at, blocks); });
+    return pairedLength(units, count, 8,
+                        [](const UChar* at, size_t blocks) { return savingsOf<NeonLanes>(at, blocks); });
 }
 
 QX_KERNEL void narrowAscii(const UChar* units, size_t count, char* dest)

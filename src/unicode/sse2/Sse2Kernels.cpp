@@ -41,7 +41,8 @@ typedef short Sse2Lanes __attribute__((vector_size(16)));
 
 QX_KERNEL size_t utf8LengthOfUtf16(const UChar* units, size_t count)
 {
-    return pairedLength(units, count, 8, [](const UChar* at, size_t blocks) { return savingsOf<Sse2Lanes>(at, blocks); });
+    return pairedLength(units, count, 8,
+                        [](const UChar* at, size_t blocks) { return savingsOf<Sse2Lanes>(at, blocks); });
 }
 
 QX_KERNEL void narrowAscii(const UChar* units, size_t count, char* dest)
