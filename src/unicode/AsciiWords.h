@@ -13,9 +13,9 @@
 #include <cstring>
 
 namespace qx {
-namespace {
+namespace {  // NOLINT(cert-dcl59-cpp): one copy per level file (unicode/AsciiWords.h)
 
-constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+constexpr uint64_t kHighBits = 0x8080808080808080ULL;  // NOLINT(misc-definitions-in-headers)
 
 // The eight bytes at `at`, the first one in the lowest byte.
 inline uint64_t loadWord(const void* at)

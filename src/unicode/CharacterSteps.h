@@ -13,9 +13,9 @@
 #include <cstdint>
 
 namespace qx {
-namespace {
+namespace {  // NOLINT(cert-dcl59-cpp): one copy per level file (unicode/AsciiWords.h)
 
-constexpr UChar32 kReplacement = 0xFFFD;
+constexpr UChar32 kReplacement = 0xFFFD;  // NOLINT(misc-definitions-in-headers)
 
 // Where a decoded character goes: nowhere, for the validator.
 struct NoUnits {};

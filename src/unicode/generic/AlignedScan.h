@@ -14,7 +14,7 @@
 #define QX_UNWATCHED __attribute__((no_sanitize_address, no_sanitize_thread))
 
 namespace qx {
-namespace {
+namespace {  // NOLINT(cert-dcl59-cpp): one copy per level file (unicode/AsciiWords.h)
 
 // The offset in bytes from `start` of the first byte that `Stops::of(block)`
 // marks in an aligned block of `Stops::kWidth` bytes (a power of two up to

@@ -4,7 +4,7 @@
 #pragma once
 
 namespace qx {
-namespace {
+namespace {  // NOLINT(cert-dcl59-cpp): one copy per level file (unicode/AsciiWords.h)
 
 // For each mask of the units of a block of eight that take two bytes, the
 // byte shuffle that keeps the first byte of every unit and the second of
@@ -29,7 +29,7 @@ struct TwoByteShuffles {
     }
 };
 
-constexpr TwoByteShuffles kTwoByteShuffles;
+constexpr TwoByteShuffles kTwoByteShuffles;  // NOLINT(misc-definitions-in-headers)
 
 // For each pair of masks of four units (the units of two bytes or more in
 // the low nibble, those of three in the high one), the byte shuffle that
@@ -56,7 +56,7 @@ struct BmpShuffles {
     }
 };
 
-constexpr BmpShuffles kBmpShuffles;
+constexpr BmpShuffles kBmpShuffles;  // NOLINT(misc-definitions-in-headers)
 
 }  // namespace
 }  // namespace qx

@@ -14,7 +14,7 @@
 #include <cstring>
 
 namespace qx {
-namespace {
+namespace {  // NOLINT(cert-dcl59-cpp): one copy per level file (unicode/AsciiWords.h)
 
 // What a block step did: the units it took and the bytes it wrote, and the
 // stretch of units it looked at (0 when no block fitted). A step that took

@@ -11,7 +11,7 @@
 #include <cstddef>
 
 namespace qx {
-namespace {
+namespace {  // NOLINT(cert-dcl59-cpp): one copy per level file (unicode/AsciiWords.h)
 
 // The offset of the first ill-formed sequence from `i` (a character boundary)
 // on, or `length`. `skip(text, i, length)` gives the offset behind the ASCII

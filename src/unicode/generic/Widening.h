@@ -15,7 +15,7 @@
 #include <cstddef>
 
 namespace qx {
-namespace {
+namespace {  // NOLINT(cert-dcl59-cpp): one copy per level file (unicode/AsciiWords.h)
 
 // The most units a character may take: its room is checked before it is decoded.
 inline size_t mostUnits(UChar*)

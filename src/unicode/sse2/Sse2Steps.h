@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 
 namespace qx {
-namespace {
+namespace {  // NOLINT(cert-dcl59-cpp): one copy per level file (unicode/AsciiWords.h)
 
 // Zero bytes and bytes of 0x80 and above, for the ASCII run.
 struct Sse2AsciiStops {
