@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,49 @@ TEST(Utf8Widening, UncheckedLoopMatchesTheReference)
         const qxref::Taken reference = qxref::widenUtf8(text.data(), text.size(), expected.data(), text.size());
         for (const qx::Kernels* level : qxtest::availableKernels()) {
             qxtest::Guarded<UChar> out(text.size(), text.size() % 7);
+            const qx::Converted got = level->widenUtf8Unchecked(text.data(), text.size(), out.data());
+            ASSERT_EQ(got.read, reference.read) << level->name << ": " << qxtest::hex(text);
+            ASSERT_EQ(got.written, reference.written) << level->name << ": " << qxtest::hex(text);
+            ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + reference.written, out.data()))
+                << level->name << ": " << qxtest::hex(text);
+            ASSERT_TRUE(out.intact()) << level->name << " wrote outside a unit a byte";
+        }
+    }
+}
+
+// The same on text of other scripts with few ASCII bytes, where the vector
+// levels validate stretches and then widen blocks at fixed offsets: characters
+// of every length (pairs of surrogates included) across every block boundary,
+// an ill-formed piece at every offset, lengths around the shortest text the
+// blocks take, and stretches of several kilobytes with a character across
+// their end.
+TEST(Utf8Widening, UncheckedLoopOnTextOfOtherScripts)
+{
+    std::mt19937 random(11);
+    std::vector<std::string> texts;
+    for (size_t length = 100; length <= 300; length += 7) {
+        const std::string dense = qxtest::mixedText(random, length, 1, true).substr(0, length);
+        for (size_t shift = 0; shift < 16; ++shift) {
+            texts.push_back(std::string(shift, 'a') + dense);
+        }
+        for (size_t at = 0; at <= dense.size(); at += 1 + length / 97) {
+            for (const char* bad : {"\x80", "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xED\xA0\x80", "\xF5"}) {
+                texts.push_back(dense.substr(0, at) + bad + dense.substr(at));
+            }
+        }
+    }
+    for (size_t length : {8191, 8192, 8193, 20000}) {
+        const std::string dense = qxtest::mixedText(random, length, 2, true);
+        for (size_t shift = 0; shift < 4; ++shift) {
+            texts.push_back(std::string(shift, 'a') + dense);
+            texts.push_back(std::string(shift, 'a') + dense.substr(0, length - 100) + "\xC0" + dense.substr(length - 100));
+        }
+    }
+    for (const std::string& text : texts) {
+        std::vector<UChar> expected(text.size() + 1);
+        const qxref::Taken reference = qxref::widenUtf8(text.data(), text.size(), expected.data(), text.size());
+        for (const qx::Kernels* level : qxtest::availableKernels()) {
+            qxtest::Guarded<UChar> out(text.size(), text.size() % 5);
             const qx::Converted got = level->widenUtf8Unchecked(text.data(), text.size(), out.data());
             ASSERT_EQ(got.read, reference.read) << level->name << ": " << qxtest::hex(text);
             ASSERT_EQ(got.written, reference.written) << level->name << ": " << qxtest::hex(text);

@@ -222,6 +222,202 @@ QX_KERNEL Converted widen(const char* text, size_t length, Unit* dest, size_t ca
     });
 }
 
+// For each byte of a mask, the offsets of its set bits in order, zeros behind
+// them.
+struct SetBitOffsets {
+    alignas(8) unsigned char offset[256][8];
+
+    constexpr SetBitOffsets() : offset()
+    {
+        for (int mask = 0; mask < 256; ++mask) {
+            int at = 0;
+            for (int bit = 0; bit < 8; ++bit) {
+                if ((mask >> bit & 1) != 0) {
+                    offset[mask][at++] = static_cast<unsigned char>(bit);
+                }
+            }
+        }
+    }
+};
+
+constexpr SetBitOffsets kSetBitOffsets;
+
+// For n = 0 to 8, the byte shuffle that moves the lanes of a vector n places
+// up, zeros in front.
+struct LaneShifts {
+    alignas(16) signed char order[9][16];
+
+    constexpr LaneShifts() : order()
+    {
+        for (int n = 0; n <= 8; ++n) {
+            for (int lane = 0; lane < 16; ++lane) {
+                order[n][lane] = static_cast<signed char>(lane < n ? -128 : lane - n);
+            }
+        }
+    }
+};
+
+constexpr LaneShifts kLaneShifts;
+
+// The offsets of the set bits of a 16-bit mask, in order, a byte each.
+inline __m128i setBitOffsets(unsigned mask)
+{
+    const unsigned low = mask & 0xFF;
+    const __m128i high = _mm_add_epi8(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kSetBitOffsets.offset[mask >> 8])), _mm_set1_epi8(8));
+    const __m128i shift =
+        _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneShifts.order[__builtin_popcount(low)]));
+    return _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kSetBitOffsets.offset[low])),
+                        _mm_shuffle_epi8(high, shift));
+}
+
+// The units of the characters of well-formed UTF-8 that end in the 16 bytes
+// `block`; `back1` and `back2` are the 16 bytes one and two places before it,
+// `ahead` those one place after it. Blocks are taken at fixed offsets, so that
+// no block waits for the one before it to know where it starts. Each unit has
+// a lane of its own, found by a shuffle from the offset that gives it: the
+// last byte of a character, and for one of four bytes also its third byte,
+// which gives the lead surrogate. The lane gathers the byte at its offset and
+// the one or two before it that belong to its character, each belonging when
+// the byte after it is a continuation byte, so that one form serves
+// characters of one, two and three bytes: the lead's low four bits, then six
+// bits of the byte before the last, then seven of the last (a continuation
+// byte has its seventh bit clear). Lanes of a character of four bytes are
+// mended afterwards. `recent` holds the leads of four bytes among the last
+// three bytes of the block before, and is set for the next one. Stores 16
+// units at `dest`; returns the units made.
+inline size_t avx2WidenValidBlock(__m128i block, __m128i back1, __m128i back2, __m128i ahead, UChar* dest,
+                                  unsigned& recent)
+{
+    // A byte ends a character when the byte after it is not a continuation
+    // byte (80..BF, below -64 as a signed byte); F0..FF are -16 to -1.
+    const __m128i continuation = _mm_set1_epi8(-64);
+    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(ahead, _mm_set1_epi8(-65))));
+    const unsigned fours = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(block, _mm_set1_epi8(-17)))) &
+                           static_cast<unsigned>(_mm_movemask_epi8(block));
+    const unsigned lanes = ends | ((fours << 2 | recent >> 1) & 0xFFFF);
+    const bool surrogates = (fours | recent) != 0;
+    recent = fours >> 13;
+    const __m128i offsets = setBitOffsets(lanes);
+    const __m128i lastBytes = _mm_shuffle_epi8(block, offsets);
+    const __m128i nextBytes = _mm_and_si128(_mm_shuffle_epi8(back1, offsets), _mm_cmpgt_epi8(continuation, lastBytes));
+    const __m128i leadBytes = _mm_and_si128(_mm_shuffle_epi8(back2, offsets), _mm_cmpgt_epi8(continuation, nextBytes));
+    const __m256i lead = _mm256_cvtepu8_epi16(leadBytes);
+    const __m256i next = _mm256_cvtepu8_epi16(_mm_and_si128(nextBytes, _mm_set1_epi8(0x3F)));
+    const __m256i last = _mm256_cvtepu8_epi16(_mm_and_si128(lastBytes, _mm_set1_epi8(0x7F)));
+    __m256i units = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(lead, 12), _mm256_slli_epi16(next, 6)), last);
+    if (surrogates) {
+        // The lane of a lead of four bytes (F0..F4) holds the lead surrogate's
+        // ten bits above its lowest four, that of its last byte (a gathered
+        // lead of 80..BF) the trail surrogate's ten bits. The lanes of the
+        // compares are all ones or all zeros: and/andnot/or selects exactly
+        // (see avx2EncodeTwoByteBlock).
+        const __m256i leading = _mm256_cmpgt_epi16(lead, _mm256_set1_epi16(0xEF));
+        const __m256i trailing =
+            _mm256_andnot_si256(_mm256_cmpgt_epi16(lead, _mm256_set1_epi16(0xBF)),
+                                _mm256_cmpgt_epi16(lead, _mm256_set1_epi16(0x7F)));
+        const __m256i leadUnits =
+            _mm256_add_epi16(_mm256_srli_epi16(units, 4), _mm256_set1_epi16(static_cast<short>(0xD7C0)));
+        const __m256i trailUnits = _mm256_or_si256(_mm256_and_si256(units, _mm256_set1_epi16(0x3FF)),
+                                                   _mm256_set1_epi16(static_cast<short>(0xDC00)));
+        units = _mm256_or_si256(_mm256_and_si256(leading, leadUnits), _mm256_andnot_si256(leading, units));
+        units = _mm256_or_si256(_mm256_and_si256(trailing, trailUnits), _mm256_andnot_si256(trailing, units));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), units);
+    return static_cast<size_t>(__builtin_popcount(lanes));
+}
+
+// Well-formed UTF-8 into UTF-16, a unit of room a byte: sixteen bytes a step,
+// ASCII widened at once; the last bytes one character at a time.
+inline Converted avx2WidenValid(const char* text, size_t length, UChar* dest)
+{
+    size_t i = 0;
+    size_t j = 0;
+    unsigned recent = 0;
+    if (length >= 17) {
+        // Nothing comes before the first block.
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+        j = avx2WidenValidBlock(block, _mm_slli_si128(block, 1), _mm_slli_si128(block, 2),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 1)), dest, recent);
+        i = 16;
+    }
+    for (; length - i >= 17; i += 16) {
+        const char* at = text + i;
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        // After a lead of four bytes in the last three, the block starts
+        // with a continuation byte: an ASCII block has nothing to mend.
+        if (_mm_movemask_epi8(block) == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + j), _mm256_cvtepu8_epi16(block));
+            j += 16;
+            continue;
+        }
+        j += avx2WidenValidBlock(block, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 1)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 2)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)), dest + j, recent);
+    }
+    // The characters that end from `i` on are made one at a time, from the
+    // start of the one that holds byte `i`; one of four bytes whose lead
+    // surrogate a block made has it made again.
+    size_t start = i;
+    while (start > 0 && start < length && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+        --start;
+    }
+    if (start + 2 < i && static_cast<unsigned char>(text[start]) >= 0xF0) {
+        --j;
+    }
+    const Converted rest = widenUnchecked(text + start, length - start, dest + j);
+    return {start + rest.read, j + rest.written};
+}
+
+// Text of fewer bytes than this is widened by the scalar loop alone.
+constexpr size_t kValidatedLeast = 2 * kHandOverLeast;
+
+// The end of a stretch of about `most` bytes from `i` that no well-formed
+// character crosses: the last byte up to three before `i + most` that is not
+// a continuation byte (four continuation bytes in a row belong to no
+// character that crosses their end).
+inline size_t stretchEnd(const char* text, size_t i, size_t most)
+{
+    const size_t end = i + most;
+    for (size_t k = 0; k < 4; ++k) {
+        if ((static_cast<unsigned char>(text[end - k]) & 0xC0) != 0x80) {
+            return end - k;
+        }
+    }
+    return end;
+}
+
+// The character loop of text in other scripts: stretches of a few kilobytes
+// are validated by the block check, then widened without checks while they
+// are still in the first-level cache; the first ill-formed sequence ends the
+// stretch there, as it ends the scalar loop.
+QX_KERNEL __attribute__((noinline)) Converted widenValidatedStretches(const char* text, size_t length, UChar* dest)
+{
+    constexpr size_t kStretch = 8192;
+    size_t i = 0;
+    size_t j = 0;
+    while (length - i >= kValidatedLeast) {
+        const size_t end = length - i > kStretch ? stretchEnd(text, i, kStretch) : length;
+        const size_t valid = i + validUtf8Prefix(text + i, end - i);
+        const Converted done = avx2WidenValid(text + i, valid - i, dest + j);
+        i += done.read;
+        j += done.written;
+        if (valid < end) {
+            return {i, j};
+        }
+    }
+    const Converted rest = scalarWidenUtf8Unchecked(text + i, length - i, dest + j);
+    return {i + rest.read, j + rest.written};
+}
+
+// Below a few vectors of text the validation pass costs more than the blocks
+// save: the scalar loop takes it, without the long loop's set-up.
+QX_KERNEL Converted widenUtf8Unchecked(const char* text, size_t length, UChar* dest)
+{
+    return length < kValidatedLeast ? scalarWidenUtf8Unchecked(text, length, dest)
+                                    : widenValidatedStretches(text, length, dest);
+}
+
 // Zero units; with `Ascii`, units of U+0080 and above too: those whose value
 // less one (zero wrapping to FFFF) is 7F or more.
 template <bool Ascii>
@@ -512,7 +708,7 @@ const Kernels kAvx2Kernels = {
     avx2::widen<false, UChar>,
     avx2::widen<false, UChar32>,
     avx2::widen<true, UChar>,
-    scalarWidenUtf8Unchecked,
+    avx2::widenUtf8Unchecked,
     avx2::utf16Length,
     avx2::utf16Extent,
     avx2::encodeUtf16<false>,
