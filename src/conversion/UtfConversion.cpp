@@ -5,7 +5,6 @@
 #include "conversion/UtfStages.h"
 #include "frame/ResultHolderAccess.h"
 #include "unicode/Kernels.h"
-#include "unicode/scalar/ScalarKernels.h"
 
 #include <qxi18n/conversion.h>
 
@@ -95,10 +94,12 @@ const char* CQxUTF16ToUTF8::set(const unsigned short* utf16, int)
         }
         return result;
     }
-    // Short text that is not all ASCII takes the scalar character loop at
-    // once: no vector block would pay for itself.
+    // Short text that is not all ASCII is encoded at once, without the
+    // stages' search for runs: the array has room for three bytes a unit and
+    // the slack of the vectors.
+    static_assert(3 * qx::kHandOverLeast + qx::kShortSlack <= kByteLimit, "short text fits the array");
     if (units < qx::kHandOverLeast) {
-        const qx::Converted done = qx::scalarEncodeUtf16Unchecked(source, units, m_inline);
+        const qx::Converted done = kernels.encodeShortUtf16Unchecked(source, units, m_inline);
         if (done.read == units) {
             m_inline[done.written] = '\0';
             Access::setLength(*this, static_cast<int>(done.written));

@@ -555,9 +555,8 @@ inline bool avx2EncodeAsciiPair(const UChar* units, char* dest)
 // Greek, Cyrillic, Hebrew, Arabic): each unit is made into its one or two
 // bytes in a 16-bit lane, and one shuffle packs them. Returns the bytes
 // written (16 stored), or 0 when a unit is U+0800 or above.
-inline size_t avx2EncodeTwoByteBlock(const UChar* units, char* dest)
+inline size_t avx2EncodeTwoByteBlock(__m128i block, char* dest)
 {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
     if (!_mm_testz_si128(block, _mm_set1_epi16(static_cast<short>(0xF800)))) {
         return 0;
     }
@@ -581,9 +580,8 @@ inline size_t avx2EncodeTwoByteBlock(const UChar* units, char* dest)
 // shuffles pack the lanes of each half. Stores 16 bytes at `dest` and at
 // `dest` plus the first half's bytes (28 bytes of room at most); false, with
 // nothing stored, when a unit is a surrogate.
-inline bool avx2EncodeBmpBlock(const UChar* units, char* dest, size_t& written)
+inline bool avx2EncodeBmpBlock(__m128i block, char* dest, size_t& written)
 {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
     const __m128i surrogates = _mm_cmpeq_epi16(_mm_and_si128(block, _mm_set1_epi16(static_cast<short>(0xF800))),
                                                _mm_set1_epi16(static_cast<short>(0xD800)));
     if (!_mm_testz_si128(surrogates, surrogates)) {
@@ -617,6 +615,21 @@ inline bool avx2EncodeBmpBlock(const UChar* units, char* dest, size_t& written)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + kBmpShuffles.length[first]), secondBytes);
     written = static_cast<size_t>(kBmpShuffles.length[first]) + kBmpShuffles.length[second];
     return true;
+}
+
+inline __m128i loadUnits(const UChar* units)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+}
+
+inline size_t avx2EncodeTwoByteBlock(const UChar* units, char* dest)
+{
+    return avx2EncodeTwoByteBlock(loadUnits(units), dest);
+}
+
+inline bool avx2EncodeBmpBlock(const UChar* units, char* dest, size_t& written)
+{
+    return avx2EncodeBmpBlock(loadUnits(units), dest, written);
 }
 
 // A step starts with the block that fits its first unit: ASCII vectors for
@@ -659,7 +672,112 @@ QX_KERNEL Converted encodeUtf16(const UChar* units, size_t count, char* dest, si
 
 QX_KERNEL Converted encodeUtf16Unchecked(const UChar* units, size_t count, char* dest)
 {
-    return encodeUncheckedWith(units, count, dest, avx2EncodeBmpBlock);
+    return encodeUncheckedWith(units, count, dest, [](const UChar* from, char* to, size_t& written) {
+        return avx2EncodeBmpBlock(from, to, written);
+    });
+}
+
+// Byte shuffles that move a block `s` bytes down (loaded from slide + 16 + s)
+// and the block after it into the top `s` bytes (from slide + s); and a mask
+// of the first `n` bytes (loaded from keep + 16 - n).
+struct SlideTables {
+    alignas(16) signed char slide[48];
+    alignas(16) signed char keep[32];
+
+    constexpr SlideTables() : slide(), keep()
+    {
+        for (int k = 0; k < 48; ++k) {
+            slide[k] = static_cast<signed char>(k >= 16 && k < 32 ? k - 16 : -128);
+        }
+        for (int k = 0; k < 32; ++k) {
+            keep[k] = static_cast<signed char>(k < 16 ? -1 : 0);
+        }
+    }
+};
+
+constexpr SlideTables kSlideTables;
+
+inline __m128i loadSlide(const signed char* at)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+// The `count` units (1 to 8) at `units` (an even address), the lanes behind
+// them zero. Only the aligned blocks that hold them are read (an aligned
+// block never crosses into another page), so a text may end anywhere; their
+// bytes outside the text decide nothing (QX_UNWATCHED, as in
+// unicode/generic/AlignedScan.h).
+QX_UNWATCHED inline __m128i loadFewUnits(const UChar* units, size_t count)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(units);
+    const unsigned skipped = static_cast<unsigned>(address & 15);
+    const __m128i* block = reinterpret_cast<const __m128i*>(address - skipped);
+    __m128i lanes = _mm_shuffle_epi8(_mm_load_si128(block), loadSlide(kSlideTables.slide + 16 + skipped));
+    if (skipped + 2 * count > 16) {
+        lanes = _mm_or_si128(lanes,
+                             _mm_shuffle_epi8(_mm_load_si128(block + 1), loadSlide(kSlideTables.slide + skipped)));
+    }
+    return _mm_and_si128(lanes, loadSlide(kSlideTables.keep + 16 - 2 * count));
+}
+
+inline bool hasSurrogate(__m128i block)
+{
+    const __m128i surrogates = _mm_cmpeq_epi16(_mm_and_si128(block, _mm_set1_epi16(static_cast<short>(0xF800))),
+                                               _mm_set1_epi16(static_cast<short>(0xD800)));
+    return !_mm_testz_si128(surrogates, surrogates);
+}
+
+// The units from `i` on of short text, whose next eight, in `block`, are of
+// the BMP with one of U+0800 or above: eight a block by the block of the BMP
+// (the text is likely to keep to its script), from a block with a surrogate
+// one character at a time. Apart from the loop below, so that the
+// loop of the scripts of two-byte characters sets up nothing for them.
+QX_KERNEL QX_UNWATCHED __attribute__((noinline)) Converted encodeShortBmp(const UChar* units, size_t count, char* dest,
+                                                                          size_t i, size_t j, __m128i block)
+{
+    for (;;) {
+        size_t written = 0;
+        avx2EncodeBmpBlock(block, dest + j, written);
+        if (count - i <= 8) {
+            return {count, j + written - (8 - (count - i))};
+        }
+        i += 8;
+        j += written;
+        block = count - i > 8 ? loadUnits(units + i) : loadFewUnits(units + i, count - i);
+        if (hasSurrogate(block)) {
+            const Converted rest = scalarEncodeUtf16Unchecked(units + i, count - i, dest + j);
+            return {i + rest.read, j + rest.written};
+        }
+    }
+}
+
+// Short text, eight units a block, all of them from vectors: the last block
+// is padded with zero units, which make one zero byte each behind the text.
+// From a block with a surrogate the rest goes one character at a time.
+QX_KERNEL QX_UNWATCHED Converted encodeShortUtf16Unchecked(const UChar* units, size_t count, char* dest)
+{
+    if (count == 0 || (reinterpret_cast<uintptr_t>(units) & 1) != 0) {
+        return scalarEncodeUtf16Unchecked(units, count, dest);
+    }
+    size_t i = 0;
+    size_t j = 0;
+    for (;;) {
+        const size_t left = count - i;
+        const __m128i block = left > 8 ? loadUnits(units + i) : loadFewUnits(units + i, left);
+        const size_t written = avx2EncodeTwoByteBlock(block, dest + j);
+        if (written == 0) {
+            if (hasSurrogate(block)) {
+                const Converted rest = scalarEncodeUtf16Unchecked(units + i, left, dest + j);
+                return {i + rest.read, j + rest.written};
+            }
+            return encodeShortBmp(units, count, dest, i, j, block);
+        }
+        if (left <= 8) {
+            return {count, j + written - (8 - left)};
+        }
+        i += 8;
+        j += written;
+    }
 }
 
 typedef short Avx2Lanes __attribute__((vector_size(32)));
@@ -714,6 +832,7 @@ const Kernels kAvx2Kernels = {
     avx2::encodeUtf16<false>,
     avx2::encodeUtf16<true>,
     avx2::encodeUtf16Unchecked,
+    avx2::encodeShortUtf16Unchecked,
     avx2::utf8LengthOfUtf16,
     avx2::narrowAscii,
     avx2::encodeUtf32,
