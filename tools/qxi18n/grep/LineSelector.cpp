@@ -34,7 +34,7 @@ bool isValidUtf8(char* data, size_t size)
 }  // namespace
 
 LineSelector::LineSelector(const GrepSettings& settings, const SearchPatterns& patterns)
-    : m_settings(settings), m_expression(patterns.expression.c_str()), m_literal(patterns.literal), m_output(settings)
+    : m_settings(settings), m_expression(patterns.expression.c_str()), m_needles(patterns.needles), m_output(settings)
 {
     if (!patterns.block.empty()) {
         m_block.RegComp(patterns.block.c_str());
@@ -199,7 +199,7 @@ void LineSelector::region(char* begin, char* end)
         }
         return;
     }
-    if (m_literal.empty()) {
+    if (m_needles.empty()) {
         if (m_hasBlock && static_cast<size_t>(end - begin) <= static_cast<size_t>(INT_MAX)) {
             searchBlock(begin, end);
         } else {
@@ -207,13 +207,23 @@ void LineSelector::region(char* begin, char* end)
         }
         return;
     }
-    for (char* p = begin; p < end && !m_done;) {
-        char* found = static_cast<char*>(memmem(p, static_cast<size_t>(end - p), m_literal.data(), m_literal.size()));
-        if (found == nullptr) {
-            skipLines(p, end);
-            return;
+    // A needle that ends with a line feed stands for the end of a line: the
+    // last line, if it lacks its line feed, is left to the expression.
+    char* scanEnd = end;
+    if (m_needles.mayEndAtLineEnd() && end > begin && end[-1] != '\n') {
+        char* lastLineFeed = static_cast<char*>(memrchr(begin, '\n', static_cast<size_t>(end - begin)));
+        scanEnd = lastLineFeed != nullptr ? lastLineFeed + 1 : begin;
+    }
+    for (char* p = begin; p < scanEnd && !m_done;) {
+        const char* found = m_needles.find(p, scanEnd);
+        if (found == scanEnd) {
+            skipLines(p, scanEnd);
+            break;
         }
-        p = candidate(p, found, end);
+        p = candidate(p, p + (found - p), scanEnd);
+    }
+    if (scanEnd < end && !m_done) {
+        line(scanEnd, end, -1);
     }
 }
 

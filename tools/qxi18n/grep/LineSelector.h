@@ -1,13 +1,14 @@
 // Which lines of a stretch of input grep selects, and what it prints of them.
-// When every match must contain some literal text, the stretch is searched
-// for that text first, and only the lines that hold it are given to the
-// regular expression; a block expression does the same for many lines at
-// once. One selector serves one thread: it compiles its expressions in that
+// When every match must hold one of a few needles (RequiredNeedles.h), the
+// stretch is searched for them first, and only the lines that hold one are
+// given to the regular expression; a block expression does the same for many
+// lines at once. One selector serves one thread: it compiles its expressions in that
 // thread's cache of the library.
 #pragma once
 
 #include "grep/GrepOutput.h"
 #include "grep/GrepSettings.h"
+#include "grep/NeedleScan.h"
 
 #include <qxi18n/pattern.h>
 
@@ -29,7 +30,7 @@ struct SearchedPiece {
 struct SearchPatterns {
     std::string expression;  // every pattern, wrapped as the options say
     std::string block;       // for many lines at once (blockPattern), or ""
-    std::string literal;     // text every match holds, or ""
+    NeedleSet needles;       // one of which every match holds, or none
 };
 
 class LineSelector {
@@ -88,7 +89,7 @@ private:
     CQxRegExp m_expression;
     CQxRegExp m_block;
     bool m_hasBlock = false;
-    std::string m_literal;
+    NeedleScan m_needles;
     GrepOutput m_output;
     std::string m_label;
     bool m_writeAsItGrows = false;

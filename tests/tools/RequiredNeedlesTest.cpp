@@ -1,0 +1,431 @@
+// The needles grep reads from a pattern: every line in which the pattern
+// finds a match holds one of them (checked with the library's own matching on
+// random and real lines, for hand-picked and random patterns), the needles
+// of common patterns are the ones that skip most, and constructs whose reach
+// is not followed give none. And the search with needles selects and prints
+// what the search of every line does, for the options that change how lines
+// are taken.
+#include "grep/GrepPattern.h"
+#include "grep/LineSelector.h"
+#include "grep/RequiredNeedles.h"
+
+#include <qxi18n/pattern.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace qx::tool;
+
+namespace {
+
+std::string describeSet(const ByteSet& set)
+{
+    if (set.count() == 1 || (set.count() == 2 && set.has('\n') && set.has('\0'))) {
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            if (set.has(static_cast<unsigned char>(byte))) {
+                if (byte == '\n') {
+                    return "\\n";
+                }
+                if (byte >= 0x20 && byte < 0x7F) {
+                    return std::string(1, static_cast<char>(byte));
+                }
+                static const char kHex[] = "0123456789abcdef";
+                return std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+            }
+        }
+    }
+    std::string text = "[";
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        if (!set.has(static_cast<unsigned char>(byte))) {
+            continue;
+        }
+        unsigned last = byte;
+        while (last + 1 < 256 && set.has(static_cast<unsigned char>(last + 1))) {
+            ++last;
+        }
+        auto show = [](unsigned b) {
+            static const char kHex[] = "0123456789abcdef";
+            return b > 0x20 && b < 0x7F && b != ']' && b != '-' && b != '\\'
+                       ? std::string(1, static_cast<char>(b))
+                       : std::string("\\x") + kHex[b >> 4] + kHex[b & 15];
+        };
+        text += show(byte);
+        if (last > byte) {
+            text += (last > byte + 1 ? "-" : "") + show(last);
+        }
+        byte = last;
+    }
+    return text + "]";
+}
+
+// The needles as text, one set a position, needles joined by " | ".
+std::string describe(const NeedleSet& needles)
+{
+    std::string text;
+    for (const Needle& needle : needles) {
+        text += text.empty() ? "" : " | ";
+        for (const ByteSet& set : needle) {
+            text += describeSet(set);
+        }
+    }
+    return text;
+}
+
+bool holdsNeedle(const NeedleSet& needles, const std::string& line)
+{
+    const std::string terminated = line + "\n";
+    return findNeedlesByteByByte(needles, terminated.data(), terminated.data() + terminated.size()) !=
+           terminated.data() + terminated.size();
+}
+
+// Checks that every line the expression matches holds one of its needles;
+// returns how many lines matched.
+size_t checkLines(const std::string& expression, const std::vector<std::string>& lines)
+{
+    const RequiredNeedles required = requiredNeedles(expression);
+    CQxRegExp regex(expression.c_str());
+    if (required.needles.empty() || !regex.IsValid()) {
+        return 0;
+    }
+    size_t matched = 0;
+    for (const std::string& line : lines) {
+        if (regex.RegFind(line.data(), line.size(), 0) >= 0) {
+            ++matched;
+            EXPECT_TRUE(holdsNeedle(required.needles, line))
+                << "pattern '" << expression << "' matches '" << line << "' without its needles "
+                << describe(required.needles);
+        }
+    }
+    return matched;
+}
+
+TEST(RequiredNeedles, CommonPatternsGiveTheNeedlesThatSkipMost)
+{
+    struct Case {
+        const char* pattern;
+        const char* needles;
+    };
+    const Case cases[] = {
+        {"TODO", "TODO"},
+        {"(?i)error", "[Ee][Rr][Rr][Oo][Rr]"},
+        {"(?i)eRROR", "[Ee][Rr][Rr][Oo][Rr]"},
+        // The white space before "char" and "inline" is one byte in most text.
+        {"(?:const|static)\\s+char", "[\\x09\\x0b-\\x0d\\x20\\x80-\\xbf]char"},
+        {"\\bstatic\\s+inline\\b", "[\\x09\\x0b-\\x0d\\x20\\x80-\\xbf]inline[\\x00-/:-@[-^`{-\\xff]"},
+        {"#include\\s+<[a-z_]+\\.h>", "#include[\\x09-\\x0d\\x20\\xc2-\\xf4]"},
+        {"\\d{4}-\\d{2}-\\d{2}", "[0-9\\x80-\\xbf]-[0-9\\xc2-\\xf4]"},
+        {"\\w+_t\\b", "[0-9A-Z_a-z\\x80-\\xbf]_t[\\x00-/:-@[-^`{-\\xff]"},
+        {"foo|bar", "foo | bar"},
+        {"\\Qa.b\\E+c", "a.b"},
+        {"x{0}yz", "yz"},
+        {"ab?c", "abc | ac"},
+        // KELVIN SIGN ends with 0xAA.
+        {"(?i)kelvin", "[Kk\\xaa][Ee][Ll][Vv][Ii][Nn]"},
+        {"(?i)\xC3\xA9t\xC3\xA9", "[Tt]"},
+        // $ is the end of the line, or of the well-formed text before an
+        // ill-formed sequence.
+        {"^abc$", "abc[\\x0a\\x80-\\xff]"},
+        {"(?<!\\w)(?:word)(?!\\w)", "word[\\x00-/:-@[-^`{-\\xff]"},
+        {"a(?=bc)", "abc"},
+        {"\\x41\\x{e9}", "A\\xc3\\xa9"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(describe(requiredNeedles(c.pattern).needles), c.needles) << c.pattern;
+    }
+}
+
+TEST(RequiredNeedles, ConstructsNotFollowedGiveNone)
+{
+    const char* const patterns[] = {
+        "a(*ACCEPT)bcd",         // ends the match early
+        "(*ACCEPT)abcd",         // a verb, not a setting
+        "(?x) a b c d",          // white space is not text
+        "(?(1)abcd|efgh)",       // a condition
+        "abcd(?C1)",             // a callout
+        "ab(?#c)*cd",            // the * repeats the b
+        "ab\\Q\\E*cd",           // the * repeats the b
+        "ab\\E*cd",              // the * repeats the b
+        "[[:foo]abcd",           // not a POSIX class PCRE2 knows
+        "\\N{name}abcd",
+        ".*",
+        "a*b*",
+        // PCRE2 may give up on such patterns: every line is matched, so that
+        // the error shows.
+        "(a+)+$",
+        "(?:ab|cd)*x",
+        "(*LIMIT_MATCH=1000)abcd",
+    };
+    for (const char* pattern : patterns) {
+        EXPECT_EQ(describe(requiredNeedles(pattern).needles), "") << pattern;
+    }
+}
+
+// Only two characters beyond ASCII match an ASCII letter caselessly, which
+// is why k and s are the letters that stand for characters of other lengths.
+TEST(RequiredNeedles, OnlyKelvinSignAndLongSFoldToAsciiLetters)
+{
+    CQxRegExp letter("(?i)^[a-z]$");
+    std::vector<uint32_t> folding;
+    for (uint32_t c = 0x80; c < 0x30000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            continue;
+        }
+        char bytes[5] = {};
+        if (c < 0x800) {
+            bytes[0] = static_cast<char>(0xC0 | c >> 6);
+            bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            bytes[0] = static_cast<char>(0xE0 | c >> 12);
+            bytes[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            bytes[0] = static_cast<char>(0xF0 | c >> 18);
+            bytes[1] = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+            bytes[2] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            bytes[3] = static_cast<char>(0x80 | (c & 0x3F));
+        }
+        if (letter.Match(bytes) == 1) {
+            folding.push_back(c);
+        }
+    }
+    EXPECT_EQ(folding, (std::vector<uint32_t>{0x17F, 0x212A}));
+}
+
+// Random patterns over a small alphabet, with the constructs the reader
+// follows and those it does not.
+class PatternMaker {
+public:
+    explicit PatternMaker(uint32_t seed) : m_random(seed) {}
+
+    std::string pattern()
+    {
+        std::string text = alternatives(0);
+        if (pick(8) == 0) {
+            text = "(*UCP)" + text;
+        }
+        return text;
+    }
+    std::mt19937& random() { return m_random; }
+
+private:
+    size_t pick(size_t n) { return m_random() % n; }
+    template <size_t N>
+    const char* among(const char* const (&items)[N])
+    {
+        return items[pick(N)];
+    }
+
+    std::string alternatives(int depth)
+    {
+        std::string text = sequence(depth);
+        while (pick(4) == 0) {
+            text += "|" + sequence(depth);
+        }
+        return text;
+    }
+
+    std::string sequence(int depth)
+    {
+        std::string text;
+        const size_t items = 1 + pick(4);
+        for (size_t i = 0; i < items; ++i) {
+            text += atom(depth);
+            if (pick(3) == 0) {
+                static const char* const kQuantifiers[] = {"*", "+", "?", "{0}", "{2}", "{1,3}", "{2,}", "{,2}",
+                                                           "*?", "++", "?+", "{1}", "{0,1}", "{ 1 }"};
+                text += among(kQuantifiers);
+            }
+        }
+        return text;
+    }
+
+    std::string atom(int depth)
+    {
+        static const char* const kLiterals[] = {"a", "b", "c", "k", "s", "K", "S", "_", "-", "0", "1", " ", "x",
+                                                "\xC3\xA9", "\xC3\x89", "\xC5\xBF", "\xE2\x84\xAA", "\\.", "\\-",
+                                                "{", "}", "#", ":", "\\\\", "\\]", "=", "abcdefghijklmnopqr",
+                                                "stuvwxyz0123456789", "(?:a|b|c|d|e|f|g|h|i|j)"};
+        static const char* const kEscapes[] = {
+            "\\d", "\\w", "\\s", "\\b", "\\B", "\\W", "\\D", "\\S", "\\h", "\\v", "\\H", "\\x41", "\\x{e9}",
+            "\\x61", "\\x6B", "\\x{212A}", "\\Qa.b\\E", "\\Qk\\E", "\\Q\\E", "\\E", "\\t", ".", "^", "$",
+            "\\K", "\\z", "\\Z", "\\A", "\\R", "\\X", "\\p{L}", "\\p{Lu}", "\\P{L}", "\\pL", "\\N", "\\1",
+            "\\g1", "\\g{-1}", "\\N{U+61}", "\\cA", "\\e", "\\0", "\\012", "\\101", "\\o{141}", "\\C"};
+        static const char* const kClasses[] = {
+            "[ab]", "[^a]", "[a-c]", "[\\d_]", "[ks]", "[\xC3\xA9]", "[\\w-]", "[A-Z]", "[[:alpha:]]",
+            "[\\x41-\\x43]", "[]a]", "[^]a]", "[a\\]]", "[\\Qa]\\E]", "[-a]", "[a-]", "[\\da-c]", "[\\s\\S]",
+            "[[:^digit:]]", "[a-\\d]", "[\\ba]", "[\xC5\xBF]", "[\\p{Ll}]", "[\\x{100}-\\x{200}]",
+            "[S-k]", "[\\E]", "[[]", "[\\x00-\\x7f]"};
+        static const char* const kSettings[] = {"(?i)", "(?-i)", "(?^)", "(?i-s)", "(?m)", "(?#x)", "(?s)"};
+        const size_t kind = depth > 3 ? pick(4) : pick(7);
+        switch (kind) {
+        case 0:
+        case 1: return among(kLiterals);
+        case 2: return among(kEscapes);
+        case 3: return among(kClasses);
+        case 4: return among(kSettings);
+        default: break;
+        }
+        static const char* const kOpeners[] = {"(", "(?:", "(?i:", "(?-i:", "(?=", "(?!", "(?<=a", "(?<!b",
+                                               "(?>", "(?|", "(?<n>", "(?'m'", "(?P<o>"};
+        const std::string opener = among(kOpeners);
+        if (opener == "(?<=a" || opener == "(?<!b") {
+            return opener + ")";
+        }
+        return opener + alternatives(depth + 1) + ")";
+    }
+
+    std::mt19937 m_random;
+};
+
+std::vector<std::string> randomLines(std::mt19937& random, size_t count)
+{
+    static const char* const kPieces[] = {"a", "b", "c", "k", "s", "K", "S", "_", "-", "0", "1", " ", "x",
+                                          "\xC3\xA9", "\xC3\x89", "\xC5\xBF", "\xE2\x84\xAA", ".", "{", "}",
+                                          "#", ":", "\\", "]", "=", "\t", "\x01", "\x1b", "A", "\x80",
+                                          "\xFF", "\xC3", "ab", "aab", "a.b", "kk", "\r", "\xC2\xA0", "\x00",
+                                          "abcdefghijklmnopqr", "stuvwxyz0123456789"};
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < count; ++i) {
+        std::string line;
+        const size_t pieces = random() % 12;
+        for (size_t k = 0; k < pieces; ++k) {
+            const char* piece = kPieces[random() % (sizeof kPieces / sizeof kPieces[0])];
+            line += *piece == '\0' ? std::string(1, '\0') : std::string(piece);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(RequiredNeedles, EveryMatchingRandomLineHoldsANeedle)
+{
+    PatternMaker maker(7);
+    const std::vector<std::string> lines = randomLines(maker.random(), 400);
+    size_t withNeedles = 0;
+    size_t matched = 0;
+    for (int i = 0; i < 6000; ++i) {
+        const std::string pattern = maker.pattern();
+        if (!CQxRegExp(pattern.c_str()).IsValid()) {
+            continue;
+        }
+        withNeedles += !requiredNeedles(pattern).needles.empty();
+        matched += checkLines(pattern, lines);
+        // The same pattern as -i, -w, -x and -F make it.
+        PatternOptions options;
+        options.caseless = i % 2 == 0;
+        options.words = i % 3 == 0;
+        options.lines = i % 7 == 0;
+        matched += checkLines(buildPattern({pattern}, options), lines);
+    }
+    // The check is not empty: many patterns give needles, many lines match.
+    EXPECT_GT(withNeedles, 1500u);
+    EXPECT_GT(matched, 50000u);
+}
+
+// Lines of this project's own sources and documents, and patterns a user of
+// grep writes for them.
+TEST(RequiredNeedles, EveryMatchingLineOfRealTextHoldsANeedle)
+{
+    std::vector<std::string> lines;
+    for (const char* file : {"README.md", "tools/qxi18n/grep/RequiredNeedles.cpp", "tools/qxi18n/grep/LineSelector.cpp",
+                             "src/pattern/QXMatcher.cpp", "NEWS.md"}) {
+        std::ifstream in(std::string(QX_SOURCE_DIR) + "/" + file);
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+    }
+    ASSERT_GT(lines.size(), 1000u);
+    const char* const patterns[] = {
+        "TODO", "\\bstatic\\s+inline\\b", "(?:const|static)\\s+char", "#include\\s+<[a-z_]+\\.h>",
+        "\\d{4}-\\d{2}-\\d{2}", "(?i)error", "\\w+_t\\b", "(?:ab|a)x*b", "\\bint\\b", "std::\\w+",
+        "#include\\s+\"", "(?i)todo|fixme", "\\d+", "[A-Z_]{3,}", "(?i)pcre2?_\\w+", "\\bm_[a-z]\\w*",
+        "(?<=\\()\\w+", "\\w+(?=\\()", "^\\s*//", "^$", "[[:upper:]]{2}", "(?i)\\bthe\\b", "->\\w+\\(",
+        "\\breturn\\s+(?:true|false);", "(?i)k", "(?i)ss", "[Kk]ey", "\\bs\\w*s\\b", "\\p{Lu}\\w+",
+        "\\.(?:cpp|h)\\b", "(?:\\w+::)+\\w+", "\\$\\{\\w+\\}", "[^\\x00-\\x7f]", "(?i)utf-?8", "\\bcase\\b.*:",
+    };
+    size_t matched = 0;
+    for (const char* pattern : patterns) {
+        for (int variant = 0; variant < 4; ++variant) {
+            PatternOptions options;
+            options.caseless = variant == 1;
+            options.words = variant == 2;
+            options.lines = variant == 3;
+            matched += checkLines(buildPattern({pattern}, options), lines);
+        }
+    }
+    matched += checkLines(buildPattern({"static", "inline", "const"}, PatternOptions()), lines);
+    PatternOptions fixed;
+    fixed.fixed = true;
+    matched += checkLines(buildPattern({"a.b", "x\\E(y", "std::", "m_"}, fixed), lines);
+    EXPECT_GT(matched, 3000u);
+}
+
+// The output and count of a selector over `text`; "" when PCRE2 gave up.
+std::string select(const GrepSettings& settings, const SearchPatterns& patterns, const std::string& text)
+{
+    LineSelector selector(settings, patterns);
+    selector.begin("f", true, 0, false);
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    selector.region(buffer.data(), buffer.data() + text.size());
+    SearchedPiece piece;
+    selector.endPiece(piece);
+    return piece.fatal ? "" : piece.out + "#" + std::to_string(piece.selected);
+}
+
+TEST(RequiredNeedles, SearchWithNeedlesSelectsWhatTheSearchOfEveryLineSelects)
+{
+    PatternMaker maker(11);
+    std::vector<GrepSettings> variants(6);
+    variants[1].invert = true;
+    variants[2].onlyMatching = true;
+    variants[3].lineNumbers = true;
+    variants[4].maxCount = 2;
+    variants[5].color = true;
+    size_t compared = 0;
+    for (int i = 0; i < 1500; ++i) {
+        const std::string pattern = maker.pattern();
+        CQxRegExp regex(pattern.c_str());
+        if (!regex.IsValid()) {
+            continue;
+        }
+        // Both searches run with the pattern as it stays after its first
+        // matches (JIT-compiled where it may be), so that they see one engine.
+        regex.RegFind("x", 1, 0);
+        regex.RegFind("x", 1, 0);
+        regex.RegFind("x", 1, 0);
+        SearchPatterns plain;
+        plain.expression = pattern;
+        SearchPatterns withNeedles = plain;
+        withNeedles.needles = requiredNeedles(pattern).needles;
+        if (withNeedles.needles.empty()) {
+            continue;
+        }
+        std::string text;
+        for (const std::string& line : randomLines(maker.random(), 40)) {
+            text += line + "\n";
+        }
+        // Sometimes no line feed at the end.
+        if (i % 2 == 0) {
+            text.pop_back();
+        }
+        for (const GrepSettings& settings : variants) {
+            // A line without needles cannot match: it is not matched, so a
+            // backtracking limit that PCRE2 would reach on it stops only the
+            // search of every line.
+            const std::string expected = select(settings, plain, text);
+            if (!expected.empty()) {
+                ASSERT_EQ(select(settings, withNeedles, text), expected) << pattern;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 2000u);
+}
+
+}  // namespace

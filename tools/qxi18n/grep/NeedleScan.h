@@ -1,0 +1,74 @@
+// The search for needles (Needles.h) in a text: each needle is looked for by
+// one or two of its rarest positions, tested 16 or 32 bytes at a time, and a
+// place where they fit is then checked at every position. One form per
+// vector instruction set (SSE2, AVX2, each in a file of its own built with
+// that set's flags), chosen once, and a portable form for other processors;
+// all give the same answers as a byte-by-byte test at every place.
+#pragma once
+
+#include "grep/Needles.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qx::tool {
+
+// A position of a needle that the vector forms test: the byte there, after an
+// OR with `orMask`, equals `low1` (single) or lies in [low1, low1 + span1] or
+// [low2, low2 + span2] (byte arithmetic).
+struct NeedleProbe {
+    uint8_t offset = 0;
+    uint8_t orMask = 0;
+    uint8_t low1 = 0;
+    uint8_t span1 = 0;
+    uint8_t low2 = 0;
+    uint8_t span2 = 0;
+    bool single = true;
+};
+
+// What the forms search with: the needles, each with its probes.
+struct NeedlePlan {
+    static constexpr size_t kMaxNeedles = 8;
+    NeedleSet needles;
+    NeedleProbe probes[kMaxNeedles][2];
+    int probeCount[kMaxNeedles] = {};
+    size_t reach = 0;         // the largest probe offset
+    size_t shortest = 0;      // the length of the shortest needle
+    bool vectored = false;    // every needle has a probe
+};
+
+class NeedleScan {
+public:
+    enum class Level { Portable, Sse2, Avx2 };
+    // The richest level this processor runs.
+    static Level bestLevel();
+    static bool levelAvailable(Level level);
+
+    NeedleScan() = default;
+    // At most NeedlePlan::kMaxNeedles needles, none empty; other sets give
+    // an empty scan, which finds nothing.
+    explicit NeedleScan(const NeedleSet& needles, Level level = bestLevel());
+
+    bool empty() const { return m_plan.needles.empty(); }
+    // Whether a needle may end with a line feed (for the end of a line).
+    bool mayEndAtLineEnd() const { return m_mayEndAtLineEnd; }
+    const NeedleSet& needles() const { return m_plan.needles; }
+
+    // The first place in [begin, end) where a needle lies whole, or end.
+    const char* find(const char* begin, const char* end) const;
+
+private:
+    NeedlePlan m_plan;
+    Level m_level = Level::Portable;
+    bool m_mayEndAtLineEnd = false;
+};
+
+// The first place in [begin, end) where one of `needles` lies whole, or end,
+// tried at every byte: the reference the forms are tested against.
+const char* findNeedlesByteByByte(const NeedleSet& needles, const char* begin, const char* end);
+
+// The forms of the vector levels (NeedleScanSse2.cpp, NeedleScanAvx2.cpp).
+const unsigned char* findNeedlesSse2(const NeedlePlan& plan, const unsigned char* begin, const unsigned char* end);
+const unsigned char* findNeedlesAvx2(const NeedlePlan& plan, const unsigned char* begin, const unsigned char* end);
+
+}  // namespace qx::tool
