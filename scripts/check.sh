@@ -15,7 +15,10 @@
 #   fuzz       the fuzz targets, built with clang and AddressSanitizer +
 #              UndefinedBehaviorSanitizer, each run on its seed corpus for
 #              QX_FUZZ_SECONDS seconds (default 20) by scripts/fuzz.sh
-# usage: scripts/check.sh [normal|address|thread|tools-off|package|docs|fuzz]...   (default: all)
+#   lint       clang-format and clang-tidy over the project's code
+#              (scripts/lint.sh format tidy); run when named, not by default
+# usage: scripts/check.sh [normal|address|thread|tools-off|package|docs|fuzz|lint]...
+#        (default: all but lint)
 # Warnings are errors (QX_WERROR). Any failing test, sanitizer report or oracle
 # mismatch, and a test stage that defines no tests, fails the run.
 set -eu
@@ -34,6 +37,15 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/
 
 summary=""
 for stage in $stages; do
+  start=$(date +%s)
+  if [ "$stage" = lint ]; then
+    echo "=== lint: formatter and linter"
+    "$top/scripts/lint.sh" format tidy
+    took=$(( $(date +%s) - start ))
+    echo "=== lint: passed in ${took}s"
+    summary="$summary lint=${took}s"
+    continue
+  fi
   case $stage in
     normal) options="-DQX_SANITIZE=" ;;
     address|thread) options="-DQX_SANITIZE=$stage -DQX_BUILD_BENCHMARKS=OFF" ;;
@@ -45,7 +57,6 @@ for stage in $stages; do
     *) echo "unknown stage '$stage'" >&2; exit 2 ;;
   esac
   build=$top/build-$stage
-  start=$(date +%s)
   echo "=== $stage: configure, build and test in $build"
   rm -rf "$build"
   [ "$stage" = package ] || cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_WERROR=ON $options

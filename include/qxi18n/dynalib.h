@@ -32,6 +32,7 @@ public:
      * \param prependPath put in front of the search path when not null or ""
      * \param appendPath put at the end of the search path when not null or ""
      * \throws std::bad_alloc when memory for a name or path runs out */
+    // NOLINTNEXTLINE(google-explicit-constructor): implicit by interface
     QX_EXPORT CpaDynaLib(const char* name = nullptr, const char** functionNames = nullptr,
                          void (**functionPointers)() = nullptr, bool* allResolved = nullptr,
                          const char* prependPath = nullptr, const char* appendPath = nullptr);

@@ -52,7 +52,7 @@ public:
      * IsValid()); a valid pattern is compiled once per thread.
      * \param pattern UTF-8 pattern text; null holds no record
      * \throws std::bad_alloc when memory runs out, as RegComp() does */
-    CQxRegExp(const char* pattern);
+    CQxRegExp(const char* pattern);  // NOLINT(google-explicit-constructor): implicit by interface
     /** Shares the other object's record. Never throws.
      * \param other the object to share with */
     CQxRegExp(const CQxRegExp& other);
