@@ -32,11 +32,14 @@ ByteSet randomSet(std::mt19937& random, const std::string& alphabet)
     ByteSet set = ByteSet::of(byte);
     switch (random() % 6) {
     case 0:
-    case 1: break;  // one byte
+    case 1:
+        break;  // one byte
     case 2:
         set.add(static_cast<unsigned char>(byte ^ 0x20));  // a letter's two cases, or a look-alike pair
         break;
-    case 3: set = ByteSet::range(byte, static_cast<unsigned char>(std::min(255, byte + int(random() % 4)))); break;
+    case 3:
+        set = ByteSet::range(byte, static_cast<unsigned char>(std::min(255, byte + int(random() % 4))));
+        break;
     case 4:
         set.add(ByteSet::range(0x80, 0xBF));  // a byte or a continuation byte
         break;

@@ -96,9 +96,8 @@ size_t checkLines(const std::string& expression, const std::vector<std::string>&
     for (const std::string& line : lines) {
         if (regex.RegFind(line.data(), line.size(), 0) >= 0) {
             ++matched;
-            EXPECT_TRUE(holdsNeedle(required.needles, line))
-                << "pattern '" << expression << "' matches '" << line << "' without its needles "
-                << describe(required.needles);
+            EXPECT_TRUE(holdsNeedle(required.needles, line)) << "pattern '" << expression << "' matches '" << line
+                                                             << "' without its needles " << describe(required.needles);
         }
     }
     return matched;
@@ -142,15 +141,15 @@ TEST(RequiredNeedles, CommonPatternsGiveTheNeedlesThatSkipMost)
 TEST(RequiredNeedles, ConstructsNotFollowedGiveNone)
 {
     const char* const patterns[] = {
-        "a(*ACCEPT)bcd",         // ends the match early
-        "(*ACCEPT)abcd",         // a verb, not a setting
-        "(?x) a b c d",          // white space is not text
-        "(?(1)abcd|efgh)",       // a condition
-        "abcd(?C1)",             // a callout
-        "ab(?#c)*cd",            // the * repeats the b
-        "ab\\Q\\E*cd",           // the * repeats the b
-        "ab\\E*cd",              // the * repeats the b
-        "[[:foo]abcd",           // not a POSIX class PCRE2 knows
+        "a(*ACCEPT)bcd",    // ends the match early
+        "(*ACCEPT)abcd",    // a verb, not a setting
+        "(?x) a b c d",     // white space is not text
+        "(?(1)abcd|efgh)",  // a condition
+        "abcd(?C1)",        // a callout
+        "ab(?#c)*cd",       // the * repeats the b
+        "ab\\Q\\E*cd",      // the * repeats the b
+        "ab\\E*cd",         // the * repeats the b
+        "[[:foo]abcd",      // not a POSIX class PCRE2 knows
         "\\N{name}abcd",
         ".*",
         "a*b*",
@@ -236,8 +235,8 @@ private:
         for (size_t i = 0; i < items; ++i) {
             text += atom(depth);
             if (pick(3) == 0) {
-                static const char* const kQuantifiers[] = {"*", "+", "?", "{0}", "{2}", "{1,3}", "{2,}", "{,2}",
-                                                           "*?", "++", "?+", "{1}", "{0,1}", "{ 1 }"};
+                static const char* const kQuantifiers[] = {"*",    "+",  "?",  "{0}", "{2}", "{1,3}", "{2,}",
+                                                           "{,2}", "*?", "++", "?+",  "{1}", "{0,1}", "{ 1 }"};
                 text += among(kQuantifiers);
             }
         }
@@ -246,32 +245,65 @@ private:
 
     std::string atom(int depth)
     {
-        static const char* const kLiterals[] = {"a", "b", "c", "k", "s", "K", "S", "_", "-", "0", "1", " ", "x",
-                                                "\xC3\xA9", "\xC3\x89", "\xC5\xBF", "\xE2\x84\xAA", "\\.", "\\-",
-                                                "{", "}", "#", ":", "\\\\", "\\]", "=", "abcdefghijklmnopqr",
-                                                "stuvwxyz0123456789", "(?:a|b|c|d|e|f|g|h|i|j)"};
+        static const char* const kLiterals[] = {"a",
+                                                "b",
+                                                "c",
+                                                "k",
+                                                "s",
+                                                "K",
+                                                "S",
+                                                "_",
+                                                "-",
+                                                "0",
+                                                "1",
+                                                " ",
+                                                "x",
+                                                "\xC3\xA9",
+                                                "\xC3\x89",
+                                                "\xC5\xBF",
+                                                "\xE2\x84\xAA",
+                                                "\\.",
+                                                "\\-",
+                                                "{",
+                                                "}",
+                                                "#",
+                                                ":",
+                                                "\\\\",
+                                                "\\]",
+                                                "=",
+                                                "abcdefghijklmnopqr",
+                                                "stuvwxyz0123456789",
+                                                "(?:a|b|c|d|e|f|g|h|i|j)"};
         static const char* const kEscapes[] = {
-            "\\d", "\\w", "\\s", "\\b", "\\B", "\\W", "\\D", "\\S", "\\h", "\\v", "\\H", "\\x41", "\\x{e9}",
-            "\\x61", "\\x6B", "\\x{212A}", "\\Qa.b\\E", "\\Qk\\E", "\\Q\\E", "\\E", "\\t", ".", "^", "$",
-            "\\K", "\\z", "\\Z", "\\A", "\\R", "\\X", "\\p{L}", "\\p{Lu}", "\\P{L}", "\\pL", "\\N", "\\1",
-            "\\g1", "\\g{-1}", "\\N{U+61}", "\\cA", "\\e", "\\0", "\\012", "\\101", "\\o{141}", "\\C"};
+            "\\d",       "\\w",     "\\s",    "\\b",   "\\B",      "\\W",     "\\D",       "\\S",
+            "\\h",       "\\v",     "\\H",    "\\x41", "\\x{e9}",  "\\x61",   "\\x6B",     "\\x{212A}",
+            "\\Qa.b\\E", "\\Qk\\E", "\\Q\\E", "\\E",   "\\t",      ".",       "^",         "$",
+            "\\K",       "\\z",     "\\Z",    "\\A",   "\\R",      "\\X",     "\\p{L}",    "\\p{Lu}",
+            "\\P{L}",    "\\pL",    "\\N",    "\\1",   "\\g1",     "\\g{-1}", "\\N{U+61}", "\\cA",
+            "\\e",       "\\0",     "\\012",  "\\101", "\\o{141}", "\\C"};
         static const char* const kClasses[] = {
-            "[ab]", "[^a]", "[a-c]", "[\\d_]", "[ks]", "[\xC3\xA9]", "[\\w-]", "[A-Z]", "[[:alpha:]]",
-            "[\\x41-\\x43]", "[]a]", "[^]a]", "[a\\]]", "[\\Qa]\\E]", "[-a]", "[a-]", "[\\da-c]", "[\\s\\S]",
-            "[[:^digit:]]", "[a-\\d]", "[\\ba]", "[\xC5\xBF]", "[\\p{Ll}]", "[\\x{100}-\\x{200}]",
-            "[S-k]", "[\\E]", "[[]", "[\\x00-\\x7f]"};
+            "[ab]",         "[^a]",       "[a-c]",       "[\\d_]",        "[ks]",      "[\xC3\xA9]",
+            "[\\w-]",       "[A-Z]",      "[[:alpha:]]", "[\\x41-\\x43]", "[]a]",      "[^]a]",
+            "[a\\]]",       "[\\Qa]\\E]", "[-a]",        "[a-]",          "[\\da-c]",  "[\\s\\S]",
+            "[[:^digit:]]", "[a-\\d]",    "[\\ba]",      "[\xC5\xBF]",    "[\\p{Ll}]", "[\\x{100}-\\x{200}]",
+            "[S-k]",        "[\\E]",      "[[]",         "[\\x00-\\x7f]"};
         static const char* const kSettings[] = {"(?i)", "(?-i)", "(?^)", "(?i-s)", "(?m)", "(?#x)", "(?s)"};
         const size_t kind = depth > 3 ? pick(4) : pick(7);
         switch (kind) {
         case 0:
-        case 1: return among(kLiterals);
-        case 2: return among(kEscapes);
-        case 3: return among(kClasses);
-        case 4: return among(kSettings);
-        default: break;
+        case 1:
+            return among(kLiterals);
+        case 2:
+            return among(kEscapes);
+        case 3:
+            return among(kClasses);
+        case 4:
+            return among(kSettings);
+        default:
+            break;
         }
-        static const char* const kOpeners[] = {"(", "(?:", "(?i:", "(?-i:", "(?=", "(?!", "(?<=a", "(?<!b",
-                                               "(?>", "(?|", "(?<n>", "(?'m'", "(?P<o>"};
+        static const char* const kOpeners[] = {"(",     "(?:", "(?i:", "(?-i:", "(?=",   "(?!",   "(?<=a",
+                                               "(?<!b", "(?>", "(?|",  "(?<n>", "(?'m'", "(?P<o>"};
         const std::string opener = among(kOpeners);
         if (opener == "(?<=a" || opener == "(?<!b") {
             return opener + ")";
@@ -284,11 +316,47 @@ private:
 
 std::vector<std::string> randomLines(std::mt19937& random, size_t count)
 {
-    static const char* const kPieces[] = {"a", "b", "c", "k", "s", "K", "S", "_", "-", "0", "1", " ", "x",
-                                          "\xC3\xA9", "\xC3\x89", "\xC5\xBF", "\xE2\x84\xAA", ".", "{", "}",
-                                          "#", ":", "\\", "]", "=", "\t", "\x01", "\x1b", "A", "\x80",
-                                          "\xFF", "\xC3", "ab", "aab", "a.b", "kk", "\r", "\xC2\xA0", "\x00",
-                                          "abcdefghijklmnopqr", "stuvwxyz0123456789"};
+    static const char* const kPieces[] = {"a",
+                                          "b",
+                                          "c",
+                                          "k",
+                                          "s",
+                                          "K",
+                                          "S",
+                                          "_",
+                                          "-",
+                                          "0",
+                                          "1",
+                                          " ",
+                                          "x",
+                                          "\xC3\xA9",
+                                          "\xC3\x89",
+                                          "\xC5\xBF",
+                                          "\xE2\x84\xAA",
+                                          ".",
+                                          "{",
+                                          "}",
+                                          "#",
+                                          ":",
+                                          "\\",
+                                          "]",
+                                          "=",
+                                          "\t",
+                                          "\x01",
+                                          "\x1b",
+                                          "A",
+                                          "\x80",
+                                          "\xFF",
+                                          "\xC3",
+                                          "ab",
+                                          "aab",
+                                          "a.b",
+                                          "kk",
+                                          "\r",
+                                          "\xC2\xA0",
+                                          "\x00",
+                                          "abcdefghijklmnopqr",
+                                          "stuvwxyz0123456789"};
     std::vector<std::string> lines;
     for (size_t i = 0; i < count; ++i) {
         std::string line;
@@ -341,12 +409,41 @@ TEST(RequiredNeedles, EveryMatchingLineOfRealTextHoldsANeedle)
     }
     ASSERT_GT(lines.size(), 1000u);
     const char* const patterns[] = {
-        "TODO", "\\bstatic\\s+inline\\b", "(?:const|static)\\s+char", "#include\\s+<[a-z_]+\\.h>",
-        "\\d{4}-\\d{2}-\\d{2}", "(?i)error", "\\w+_t\\b", "(?:ab|a)x*b", "\\bint\\b", "std::\\w+",
-        "#include\\s+\"", "(?i)todo|fixme", "\\d+", "[A-Z_]{3,}", "(?i)pcre2?_\\w+", "\\bm_[a-z]\\w*",
-        "(?<=\\()\\w+", "\\w+(?=\\()", "^\\s*//", "^$", "[[:upper:]]{2}", "(?i)\\bthe\\b", "->\\w+\\(",
-        "\\breturn\\s+(?:true|false);", "(?i)k", "(?i)ss", "[Kk]ey", "\\bs\\w*s\\b", "\\p{Lu}\\w+",
-        "\\.(?:cpp|h)\\b", "(?:\\w+::)+\\w+", "\\$\\{\\w+\\}", "[^\\x00-\\x7f]", "(?i)utf-?8", "\\bcase\\b.*:",
+        "TODO",
+        "\\bstatic\\s+inline\\b",
+        "(?:const|static)\\s+char",
+        "#include\\s+<[a-z_]+\\.h>",
+        "\\d{4}-\\d{2}-\\d{2}",
+        "(?i)error",
+        "\\w+_t\\b",
+        "(?:ab|a)x*b",
+        "\\bint\\b",
+        "std::\\w+",
+        "#include\\s+\"",
+        "(?i)todo|fixme",
+        "\\d+",
+        "[A-Z_]{3,}",
+        "(?i)pcre2?_\\w+",
+        "\\bm_[a-z]\\w*",
+        "(?<=\\()\\w+",
+        "\\w+(?=\\()",
+        "^\\s*//",
+        "^$",
+        "[[:upper:]]{2}",
+        "(?i)\\bthe\\b",
+        "->\\w+\\(",
+        "\\breturn\\s+(?:true|false);",
+        "(?i)k",
+        "(?i)ss",
+        "[Kk]ey",
+        "\\bs\\w*s\\b",
+        "\\p{Lu}\\w+",
+        "\\.(?:cpp|h)\\b",
+        "(?:\\w+::)+\\w+",
+        "\\$\\{\\w+\\}",
+        "[^\\x00-\\x7f]",
+        "(?i)utf-?8",
+        "\\bcase\\b.*:",
     };
     size_t matched = 0;
     for (const char* pattern : patterns) {

@@ -71,7 +71,8 @@ const unsigned char* findPortable(const NeedlePlan& plan, const unsigned char* a
         const Needle& needle = plan.needles[0];
         size_t rarest = needle.size();
         for (size_t i = 0; i < needle.size(); ++i) {
-            if (needle[i].count() == 1 && (rarest == needle.size() || byteSetBits(needle[i]) > byteSetBits(needle[rarest]))) {
+            if (needle[i].count() == 1 &&
+                (rarest == needle.size() || byteSetBits(needle[i]) > byteSetBits(needle[rarest]))) {
                 rarest = i;
             }
         }
@@ -177,10 +178,16 @@ const char* NeedleScan::find(const char* begin, const char* end) const
     const unsigned char* found = nullptr;
     switch (m_plan.vectored ? m_level : Level::Portable) {
 #if defined(__x86_64__)
-    case Level::Avx2: found = findNeedlesAvx2(m_plan, from, to); break;
-    case Level::Sse2: found = findNeedlesSse2(m_plan, from, to); break;
+    case Level::Avx2:
+        found = findNeedlesAvx2(m_plan, from, to);
+        break;
+    case Level::Sse2:
+        found = findNeedlesSse2(m_plan, from, to);
+        break;
 #endif
-    default: found = findPortable(m_plan, from, to); break;
+    default:
+        found = findPortable(m_plan, from, to);
+        break;
     }
     return begin + (found - from);
 }
@@ -189,7 +196,8 @@ const char* findNeedlesByteByByte(const NeedleSet& needles, const char* begin, c
 {
     for (const char* at = begin; at < end; ++at) {
         for (const Needle& needle : needles) {
-            if (needleAt(needle, reinterpret_cast<const unsigned char*>(at), reinterpret_cast<const unsigned char*>(end))) {
+            if (needleAt(needle, reinterpret_cast<const unsigned char*>(at),
+                         reinterpret_cast<const unsigned char*>(end))) {
                 return at;
             }
         }

@@ -32,9 +32,9 @@ struct NeedlePlan {
     NeedleSet needles;
     NeedleProbe probes[kMaxNeedles][2];
     int probeCount[kMaxNeedles] = {};
-    size_t reach = 0;         // the largest probe offset
-    size_t shortest = 0;      // the length of the shortest needle
-    bool vectored = false;    // every needle has a probe
+    size_t reach = 0;       // the largest probe offset
+    size_t shortest = 0;    // the length of the shortest needle
+    bool vectored = false;  // every needle has a probe
 };
 
 class NeedleScan {

@@ -135,7 +135,8 @@ const unsigned char* scanNeedles(const NeedlePlan& plan, const unsigned char* be
     }
     const bool single0 = plan.probes[0][0].single;
     if (plan.probeCount[0] == 1) {
-        return single0 ? scanOne<Ops, 1, true, true>(plan, begin, end) : scanOne<Ops, 1, false, false>(plan, begin, end);
+        return single0 ? scanOne<Ops, 1, true, true>(plan, begin, end)
+                       : scanOne<Ops, 1, false, false>(plan, begin, end);
     }
     const bool single1 = plan.probes[0][1].single;
     if (single0) {

@@ -310,8 +310,8 @@ Facts concat(const Facts& a, const Facts& b)
     }
     const Needles across = cross(suffixOrExact(a), prefixOrExact(b), Cut::KeepFront);
     const Needles peeked = beforeAssertion(a, b);
-    result.required =
-        rarest({&a.required, &b.required, &across, &peeked, &result.exact, &result.prefix, &result.suffix});
+    result.required = rarest(
+        {&a.required, &b.required, &across, &peeked, &result.exact, &result.prefix, &result.suffix});
     result.condition = a.condition || b.condition;
     result.repeats = a.repeats || b.repeats;
     result.branches = a.branches || b.branches;
@@ -358,8 +358,7 @@ Facts repeatedTexts(const Facts& facts, long min, long max)
     }
     result.prefix = orNothing(prefixOrExact(facts));
     result.suffix = orNothing(suffixOrExact(facts));
-    const Needles across =
-        min >= 2 ? cross(suffixOrExact(facts), prefixOrExact(facts), Cut::KeepFront) : Needles();
+    const Needles across = min >= 2 ? cross(suffixOrExact(facts), prefixOrExact(facts), Cut::KeepFront) : Needles();
     result.required = rarest({&facts.required, &result.exact, &result.prefix, &result.suffix, &across});
     return result;
 }
@@ -398,17 +397,28 @@ ByteSet asciiMembers(char type)
 {
     ByteSet set;
     switch (type) {
-    case 'd': set = ByteSet::range('0', '9'); break;
+    case 'd':
+        set = ByteSet::range('0', '9');
+        break;
     case 'w':
         set = ByteSet::range('0', '9');
         set.add(ByteSet::range('A', 'Z'));
         set.add(ByteSet::range('a', 'z'));
         set.add('_');
         break;
-    case 's': set = ByteSet::range('\t', '\r'); set.add(' '); break;
-    case 'h': set.add('\t'); set.add(' '); break;
-    case 'v': set = ByteSet::range('\n', '\r'); break;
-    default: break;
+    case 's':
+        set = ByteSet::range('\t', '\r');
+        set.add(' ');
+        break;
+    case 'h':
+        set.add('\t');
+        set.add(' ');
+        break;
+    case 'v':
+        set = ByteSet::range('\n', '\r');
+        break;
+    default:
+        break;
     }
     return set;
 }
@@ -476,10 +486,7 @@ public:
     }
 
 private:
-    char peek(size_t ahead = 0) const
-    {
-        return m_at + ahead < m_pattern.size() ? m_pattern[m_at + ahead] : '\0';
-    }
+    char peek(size_t ahead = 0) const { return m_at + ahead < m_pattern.size() ? m_pattern[m_at + ahead] : '\0'; }
     bool atEnd() const { return m_at >= m_pattern.size(); }
     bool fail()
     {
@@ -491,9 +498,22 @@ private:
     // (*LIMIT_MATCH=10); (*ACCEPT) and the other verbs are not among them.
     void skipLeadingSettings()
     {
-        static const char* const kSettings[] = {"UTF", "UCP", "NO_AUTO_POSSESS", "NO_DOTSTAR_ANCHOR", "NO_JIT",
-                                                "NO_START_OPT", "NOTEMPTY", "NOTEMPTY_ATSTART", "CR", "LF", "CRLF",
-                                                "ANYCRLF", "ANY", "NUL", "BSR_ANYCRLF", "BSR_UNICODE"};
+        static const char* const kSettings[] = {"UTF",
+                                                "UCP",
+                                                "NO_AUTO_POSSESS",
+                                                "NO_DOTSTAR_ANCHOR",
+                                                "NO_JIT",
+                                                "NO_START_OPT",
+                                                "NOTEMPTY",
+                                                "NOTEMPTY_ATSTART",
+                                                "CR",
+                                                "LF",
+                                                "CRLF",
+                                                "ANYCRLF",
+                                                "ANY",
+                                                "NUL",
+                                                "BSR_ANYCRLF",
+                                                "BSR_UNICODE"};
         static const char* const kLimits[] = {"LIMIT_HEAP=", "LIMIT_MATCH=", "LIMIT_DEPTH=", "LIMIT_RECURSION="};
         while (m_pattern.compare(m_at, 2, "(*") == 0) {
             const size_t close = m_pattern.find(')', m_at);
@@ -886,13 +906,26 @@ private:
         case 'K':
             item = condition();
             return true;
-        case 't': item = literal('\t'); return true;
-        case 'n': item = literal('\n'); return true;
-        case 'r': item = literal('\r'); return true;
-        case 'f': item = literal('\f'); return true;
-        case 'e': item = literal(0x1B); return true;
-        case 'a': item = literal(0x07); return true;
-        default: break;
+        case 't':
+            item = literal('\t');
+            return true;
+        case 'n':
+            item = literal('\n');
+            return true;
+        case 'r':
+            item = literal('\r');
+            return true;
+        case 'f':
+            item = literal('\f');
+            return true;
+        case 'e':
+            item = literal(0x1B);
+            return true;
+        case 'a':
+            item = literal(0x07);
+            return true;
+        default:
+            break;
         }
         if (isDigit(e)) {
             // A back reference or an octal character: all its digits.
@@ -953,12 +986,15 @@ private:
         case 'w':
         case 's':
         case 'h':
-        case 'v': types = asciiMembers(e); return Member::Type;
+        case 'v':
+            types = asciiMembers(e);
+            return Member::Type;
         case 'D':
         case 'W':
         case 'S':
         case 'H':
-        case 'V': return Member::Unknown;
+        case 'V':
+            return Member::Unknown;
         case 'p':
         case 'P':
             if (peek() == '{') {
@@ -982,14 +1018,29 @@ private:
             c = static_cast<uint32_t>(toupperAscii(peek()) ^ 0x40);
             ++m_at;
             return Member::Character;
-        case 'b': c = 0x08; return Member::Character;
-        case 't': c = '\t'; return Member::Character;
-        case 'n': c = '\n'; return Member::Character;
-        case 'r': c = '\r'; return Member::Character;
-        case 'f': c = '\f'; return Member::Character;
-        case 'e': c = 0x1B; return Member::Character;
-        case 'a': c = 0x07; return Member::Character;
-        default: break;
+        case 'b':
+            c = 0x08;
+            return Member::Character;
+        case 't':
+            c = '\t';
+            return Member::Character;
+        case 'n':
+            c = '\n';
+            return Member::Character;
+        case 'r':
+            c = '\r';
+            return Member::Character;
+        case 'f':
+            c = '\f';
+            return Member::Character;
+        case 'e':
+            c = 0x1B;
+            return Member::Character;
+        case 'a':
+            c = 0x07;
+            return Member::Character;
+        default:
+            break;
         }
         if (e >= '0' && e <= '7') {
             for (int i = 0; i < 2 && peek() >= '0' && peek() <= '7'; ++i) {
