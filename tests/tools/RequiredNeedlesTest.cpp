@@ -76,28 +76,33 @@ std::string describe(const NeedleSet& needles)
     return text;
 }
 
-bool holdsNeedle(const NeedleSet& needles, const std::string& line)
+bool holdsNeedle(const NeedleSet& needles, const std::string& line, char lineEnd)
 {
-    const std::string terminated = line + "\n";
+    const std::string terminated = line + lineEnd;
     return findNeedlesByteByByte(needles, terminated.data(), terminated.data() + terminated.size()) !=
            terminated.data() + terminated.size();
 }
 
-// Checks that every line the expression matches holds one of its needles;
-// returns how many lines matched.
-size_t checkLines(const std::string& expression, const std::vector<std::string>& lines)
+// Checks that every line the expression matches holds one of its needles,
+// lines ending with `lineEnd` (and holding no other); returns how many lines
+// matched.
+size_t checkLines(const std::string& expression, const std::vector<std::string>& lines, char lineEnd = '\n')
 {
-    const RequiredNeedles required = requiredNeedles(expression);
+    const RequiredNeedles required = requiredNeedles(expression, lineEnd);
     CQxRegExp regex(expression.c_str());
     if (required.needles.empty() || !regex.IsValid()) {
         return 0;
     }
     size_t matched = 0;
     for (const std::string& line : lines) {
+        if (line.find(lineEnd) != std::string::npos) {
+            continue;
+        }
         if (regex.RegFind(line.data(), line.size(), 0) >= 0) {
             ++matched;
-            EXPECT_TRUE(holdsNeedle(required.needles, line)) << "pattern '" << expression << "' matches '" << line
-                                                             << "' without its needles " << describe(required.needles);
+            EXPECT_TRUE(holdsNeedle(required.needles, line, lineEnd))
+                << "pattern '" << expression << "' matches '" << line << "' without its needles "
+                << describe(required.needles);
         }
     }
     return matched;
@@ -128,7 +133,7 @@ TEST(RequiredNeedles, CommonPatternsGiveTheNeedlesThatSkipMost)
         {"(?i)\xC3\xA9t\xC3\xA9", "[Tt]"},
         // $ is the end of the line, or of the well-formed text before an
         // ill-formed sequence.
-        {"^abc$", "abc[\\x0a\\x80-\\xff]"},
+        {"^abc$", "abc[\\x00\\x0a\\x80-\\xff]"},
         {"(?<!\\w)(?:word)(?!\\w)", "word[\\x00-/:-@[-^`{-\\xff]"},
         {"a(?=bc)", "abc"},
         {"\\x41\\x{e9}", "A\\xc3\\xa9"},
@@ -245,35 +250,10 @@ private:
 
     std::string atom(int depth)
     {
-        static const char* const kLiterals[] = {"a",
-                                                "b",
-                                                "c",
-                                                "k",
-                                                "s",
-                                                "K",
-                                                "S",
-                                                "_",
-                                                "-",
-                                                "0",
-                                                "1",
-                                                " ",
-                                                "x",
-                                                "\xC3\xA9",
-                                                "\xC3\x89",
-                                                "\xC5\xBF",
-                                                "\xE2\x84\xAA",
-                                                "\\.",
-                                                "\\-",
-                                                "{",
-                                                "}",
-                                                "#",
-                                                ":",
-                                                "\\\\",
-                                                "\\]",
-                                                "=",
-                                                "abcdefghijklmnopqr",
-                                                "stuvwxyz0123456789",
-                                                "(?:a|b|c|d|e|f|g|h|i|j)"};
+        static const std::string kLetters = "abcksKS_-01 x{}#:=";
+        static const char* const kLiterals[] = {
+            "\xC3\xA9", "\xC3\x89",           "\xC5\xBF",           "\xE2\x84\xAA",           "\\.", "\\-", "\\\\",
+            "\\]",      "abcdefghijklmnopqr", "stuvwxyz0123456789", "(?:a|b|c|d|e|f|g|h|i|j)"};
         static const char* const kEscapes[] = {
             "\\d",       "\\w",     "\\s",    "\\b",   "\\B",      "\\W",     "\\D",       "\\S",
             "\\h",       "\\v",     "\\H",    "\\x41", "\\x{e9}",  "\\x61",   "\\x6B",     "\\x{212A}",
@@ -291,8 +271,9 @@ private:
         const size_t kind = depth > 3 ? pick(4) : pick(7);
         switch (kind) {
         case 0:
+            return std::string(1, kLetters[pick(kLetters.size())]);
         case 1:
-            return among(kLiterals);
+            return pick(2) == 0 ? std::string(1, kLetters[pick(kLetters.size())]) : among(kLiterals);
         case 2:
             return among(kEscapes);
         case 3:
@@ -316,54 +297,20 @@ private:
 
 std::vector<std::string> randomLines(std::mt19937& random, size_t count)
 {
-    static const char* const kPieces[] = {"a",
-                                          "b",
-                                          "c",
-                                          "k",
-                                          "s",
-                                          "K",
-                                          "S",
-                                          "_",
-                                          "-",
-                                          "0",
-                                          "1",
-                                          " ",
-                                          "x",
-                                          "\xC3\xA9",
-                                          "\xC3\x89",
-                                          "\xC5\xBF",
-                                          "\xE2\x84\xAA",
-                                          ".",
-                                          "{",
-                                          "}",
-                                          "#",
-                                          ":",
-                                          "\\",
-                                          "]",
-                                          "=",
-                                          "\t",
-                                          "\x01",
-                                          "\x1b",
-                                          "A",
-                                          "\x80",
-                                          "\xFF",
-                                          "\xC3",
-                                          "ab",
-                                          "aab",
-                                          "a.b",
-                                          "kk",
-                                          "\r",
-                                          "\xC2\xA0",
-                                          "\x00",
-                                          "abcdefghijklmnopqr",
-                                          "stuvwxyz0123456789"};
+    // ASCII, characters beyond it (KELVIN SIGN and LONG S among them), bytes
+    // that are not UTF-8, line ends, and runs of the patterns' letters.
+    static const std::string kAscii = "abcksKS_-01 x.{}#:\\]=\t\x01\x1b\rA";
+    static const std::string kPieces[] = {
+        "\xC3\xA9",           "\xC3\x89", "\xC5\xBF", "\xE2\x84\xAA", "\xC2\xA0", "\x80", "\xFF", "\xC3",
+        std::string(1, '\0'), "\n",       "a\nb",     "ab",           "aab",      "a.b",  "kk",   "abcdefghijklmnopqr",
+        "stuvwxyz0123456789"};
     std::vector<std::string> lines;
     for (size_t i = 0; i < count; ++i) {
         std::string line;
         const size_t pieces = random() % 12;
         for (size_t k = 0; k < pieces; ++k) {
-            const char* piece = kPieces[random() % (sizeof kPieces / sizeof kPieces[0])];
-            line += *piece == '\0' ? std::string(1, '\0') : std::string(piece);
+            const size_t choice = random() % (kAscii.size() + sizeof kPieces / sizeof kPieces[0]);
+            line += choice < kAscii.size() ? std::string(1, kAscii[choice]) : kPieces[choice - kAscii.size()];
         }
         lines.push_back(line);
     }
@@ -389,6 +336,10 @@ TEST(RequiredNeedles, EveryMatchingRandomLineHoldsANeedle)
         options.words = i % 3 == 0;
         options.lines = i % 7 == 0;
         matched += checkLines(buildPattern({pattern}, options), lines);
+        // Lines that end with a zero byte (-z), and may hold line feeds.
+        if (i % 5 == 0) {
+            matched += checkLines(pattern, lines, '\0');
+        }
     }
     // The check is not empty: many patterns give needles, many lines match.
     EXPECT_GT(withNeedles, 1500u);

@@ -210,7 +210,7 @@ void LineSelector::region(char* begin, char* end)
     // A needle that ends with a line feed stands for the end of a line: the
     // last line, if it lacks its line feed, is left to the expression.
     char* scanEnd = end;
-    if (m_needles.mayEndAtLineEnd() && end > begin && end[-1] != '\n') {
+    if (end > begin && end[-1] != '\n' && m_needles.mayEndWith('\n')) {
         char* lastLineFeed = static_cast<char*>(memrchr(begin, '\n', static_cast<size_t>(end - begin)));
         scanEnd = lastLineFeed != nullptr ? lastLineFeed + 1 : begin;
     }

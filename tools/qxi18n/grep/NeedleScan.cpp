@@ -132,9 +132,6 @@ NeedleScan::NeedleScan(const NeedleSet& needles, Level level) : m_level(level)
         }
     }
     m_plan.needles = needles;
-    for (const Needle& needle : needles) {
-        m_mayEndAtLineEnd = m_mayEndAtLineEnd || needle.back().has('\n');
-    }
     m_plan.shortest = needles[0].size();
     m_plan.vectored = true;
     for (size_t k = 0; k < needles.size(); ++k) {

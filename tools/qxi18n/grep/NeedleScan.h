@@ -50,8 +50,16 @@ public:
     explicit NeedleScan(const NeedleSet& needles, Level level = bestLevel());
 
     bool empty() const { return m_plan.needles.empty(); }
-    // Whether a needle may end with a line feed (for the end of a line).
-    bool mayEndAtLineEnd() const { return m_mayEndAtLineEnd; }
+    // Whether a needle may end with `lineEnd` (for the end of a line).
+    bool mayEndWith(char lineEnd) const
+    {
+        for (const Needle& needle : m_plan.needles) {
+            if (needle.back().has(static_cast<unsigned char>(lineEnd))) {
+                return true;
+            }
+        }
+        return false;
+    }
     const NeedleSet& needles() const { return m_plan.needles; }
 
     // The first place in [begin, end) where a needle lies whole, or end.
@@ -60,7 +68,6 @@ public:
 private:
     NeedlePlan m_plan;
     Level m_level = Level::Portable;
-    bool m_mayEndAtLineEnd = false;
 };
 
 // The first place in [begin, end) where one of `needles` lies whole, or end,

@@ -232,6 +232,14 @@ Facts condition()
     return assertion(Needles(), ByteSet());
 }
 
+// The bytes that may end a line: a line feed, or a zero byte (-z).
+ByteSet lineEnds()
+{
+    ByteSet set = ByteSet::of('\n');
+    set.add('\0');
+    return set;
+}
+
 ByteSet allBytes()
 {
     return ByteSet::range(0, 0xFF);
@@ -1245,7 +1253,7 @@ private:
         } else if (lookahead == '!' && inside.oneCharacter) {
             // The next character is none of those, or the line ends.
             ByteSet next = complement(inside.asciiMatches);
-            next.add('\n');
+            next.add(lineEnds());
             item = assertion(one(Needle{next}), allBytes());
         } else {
             item = condition();
@@ -1258,7 +1266,7 @@ private:
     static Facts lineEnd()
     {
         ByteSet next = ByteSet::range(0x80, 0xFF);
-        next.add('\n');
+        next.add(lineEnds());
         return assertion(one(Needle{next}), allBytes());
     }
 
@@ -1292,7 +1300,7 @@ private:
 
 }  // namespace
 
-RequiredNeedles requiredNeedles(const std::string& expression)
+RequiredNeedles requiredNeedles(const std::string& expression, char lineEnd)
 {
     RequiredNeedles result;
     Facts facts;
@@ -1306,12 +1314,12 @@ RequiredNeedles requiredNeedles(const std::string& expression)
     if (!best.known) {
         return result;
     }
-    // No line holds a line feed: a needle that needs one before its end is
-    // in no line.
+    // No line holds its end: a needle that needs it before its own end is in
+    // no line.
     for (Needle& needle : best.items) {
         bool possible = true;
         for (size_t i = 0; i + 1 < needle.size(); ++i) {
-            needle[i].remove('\n');
+            needle[i].remove(static_cast<unsigned char>(lineEnd));
             possible = possible && !needle[i].empty();
         }
         if (possible) {

@@ -23,9 +23,9 @@ namespace qx::tool {
 
 struct RequiredNeedles {
     // At most NeedlePlan::kMaxNeedles needles of at most kMaxLength bytes;
-    // empty when none are known. A line feed in a needle's last position
-    // stands for the end of the line, so that needles are looked for in the
-    // line followed by a line feed.
+    // empty when none are known. A needle's last position may hold the byte
+    // that ends lines, which there stands for the end of the line, so that
+    // needles are looked for in the line followed by its end.
     NeedleSet needles;
     // How rarely a needle is expected to lie at a place of usual text, in
     // bits: -log2 of the share of places.
@@ -35,8 +35,8 @@ struct RequiredNeedles {
 };
 
 // The needles of `expression`, a pattern that compiles in PCRE2's UTF and UCP
-// modes: every line (text without a line feed) in which the expression finds a
-// match holds one of them.
-RequiredNeedles requiredNeedles(const std::string& expression);
+// modes: every line (text without `lineEnd`, a line feed or with -z a zero
+// byte) in which the expression finds a match holds one of them.
+RequiredNeedles requiredNeedles(const std::string& expression, char lineEnd = '\n');
 
 }  // namespace qx::tool
