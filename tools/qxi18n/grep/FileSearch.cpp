@@ -16,18 +16,29 @@ namespace {
 
 // Blocks of at least this size are cut into pieces when there are threads.
 constexpr size_t kPieceworkSize = 1 << 20;
+// The reads of a search on one thread, which stay in the processor's cache,
+// and of a search in pieces, which several threads share.
+constexpr size_t kSmallBuffer = 1 << 18;
+constexpr size_t kPieceworkBuffer = (8 << 20) + (1 << 16);
 
 }  // namespace
 
 FileSearch::FileSearch(const GrepSettings& settings, const SearchPatterns& patterns, size_t threads, FileId output)
-    : m_settings(settings), m_patterns(patterns), m_output(output), m_selector(settings, m_patterns)
+    : m_settings(settings), m_patterns(patterns), m_output(output), m_selector(settings, m_patterns),
+      m_threadCount(threads)
 {
-    if (threads > 1) {
-        m_threadSelectors.resize(threads);
+}
+
+Parallel& FileSearch::threads()
+{
+    if (!m_threads) {
+        m_threadSelectors.resize(m_threadCount);
         m_threads.reset(new Parallel(
-            threads, [this](size_t thread) { m_threadSelectors[thread].reset(new LineSelector(m_settings, m_patterns)); },
+            m_threadCount,
+            [this](size_t thread) { m_threadSelectors[thread].reset(new LineSelector(m_settings, m_patterns)); },
             [this](size_t thread) { m_threadSelectors[thread].reset(); }));
     }
+    return *m_threads;
 }
 
 void FileSearch::fail(const std::string& label, int number)
@@ -110,7 +121,8 @@ bool FileSearch::searchPath(const std::string& path, const std::string& label, b
 void FileSearch::searchInPieces(char* begin, char* end)
 {
     const size_t size = static_cast<size_t>(end - begin);
-    const std::vector<size_t> ends = Parallel::cut(size, m_threads->size(), [begin, size](size_t at) {
+    Parallel& parallel = threads();
+    const std::vector<size_t> ends = Parallel::cut(size, parallel.size(), [begin, size](size_t at) {
         const void* lineEnd = memchr(begin + at, '\n', size - at);
         return lineEnd != nullptr ? static_cast<size_t>(static_cast<const char*>(lineEnd) - begin) + 1 : size;
     });
@@ -136,7 +148,7 @@ void FileSearch::searchInPieces(char* begin, char* end)
         }
     }
     const std::string& label = m_label;
-    m_threads->run(
+    parallel.run(
         pieces.size(),
         [&](size_t index, size_t thread) {
             Piece& piece = pieces[index];
@@ -163,8 +175,10 @@ bool FileSearch::searchInput(InputFile& input, const std::string& label)
     LineSelector& selector = m_selector;
     m_label = label;
     selector.begin(label, m_showNames, 0, true);
-    // Several threads search blocks of several MiB at once.
-    std::vector<char> buffer(m_threads ? (8 << 20) + (1 << 16) : 1 << 18);
+    // Several threads search blocks of several MiB at once, unless the
+    // needles leave them little to do.
+    std::vector<char> buffer(kSmallBuffer);
+    const bool mayUseThreads = m_threadCount > 1;
     size_t begin = 0;
     size_t end = 0;
     bool eof = false;
@@ -173,6 +187,9 @@ bool FileSearch::searchInput(InputFile& input, const std::string& label)
             memmove(buffer.data(), buffer.data() + begin, end - begin);
             end -= begin;
             begin = 0;
+        }
+        if (mayUseThreads && buffer.size() < kPieceworkBuffer && !selector.scansCheaply() && !selector.binary()) {
+            buffer.resize(kPieceworkBuffer);
         }
         if (buffer.size() - end < (1 << 16)) {
             buffer.resize(buffer.size() * 2);
@@ -197,7 +214,7 @@ bool FileSearch::searchInput(InputFile& input, const std::string& label)
             regionEnd = static_cast<size_t>(last - buffer.data()) + 1;
         }
         if (regionEnd > begin) {
-            if (m_threads && !selector.binary() && regionEnd - begin >= kPieceworkSize) {
+            if (mayUseThreads && !selector.binary() && !selector.scansCheaply() && regionEnd - begin >= kPieceworkSize) {
                 searchInPieces(buffer.data() + begin, buffer.data() + regionEnd);
             } else {
                 selector.region(buffer.data() + begin, buffer.data() + regionEnd);

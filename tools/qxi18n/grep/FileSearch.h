@@ -38,6 +38,8 @@ private:
     bool searchPath(const std::string& path, const std::string& label, bool operand);
     bool searchInput(InputFile& input, const std::string& label);
     void searchInPieces(char* begin, char* end);
+    // The threads, started when a first search needs them.
+    Parallel& threads();
     // Reports an error of a file (unless -s) and goes on with the next.
     void fail(const std::string& label, int number);
     // Reports why the selector stopped the search, after the output before it.
@@ -52,6 +54,7 @@ private:
     bool m_anySelected = false;
     bool m_error = false;
     bool m_fatal = false;
+    const size_t m_threadCount;
     // Each thread's own selector, made and released on that thread; declared
     // before the threads, which end first.
     std::vector<std::unique_ptr<LineSelector>> m_threadSelectors;

@@ -1,37 +1,11 @@
 #include "grep/LineSelector.h"
 
-#include "Input.h"
-
-#include <qxi18n/text.h>
+#include "grep/WellFormedUtf8.h"
 
 #include <climits>
 #include <cstring>
 
 namespace qx::tool {
-
-namespace {
-
-// Whether the bytes are well-formed UTF-8 (they hold no zero byte).
-bool isValidUtf8(char* data, size_t size)
-{
-    size_t i = 0;
-    while (i < size && static_cast<unsigned char>(data[i]) < 0x80) {
-        ++i;
-    }
-    if (i == size) {
-        return true;
-    }
-    Terminated terminated(data + i, size - i);
-    CQxUTF8CharIterator it(data + i);
-    while (it.hasNext()) {
-        if (it.next() < 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 LineSelector::LineSelector(const GrepSettings& settings, const SearchPatterns& patterns)
     : m_settings(settings), m_expression(patterns.expression.c_str()), m_needles(patterns.needles), m_output(settings)
@@ -53,6 +27,8 @@ void LineSelector::begin(const std::string& label, bool showNames, unsigned long
     m_binaryMatched = false;
     m_encodingErrors = false;
     m_done = m_settings.maxCount == 0;
+    m_scannedBytes = 0;
+    m_expressionRuns = 0;
     m_fatal = false;
     m_message.clear();
 }
@@ -100,6 +76,7 @@ bool LineSelector::matches(const char* begin, size_t size)
         fail(m_label + ": a line is too long to search");
         return false;
     }
+    ++m_expressionRuns;
     if (m_expression.RegFind(begin, size, 0) >= 0) {
         return true;
     }
@@ -151,7 +128,7 @@ void LineSelector::line(char* begin, char* end, int matched)
             if (!s.invert && m_output.matches(begin, size, m_lineNumber, m_expression)) {
                 checkLimit();
             }
-        } else if (!s.text && !isValidUtf8(begin, size)) {
+        } else if (!s.text && !isWellFormedUtf8(begin, size)) {
             // Such a line makes the file binary: it is not printed.
             m_encodingErrors = true;
         } else {
@@ -209,6 +186,7 @@ void LineSelector::region(char* begin, char* end)
     }
     // A needle that ends with a line feed stands for the end of a line: the
     // last line, if it lacks its line feed, is left to the expression.
+    m_scannedBytes += static_cast<unsigned long long>(end - begin);
     char* scanEnd = end;
     if (end > begin && end[-1] != '\n' && m_needles.mayEndWith('\n')) {
         char* lastLineFeed = static_cast<char*>(memrchr(begin, '\n', static_cast<size_t>(end - begin)));

@@ -63,6 +63,14 @@ public:
     unsigned long long lineNumber() const { return m_lineNumber; }
     unsigned long long selected() const { return m_selected; }
     bool binaryMatched() const { return m_binaryMatched; }    // a line was selected after a zero byte
+    // Whether the search of this file so far has been mostly the needles'
+    // scan, the expression run on few lines: such a search is faster on one
+    // thread, reading small blocks that stay in the processor's cache, than
+    // cut into pieces for several (whose reads are not shared).
+    bool scansCheaply() const
+    {
+        return !m_needles.empty() && m_expressionRuns * kBytesPerExpressionRun <= m_scannedBytes;
+    }
     bool encodingErrors() const { return m_encodingErrors; }  // a selected line was not printed for its bytes
     // Nothing more to find in this file: -m, -q, -l or -L have their answer,
     // or the search failed.
@@ -90,6 +98,11 @@ private:
     CQxRegExp m_block;
     bool m_hasBlock = false;
     NeedleScan m_needles;
+    // A run of the expression on a line costs about as much as scanning this
+    // many bytes for needles.
+    static constexpr unsigned long long kBytesPerExpressionRun = 1024;
+    unsigned long long m_scannedBytes = 0;  // by the needles, in this file
+    unsigned long long m_expressionRuns = 0;
     GrepOutput m_output;
     std::string m_label;
     bool m_writeAsItGrows = false;
