@@ -34,10 +34,20 @@ constexpr unsigned char kBits[256] = {
 
 double byteSetBits(const ByteSet& set)
 {
+    // Each byte's share, 2^-kBits, computed once.
+    static const struct Shares {
+        Shares()
+        {
+            for (unsigned byte = 0; byte < 256; ++byte) {
+                of[byte] = std::ldexp(1.0, -kBits[byte]);
+            }
+        }
+        double of[256];
+    } shares;
     double share = 0;
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        if (set.has(static_cast<unsigned char>(byte))) {
-            share += std::ldexp(1.0, -kBits[byte]);
+    for (unsigned word = 0; word < 4; ++word) {
+        for (uint64_t bits = set.word(word); bits != 0; bits &= bits - 1) {
+            share += shares.of[word * 64 + static_cast<unsigned>(__builtin_ctzll(bits))];
         }
     }
     return share <= 0 ? 32 : share >= 1 ? 0 : -std::log2(share);

@@ -50,6 +50,8 @@ public:
                m_bits[3] == other.m_bits[3];
     }
     bool operator!=(const ByteSet& other) const { return !(*this == other); }
+    // Bits 64 * i to 64 * i + 63, the lowest for byte 64 * i.
+    uint64_t word(unsigned i) const { return m_bits[i]; }
 
 private:
     uint64_t m_bits[4] = {0, 0, 0, 0};
