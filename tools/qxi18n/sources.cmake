@@ -40,6 +40,7 @@ set(QX_SOURCES
   grep/GrepOutput.cpp
   grep/GrepPattern.cpp
   grep/LineSelector.cpp
+  grep/LongLineMatcher.cpp
   grep/NeedleScan.cpp
   grep/NeedleScanAvx2.cpp
   grep/NeedleScanSse2.cpp
