@@ -1,6 +1,7 @@
 #include "grep/NeedleScan.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace qx::tool {
@@ -63,9 +64,9 @@ bool probeOf(const ByteSet& set, NeedleProbe& probe)
     return false;
 }
 
-// The portable form: memchr for the rarest single byte of a lone needle,
+// The scalar form: memchr for the rarest single byte of a lone needle,
 // otherwise each place tested at its rarest position first.
-const unsigned char* findPortable(const NeedlePlan& plan, const unsigned char* at, const unsigned char* end)
+const unsigned char* findScalar(const NeedlePlan& plan, const unsigned char* at, const unsigned char* end)
 {
     if (plan.needles.size() == 1) {
         const Needle& needle = plan.needles[0];
@@ -112,13 +113,31 @@ NeedleScan::Level NeedleScan::bestLevel()
 #if defined(__x86_64__)
     return __builtin_cpu_supports("avx2") ? Level::Avx2 : Level::Sse2;
 #else
-    return Level::Portable;
+    return Level::Scalar;
 #endif
 }
 
 bool NeedleScan::levelAvailable(Level level)
 {
     return level <= bestLevel();
+}
+
+NeedleScan::Level NeedleScan::chosenLevel()
+{
+    static const Level chosen = [] {
+        const char* forced = getenv("QX_SIMD");
+        const struct {
+            const char* name;
+            Level level;
+        } names[] = {{"scalar", Level::Scalar}, {"sse2", Level::Sse2}, {"avx2", Level::Avx2}};
+        for (const auto& name : names) {
+            if (forced != nullptr && strcmp(forced, name.name) == 0 && levelAvailable(name.level)) {
+                return name.level;
+            }
+        }
+        return bestLevel();
+    }();
+    return chosen;
 }
 
 NeedleScan::NeedleScan(const NeedleSet& needles, Level level) : m_level(level)
@@ -173,7 +192,7 @@ const char* NeedleScan::find(const char* begin, const char* end) const
     const unsigned char* from = reinterpret_cast<const unsigned char*>(begin);
     const unsigned char* to = reinterpret_cast<const unsigned char*>(end);
     const unsigned char* found = nullptr;
-    switch (m_plan.vectored ? m_level : Level::Portable) {
+    switch (m_plan.vectored ? m_level : Level::Scalar) {
 #if defined(__x86_64__)
     case Level::Avx2:
         found = findNeedlesAvx2(m_plan, from, to);
@@ -183,7 +202,7 @@ const char* NeedleScan::find(const char* begin, const char* end) const
         break;
 #endif
     default:
-        found = findPortable(m_plan, from, to);
+        found = findScalar(m_plan, from, to);
         break;
     }
     return begin + (found - from);

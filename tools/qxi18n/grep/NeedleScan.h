@@ -2,7 +2,7 @@
 // one or two of its rarest positions, tested 16 or 32 bytes at a time, and a
 // place where they fit is then checked at every position. One form per
 // vector instruction set (SSE2, AVX2, each in a file of its own built with
-// that set's flags), chosen once, and a portable form for other processors;
+// that set's flags), chosen once, and a scalar form for other processors;
 // all give the same answers as a byte-by-byte test at every place.
 #pragma once
 
@@ -39,15 +39,19 @@ struct NeedlePlan {
 
 class NeedleScan {
 public:
-    enum class Level { Portable, Sse2, Avx2 };
+    enum class Level { Scalar, Sse2, Avx2 };
     // The richest level this processor runs.
     static Level bestLevel();
     static bool levelAvailable(Level level);
+    // The level scans take: the richest, or the one the environment variable
+    // QX_SIMD names (scalar, sse2 or avx2, as for the library's kernels) when
+    // the processor runs that one. Chosen once.
+    static Level chosenLevel();
 
     NeedleScan() = default;
     // At most NeedlePlan::kMaxNeedles needles, none empty; other sets give
     // an empty scan, which finds nothing.
-    explicit NeedleScan(const NeedleSet& needles, Level level = bestLevel());
+    explicit NeedleScan(const NeedleSet& needles, Level level = chosenLevel());
 
     bool empty() const { return m_plan.needles.empty(); }
     // Whether a needle may end with `lineEnd` (for the end of a line).
@@ -67,7 +71,7 @@ public:
 
 private:
     NeedlePlan m_plan;
-    Level m_level = Level::Portable;
+    Level m_level = Level::Scalar;
 };
 
 // The first place in [begin, end) where one of `needles` lies whole, or end,
