@@ -103,7 +103,8 @@ TEST(LongLineMatcher, LookbehindsBoundariesAndEndsAcrossPieces)
         {"^the", "the start"},
         {"^the", "not the start"},
         {"^the", "xx\xFFthe end"},
-        {"^t|tq", "ab\xFFt\xFF" "cd"},
+        {"^t|tq", "ab\xFFt\xFF"
+                  "cd"},
         {"(?<!x)the", "x\xFFthe"},
         {"\\bthe", "\xC3the"},
         {"\xC3\xA9t\xC3\xA9", "un \xC3\xA9t\xC3\xA9 chaud"},
@@ -149,6 +150,21 @@ TEST(LongLineMatcher, KeepsLittleOfALongLine)
         }
         EXPECT_FALSE(matcher.finish()) << pattern;
         EXPECT_LT(largest, 256u) << pattern;
+    }
+}
+
+// A partial match that goes on for MiB (searched again only as it grows) is
+// kept whole, and decided as the search of the whole line decides it.
+TEST(LongLineMatcher, LongPartialMatchesAreDecidedWhole)
+{
+    std::mt19937 random(4);
+    const std::string middle(6 << 20, 'b');
+    for (const char* pattern : {"a.*z", "a.*q", "a\\w+z\\b", "(?<=x)a[^q]*z$"}) {
+        LongLineMatcher matcher(pattern);
+        CQxRegExp regex(pattern);
+        for (const std::string& line : {"xa" + middle + "z", "xa" + middle + "z b", "xa" + middle + "\xFFz"}) {
+            EXPECT_EQ(inPieces(matcher, line, random, 200 << 10), whole(regex, line)) << pattern;
+        }
     }
 }
 

@@ -5,10 +5,10 @@
 
 #include <qxi18n/os.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace qx::tool {
 
@@ -20,6 +20,10 @@ constexpr size_t kPieceworkSize = 1 << 20;
 // and of a search in pieces, which several threads share.
 constexpr size_t kSmallBuffer = 1 << 18;
 constexpr size_t kPieceworkBuffer = (8 << 20) + (1 << 16);
+// A line longer than this, in a search that prints no lines (-c, -l, -L,
+// -q), is searched in pieces rather than held whole.
+constexpr size_t kLongLine = 16 << 20;
+constexpr size_t kLongLineSlice = 1 << 20;
 
 }  // namespace
 
@@ -163,6 +167,65 @@ void FileSearch::searchInPieces(char* begin, char* end)
         });
 }
 
+bool FileSearch::holdsOnePartOfALine(const char* begin, const char* end) const
+{
+    const size_t size = static_cast<size_t>(end - begin);
+    return memchr(begin, '\n', size) == nullptr && !(m_selector.binary() && memchr(begin, '\0', size) != nullptr);
+}
+
+bool FileSearch::searchesLongLinesInPieces()
+{
+    const GrepSettings& s = m_settings;
+    if (!(s.count || s.listMatching || s.listNonMatching || s.quiet)) {
+        return false;
+    }
+    if (!m_longLines) {
+        m_longLines.reset(new LongLineMatcher(m_patterns.expression));
+    }
+    return m_longLines->usable();
+}
+
+bool FileSearch::searchLongLine(InputFile& input, std::vector<char>& buffer, size_t& begin, size_t& end, bool& eof)
+{
+    // The line goes on to a line feed, or in a binary file to a zero byte,
+    // which there ends a line as well.
+    LineSelector& selector = m_selector;
+    LongLineMatcher& matcher = *m_longLines;
+    matcher.begin();
+    bool decided = false;
+    for (;;) {
+        char* from = buffer.data() + begin;
+        const size_t size = end - begin;
+        char* stop = static_cast<char*>(memchr(from, '\n', size));
+        if (selector.binary()) {
+            char* zero = static_cast<char*>(
+                memchr(from, '\0', stop != nullptr ? static_cast<size_t>(stop - from) : size));
+            stop = zero != nullptr ? zero : stop;
+        }
+        // In slices, so that the matcher's copy of what it searches stays small.
+        const size_t length = stop != nullptr ? static_cast<size_t>(stop - from) : size;
+        for (size_t at = 0; at < length && !decided; at += kLongLineSlice) {
+            decided = matcher.add(from + at, std::min(kLongLineSlice, length - at));
+        }
+        if (stop != nullptr || eof) {
+            const bool matched = matcher.finish();
+            selector.takeLine(matched ? 1 : 0, matcher.failed());
+            begin = stop != nullptr ? static_cast<size_t>(stop - buffer.data()) + 1 : end;
+            return true;
+        }
+        const ssize_t got = input.read(buffer.data(), buffer.size() - 1);
+        if (got < 0) {
+            return false;
+        }
+        eof = got == 0;
+        begin = 0;
+        end = static_cast<size_t>(got);
+        if (!m_settings.text && !selector.binary() && memchr(buffer.data(), '\0', end) != nullptr) {
+            selector.setBinary();
+        }
+    }
+}
+
 bool FileSearch::searchInput(InputFile& input, const std::string& label)
 {
     if (m_settings.mayReadItsOutput() && input.fileId().sameFile(m_output)) {
@@ -192,6 +255,17 @@ bool FileSearch::searchInput(InputFile& input, const std::string& label)
             buffer.resize(kPieceworkBuffer);
         }
         if (buffer.size() - end < (1 << 16)) {
+            // The buffer holds one line, unfinished: past kLongLine it is
+            // searched in pieces where the search prints no lines.
+            if (buffer.size() >= kLongLine && holdsOnePartOfALine(buffer.data() + begin, buffer.data() + end) &&
+                searchesLongLinesInPieces()) {
+                if (!searchLongLine(input, buffer, begin, end, eof)) {
+                    fail(label, errno);
+                    break;
+                }
+                reportFatal();
+                continue;
+            }
             buffer.resize(buffer.size() * 2);
         }
         const ssize_t got = input.read(buffer.data() + end, buffer.size() - 1 - end);
@@ -214,7 +288,8 @@ bool FileSearch::searchInput(InputFile& input, const std::string& label)
             regionEnd = static_cast<size_t>(last - buffer.data()) + 1;
         }
         if (regionEnd > begin) {
-            if (mayUseThreads && !selector.binary() && !selector.scansCheaply() && regionEnd - begin >= kPieceworkSize) {
+            if (mayUseThreads && !selector.binary() && !selector.scansCheaply() &&
+                regionEnd - begin >= kPieceworkSize) {
                 searchInPieces(buffer.data() + begin, buffer.data() + regionEnd);
             } else {
                 selector.region(buffer.data() + begin, buffer.data() + regionEnd);

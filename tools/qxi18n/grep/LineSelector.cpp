@@ -86,7 +86,21 @@ bool LineSelector::matches(const char* begin, size_t size)
 
 void LineSelector::checkLimit()
 {
-    const int code = m_expression.ParseErrorLocation();
+    reportLimit(m_expression.ParseErrorLocation());
+}
+
+void LineSelector::takeLine(int matched, int error)
+{
+    if (error != 0) {
+        ++m_lineNumber;
+        reportLimit(error);
+        return;
+    }
+    line(nullptr, nullptr, matched);
+}
+
+void LineSelector::reportLimit(int code)
+{
     if (code == -1) {
         return;  // no match
     }
@@ -156,8 +170,8 @@ void LineSelector::skipLines(char* begin, char* end)
         return;
     }
     if (m_settings.lineNumbers) {
-        for (const char* p = begin; (p = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr;
-             ++p) {
+        for (const char* p = begin;
+             (p = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr; ++p) {
             ++m_lineNumber;
         }
     }

@@ -52,6 +52,11 @@ public:
     // last line may end at `end`. end[0] must be writable.
     void region(char* begin, char* end);
 
+    // A line decided elsewhere (in pieces, being too long to hold), in a
+    // search that prints no lines: taken as line() takes one it has matched
+    // (matched 1 or 0), or as a line where PCRE2 gave up with `error`.
+    void takeLine(int matched, int error);
+
     // A piece's results, handed over to the file's selector (the output kept
     // moves with them); after addPiece the file goes on after `lines` lines.
     void endPiece(SearchedPiece& result);
@@ -62,7 +67,7 @@ public:
     bool flush();
     unsigned long long lineNumber() const { return m_lineNumber; }
     unsigned long long selected() const { return m_selected; }
-    bool binaryMatched() const { return m_binaryMatched; }    // a line was selected after a zero byte
+    bool binaryMatched() const { return m_binaryMatched; }  // a line was selected after a zero byte
     // Whether the search of this file so far has been mostly the needles'
     // scan, the expression run on few lines: such a search is faster on one
     // thread, reading small blocks that stay in the processor's cache, than
@@ -91,6 +96,7 @@ private:
     bool matches(const char* begin, size_t size);
     // After a failed search: an error when PCRE2 gave up.
     void checkLimit();
+    void reportLimit(int code);
     void fail(const std::string& message);
 
     const GrepSettings& m_settings;

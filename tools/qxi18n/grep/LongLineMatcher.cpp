@@ -12,6 +12,8 @@ namespace {
 
 // Characters before a place that \b, \B and a CR LF before it read.
 constexpr size_t kAssertionReach = 2;
+// What a partial match keeps is searched again with each piece up to this.
+constexpr size_t kSearchedAtOnce = 1 << 20;
 
 size_t countOf(const std::string& text, std::initializer_list<const char*> parts)
 {
@@ -166,9 +168,10 @@ LongLineMatcher::~LongLineMatcher()
 
 void LongLineMatcher::begin()
 {
-    m_context.clear();
     m_text.clear();
+    m_contextLength = 0;
     m_resume = 0;
+    m_searched = 0;
     m_textStartsLine = true;
     m_pending.clear();
     m_matched = false;
@@ -204,10 +207,7 @@ bool LongLineMatcher::add(const char* data, size_t size)
             if (searchKept(ill)) {
                 return true;
             }
-            m_context = "\xFF";
-            m_text.clear();
-            m_resume = 0;
-            m_textStartsLine = false;
+            startFragment();
         }
         data += fromPiece;
         size -= fromPiece;
@@ -246,22 +246,37 @@ bool LongLineMatcher::add(const char* data, size_t size)
         if (searchKept(std::string(data + at, next - at))) {
             return true;
         }
-        m_context = "\xFF";
-        m_text.clear();
-        m_resume = 0;
-        m_textStartsLine = false;
+        startFragment();
         at = next;
         run = next;
     }
     return run < size && addWellFormed(data + run, size - run);
 }
 
+void LongLineMatcher::startFragment()
+{
+    // One byte that is never UTF-8 stands for the ill-formed sequence before
+    // the fragment: what the library then sees of it.
+    m_text.assign(1, '\xFF');
+    m_contextLength = 1;
+    m_resume = 0;
+    m_searched = 0;
+    m_textStartsLine = false;
+}
+
 bool LongLineMatcher::addWellFormed(const char* data, size_t size)
 {
     m_text.append(data, size);
+    const size_t length = m_text.size() - m_contextLength;
+    // While a partial match goes on, what it keeps is searched again only
+    // once as much has come again, so that a long one costs linear time.
+    if (length - m_resume > kSearchedAtOnce && (length - m_searched) * 2 < length - m_resume) {
+        return false;
+    }
+    m_searched = length;
     const uint32_t options = PCRE2_PARTIAL_HARD | PCRE2_NO_UTF_CHECK | (m_textStartsLine ? 0 : PCRE2_NOTBOL);
-    const int rc = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(m_text.data()), m_text.size(), m_resume, options,
-                               m_matchData, nullptr);
+    const int rc = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(m_text.data() + m_contextLength), length, m_resume,
+                               options, m_matchData, nullptr);
     if (rc >= 0) {
         // A complete match that never reached the end of what is kept: more
         // text would not change it.
@@ -271,7 +286,7 @@ bool LongLineMatcher::addWellFormed(const char* data, size_t size)
     if (rc == PCRE2_ERROR_PARTIAL) {
         keepFrom(pcre2_get_ovector_pointer(m_matchData)[0]);
     } else if (rc == PCRE2_ERROR_NOMATCH) {
-        keepFrom(m_text.size());
+        keepFrom(length);
     } else {
         m_failed = rc;
         return true;
@@ -281,29 +296,36 @@ bool LongLineMatcher::addWellFormed(const char* data, size_t size)
 
 void LongLineMatcher::keepFrom(size_t offset)
 {
-    // Attempts before `offset` failed whatever follows: what they may read
-    // back from there is kept.
+    // Attempts before `offset` (in the fragment's text) failed whatever
+    // follows: what they may read back from there is kept.
+    const char* text = m_text.data() + m_contextLength;
     size_t from = offset;
     for (size_t characters = 0; characters < m_reach && from > 0; ++characters) {
         --from;
-        while (from > 0 && isContinuation(static_cast<unsigned char>(m_text[from]))) {
+        while (from > 0 && isContinuation(static_cast<unsigned char>(text[from]))) {
             --from;
         }
     }
-    if (from == 0) {
-        m_resume = offset;
-        return;
-    }
-    m_text.erase(0, from);
     m_resume = offset - from;
-    m_context.clear();
-    m_textStartsLine = false;
+    m_searched -= from;
+    if (from > 0) {
+        m_text.erase(0, m_contextLength + from);
+        m_contextLength = 0;
+        m_textStartsLine = false;
+        // What a long partial match took is given back once it has ended.
+        if (m_text.capacity() > kSearchedAtOnce && m_text.size() < m_text.capacity() / 4) {
+            m_text.shrink_to_fit();
+        }
+    }
 }
 
 bool LongLineMatcher::searchKept(const std::string& after)
 {
-    const std::string subject = m_context + m_text + after;
-    if (m_regex.RegFind(subject.data(), subject.size(), m_context.size() + m_resume) >= 0) {
+    const size_t size = m_text.size();
+    m_text.append(after);
+    const int at = m_regex.RegFind(m_text.data(), m_text.size(), m_contextLength + m_resume);
+    m_text.resize(size);
+    if (at >= 0) {
         m_matched = true;
         return true;
     }

@@ -41,7 +41,7 @@ public:
     // PCRE2's error code when it gave up on the line (a limit), else 0.
     int failed() const { return m_failed; }
     // The bytes kept now.
-    size_t kept() const { return m_context.size() + m_text.size() + m_pending.size(); }
+    size_t kept() const { return m_text.size() + m_pending.size(); }
 
 private:
     // Appends well-formed text and searches it with hard partial matching.
@@ -49,6 +49,8 @@ private:
     // The library's search of what is kept, from where attempts resume.
     bool searchKept(const std::string& after);
     void keepFrom(size_t offset);
+    // After an ill-formed sequence, which ends a fragment: the next one.
+    void startFragment();
 
     std::string m_expression;
     CQxRegExp m_regex;
@@ -56,13 +58,14 @@ private:
     pcre2_real_match_data_8* m_matchData = nullptr;
     // Characters before a place that a match attempt there may read.
     size_t m_reach = 0;
-    // Text before m_text that the library sees as context (an ill-formed
-    // sequence, after which m_text begins a fragment).
-    std::string m_context;
-    // Well-formed text of the current fragment, from where it is kept.
+    // The current fragment's well-formed text, from where it is kept, after
+    // m_contextLength bytes of context that the library sees before it (an
+    // ill-formed byte when the fragment follows an ill-formed sequence).
     std::string m_text;
-    size_t m_resume = 0;           // in m_text: where attempts resume
-    bool m_textStartsLine = true;  // m_text begins the line
+    size_t m_contextLength = 0;
+    size_t m_resume = 0;           // in the fragment's text: where attempts resume
+    size_t m_searched = 0;         // in the fragment's text: the end of the last search
+    bool m_textStartsLine = true;  // the fragment's text begins the line
     // Bytes of a character cut by the end of a piece.
     std::string m_pending;
     bool m_matched = false;
