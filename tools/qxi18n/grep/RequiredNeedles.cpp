@@ -28,13 +28,13 @@ struct Needles {
 //   suffix    every match ends with one of these;
 //   required  every match holds one of these.
 // Only `exact` may hold an empty needle. A needle may end with a byte set
-// holding a line feed, which there stands for the end of the line: needles
-// are then looked for in the line followed by a line feed.
+// holding the bytes that end lines (lineEnds()), which there stand for the
+// end of the line: needles are then looked for in the line with its end.
 struct Facts {
     Needles exact, prefix, suffix, required;
     // An assertion (\b, $, a lookahead) that sees the text after it: that
-    // text begins with one of `peek` (a line feed for the line's end) where
-    // the byte before it is in `peekAfter`.
+    // text begins with one of `peek` (a line end byte for the line's end)
+    // where the byte before it is in `peekAfter`.
     Needles peek;
     ByteSet peekAfter;
     // An item that matches one character: the ASCII characters it matches,
