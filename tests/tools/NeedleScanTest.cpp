@@ -18,11 +18,15 @@ using namespace qx::tool;
 
 namespace {
 
-const NeedleScan::Level kLevels[] = {NeedleScan::Level::Scalar, NeedleScan::Level::Sse2, NeedleScan::Level::Avx2};
+const NeedleScan::Level kLevels[] = {NeedleScan::Level::Scalar, NeedleScan::Level::Sse2, NeedleScan::Level::Avx2,
+                                     NeedleScan::Level::Neon};
 
 const char* levelName(NeedleScan::Level level)
 {
-    return level == NeedleScan::Level::Scalar ? "scalar" : level == NeedleScan::Level::Sse2 ? "SSE2" : "AVX2";
+    return level == NeedleScan::Level::Scalar ? "scalar"
+           : level == NeedleScan::Level::Sse2 ? "SSE2"
+           : level == NeedleScan::Level::Avx2 ? "AVX2"
+                                              : "NEON";
 }
 
 // A byte set of one of the kinds the planner tells apart, from `alphabet`.

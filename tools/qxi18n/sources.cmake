@@ -45,6 +45,7 @@ set(QX_SOURCES
   grep/LongLineMatcher.cpp
   grep/NeedleScan.cpp
   grep/NeedleScanAvx2.cpp
+  grep/NeedleScanNeon.cpp
   grep/NeedleScanSse2.cpp
   grep/Needles.cpp
   grep/RequiredNeedles.cpp)

@@ -112,6 +112,8 @@ NeedleScan::Level NeedleScan::bestLevel()
 {
 #if defined(__x86_64__)
     return __builtin_cpu_supports("avx2") ? Level::Avx2 : Level::Sse2;
+#elif defined(__aarch64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    return Level::Neon;
 #else
     return Level::Scalar;
 #endif
@@ -119,7 +121,9 @@ NeedleScan::Level NeedleScan::bestLevel()
 
 bool NeedleScan::levelAvailable(Level level)
 {
-    return level <= bestLevel();
+    // The scalar form runs everywhere; the x86-64 levels build on each other.
+    const Level best = bestLevel();
+    return level == Level::Scalar || level == best || (best == Level::Avx2 && level == Level::Sse2);
 }
 
 NeedleScan::Level NeedleScan::chosenLevel()
@@ -129,7 +133,7 @@ NeedleScan::Level NeedleScan::chosenLevel()
         const struct {
             const char* name;
             Level level;
-        } names[] = {{"scalar", Level::Scalar}, {"sse2", Level::Sse2}, {"avx2", Level::Avx2}};
+        } names[] = {{"scalar", Level::Scalar}, {"sse2", Level::Sse2}, {"avx2", Level::Avx2}, {"neon", Level::Neon}};
         for (const auto& name : names) {
             if (forced != nullptr && strcmp(forced, name.name) == 0 && levelAvailable(name.level)) {
                 return name.level;
@@ -199,6 +203,11 @@ const char* NeedleScan::find(const char* begin, const char* end) const
         break;
     case Level::Sse2:
         found = findNeedlesSse2(m_plan, from, to);
+        break;
+#endif
+#if defined(__aarch64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    case Level::Neon:
+        found = findNeedlesNeon(m_plan, from, to);
         break;
 #endif
     default:

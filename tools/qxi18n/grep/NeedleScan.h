@@ -1,8 +1,8 @@
 // The search for needles (Needles.h) in a text: each needle is looked for by
 // one or two of its rarest positions, tested 16 or 32 bytes at a time, and a
 // place where they fit is then checked at every position. One form per
-// vector instruction set (SSE2, AVX2, each in a file of its own built with
-// that set's flags), chosen once, and a scalar form for other processors;
+// vector instruction set (SSE2, AVX2, NEON, each in a file of its own built
+// with that set's flags), chosen once, and a scalar form for other processors;
 // all give the same answers as a byte-by-byte test at every place.
 #pragma once
 
@@ -39,12 +39,12 @@ struct NeedlePlan {
 
 class NeedleScan {
 public:
-    enum class Level { Scalar, Sse2, Avx2 };
+    enum class Level { Scalar, Sse2, Avx2, Neon };
     // The richest level this processor runs.
     static Level bestLevel();
     static bool levelAvailable(Level level);
     // The level scans take: the richest, or the one the environment variable
-    // QX_SIMD names (scalar, sse2 or avx2, as for the library's kernels) when
+    // QX_SIMD names (scalar, sse2, avx2 or neon, as for the library's kernels) when
     // the processor runs that one. Chosen once.
     static Level chosenLevel();
 
@@ -78,8 +78,10 @@ private:
 // tried at every byte: the reference the forms are tested against.
 const char* findNeedlesByteByByte(const NeedleSet& needles, const char* begin, const char* end);
 
-// The forms of the vector levels (NeedleScanSse2.cpp, NeedleScanAvx2.cpp).
+// The forms of the vector levels (NeedleScanSse2.cpp, NeedleScanAvx2.cpp,
+// NeedleScanNeon.cpp).
 const unsigned char* findNeedlesSse2(const NeedlePlan& plan, const unsigned char* begin, const unsigned char* end);
 const unsigned char* findNeedlesAvx2(const NeedlePlan& plan, const unsigned char* begin, const unsigned char* end);
+const unsigned char* findNeedlesNeon(const NeedlePlan& plan, const unsigned char* begin, const unsigned char* end);
 
 }  // namespace qx::tool

@@ -12,6 +12,7 @@ namespace {
 struct Avx2Ops {
     using Vector = __m256i;
     static constexpr size_t kWidth = 32;
+    static constexpr unsigned kBitsPerByte = 1;
 
     static Vector load(const unsigned char* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); }
     static Vector splat(uint8_t byte) { return _mm256_set1_epi8(static_cast<char>(byte)); }
@@ -23,7 +24,7 @@ struct Avx2Ops {
     {
         return _mm256_cmpeq_epi8(_mm256_subs_epu8(a, b), _mm256_setzero_si256());
     }
-    static uint32_t mask(Vector v) { return static_cast<uint32_t>(_mm256_movemask_epi8(v)); }
+    static uint64_t mask(Vector v) { return static_cast<uint32_t>(_mm256_movemask_epi8(v)); }
 };
 
 }  // namespace

@@ -4,8 +4,8 @@
 // level is never linked in place of another's.
 //
 // `Ops` gives: Vector, kWidth, load (unaligned), splat, orBits, andBits, equal,
-// subtract, atMost (unsigned a <= b per byte, as all-ones bytes), and mask (one
-// bit per byte, the first byte lowest).
+// subtract, atMost (unsigned a <= b per byte, as all-ones bytes), and mask
+// (kBitsPerByte bits for each all-ones byte, 1 or 4, the first byte lowest).
 #pragma once
 
 #include "grep/NeedleScan.h"
@@ -44,19 +44,22 @@ struct VectorProbe {
     bool single;
 };
 
-// The first place at or after `at` among the bits of `candidates` (bit k for
-// at + k) where a needle lies whole; null when none does.
+// The first place at or after `at` among the marks of `candidates` (bits
+// kBitsPerByte * k for at + k) where a needle lies whole; null when none does.
+template <unsigned kBitsPerByte>
 inline const unsigned char* checkCandidates(const NeedlePlan& plan, const unsigned char* at, uint64_t candidates,
                                             const unsigned char* end)
 {
+    constexpr uint64_t kMark = (uint64_t{1} << kBitsPerByte) - 1;
     while (candidates != 0) {
-        const unsigned char* place = at + __builtin_ctzll(candidates);
+        const unsigned index = static_cast<unsigned>(__builtin_ctzll(candidates)) / kBitsPerByte;
+        const unsigned char* place = at + index;
         for (const Needle& needle : plan.needles) {
             if (needleAt(needle, place, end)) {
                 return place;
             }
         }
-        candidates &= candidates - 1;
+        candidates &= ~(kMark << (index * kBitsPerByte));
     }
     return nullptr;
 }
@@ -89,9 +92,25 @@ const unsigned char* scanOne(const NeedlePlan& plan, const unsigned char* at, co
             low = Ops::andBits(low, second.template hits<kSingle1>(at));
             high = Ops::andBits(high, second.template hits<kSingle1>(at + kWidth));
         }
-        const uint64_t candidates = Ops::mask(low) | static_cast<uint64_t>(Ops::mask(high)) << kWidth;
-        if (candidates != 0) {
-            if (const unsigned char* place = checkCandidates(plan, at, candidates, end)) {
+        if (Ops::kBitsPerByte * 2 * kWidth <= 64) {
+            const uint64_t candidates = Ops::mask(low) | Ops::mask(high) << (Ops::kBitsPerByte * kWidth);
+            if (candidates != 0) {
+                if (const unsigned char* place = checkCandidates<Ops::kBitsPerByte>(plan, at, candidates, end)) {
+                    return place;
+                }
+            }
+            continue;
+        }
+        const uint64_t lowCandidates = Ops::mask(low);
+        if (lowCandidates != 0) {
+            if (const unsigned char* place = checkCandidates<Ops::kBitsPerByte>(plan, at, lowCandidates, end)) {
+                return place;
+            }
+        }
+        const uint64_t highCandidates = Ops::mask(high);
+        if (highCandidates != 0) {
+            if (const unsigned char* place = checkCandidates<Ops::kBitsPerByte>(plan, at + kWidth, highCandidates,
+                                                                                end)) {
                 return place;
             }
         }
@@ -119,7 +138,7 @@ const unsigned char* scanMany(const NeedlePlan& plan, const unsigned char* at, c
         }
         const uint64_t candidates = Ops::mask(any);
         if (candidates != 0) {
-            if (const unsigned char* place = checkCandidates(plan, at, candidates, end)) {
+            if (const unsigned char* place = checkCandidates<Ops::kBitsPerByte>(plan, at, candidates, end)) {
                 return place;
             }
         }

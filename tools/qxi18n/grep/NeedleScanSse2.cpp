@@ -11,6 +11,7 @@ namespace {
 struct Sse2Ops {
     using Vector = __m128i;
     static constexpr size_t kWidth = 16;
+    static constexpr unsigned kBitsPerByte = 1;
 
     static Vector load(const unsigned char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
     static Vector splat(uint8_t byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
@@ -19,7 +20,7 @@ struct Sse2Ops {
     static Vector equal(Vector a, Vector b) { return _mm_cmpeq_epi8(a, b); }
     static Vector subtract(Vector a, Vector b) { return _mm_sub_epi8(a, b); }
     static Vector atMost(Vector a, Vector b) { return _mm_cmpeq_epi8(_mm_subs_epu8(a, b), _mm_setzero_si128()); }
-    static uint32_t mask(Vector v) { return static_cast<uint32_t>(_mm_movemask_epi8(v)); }
+    static uint64_t mask(Vector v) { return static_cast<uint32_t>(_mm_movemask_epi8(v)); }
 };
 
 }  // namespace
