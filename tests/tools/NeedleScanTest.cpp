@@ -166,6 +166,7 @@ TEST(NeedleScan, SetsItCannotTakeGiveAnEmptyScan)
     EXPECT_TRUE(NeedleScan(NeedleSet()).empty());
     EXPECT_TRUE(NeedleScan(NeedleSet{Needle()}).empty());
     EXPECT_TRUE(NeedleScan(NeedleSet(NeedlePlan::kMaxNeedles + 1, Needle{ByteSet::of('a')})).empty());
+    EXPECT_TRUE(NeedleScan(NeedleSet{Needle(NeedlePlan::kMaxLength + 1, ByteSet::of('a'))}).empty());
     const NeedleScan empty;
     const char text[] = "abc";
     EXPECT_EQ(empty.find(text, text + 3), text + 3);

@@ -65,11 +65,11 @@ bool probeOf(const ByteSet& set, NeedleProbe& probe)
 }
 
 // The scalar form: memchr for the rarest single byte of a lone needle,
-// otherwise each place tested at its rarest position first.
-const unsigned char* findScalar(const NeedlePlan& plan, const unsigned char* at, const unsigned char* end)
+// otherwise each place tested byte by byte.
+const unsigned char* findScalar(const NeedleSet& needles, const unsigned char* at, const unsigned char* end)
 {
-    if (plan.needles.size() == 1) {
-        const Needle& needle = plan.needles[0];
+    if (needles.size() == 1) {
+        const Needle& needle = needles[0];
         size_t rarest = needle.size();
         for (size_t i = 0; i < needle.size(); ++i) {
             if (needle[i].count() == 1 &&
@@ -96,14 +96,9 @@ const unsigned char* findScalar(const NeedlePlan& plan, const unsigned char* at,
             return end;
         }
     }
-    for (; static_cast<size_t>(end - at) >= plan.shortest; ++at) {
-        for (const Needle& needle : plan.needles) {
-            if (needleAt(needle, at, end)) {
-                return at;
-            }
-        }
-    }
-    return end;
+    const char* found = findNeedlesByteByByte(needles, reinterpret_cast<const char*>(at),
+                                              reinterpret_cast<const char*>(end));
+    return reinterpret_cast<const unsigned char*>(found);
 }
 
 }  // namespace
@@ -150,15 +145,22 @@ NeedleScan::NeedleScan(const NeedleSet& needles, Level level) : m_level(level)
         return;
     }
     for (const Needle& needle : needles) {
-        if (needle.empty() || needle.size() > 255) {
+        if (needle.empty() || needle.size() > NeedlePlan::kMaxLength) {
             return;
         }
     }
-    m_plan.needles = needles;
+    m_needles = needles;
+    m_plan.count = needles.size();
     m_plan.shortest = needles[0].size();
     m_plan.vectored = true;
     for (size_t k = 0; k < needles.size(); ++k) {
         const Needle& needle = needles[k];
+        m_plan.lengths[k] = needle.size();
+        for (size_t i = 0; i < needle.size(); ++i) {
+            for (unsigned word = 0; word < 4; ++word) {
+                m_plan.sets[k][i][word] = needle[i].word(word);
+            }
+        }
         m_plan.shortest = std::min(m_plan.shortest, needle.size());
         // The two rarest positions that a vector can test.
         struct Choice {
@@ -168,7 +170,7 @@ NeedleScan::NeedleScan(const NeedleSet& needles, Level level) : m_level(level)
         };
         std::vector<Choice> choices;
         for (size_t i = 0; i < needle.size(); ++i) {
-            NeedleProbe probe;
+            NeedleProbe probe = {};
             if (probeOf(needle[i], probe)) {
                 probe.offset = static_cast<uint8_t>(i);
                 choices.push_back({i, byteSetBits(needle[i]), probe});
@@ -190,7 +192,7 @@ NeedleScan::NeedleScan(const NeedleSet& needles, Level level) : m_level(level)
 
 const char* NeedleScan::find(const char* begin, const char* end) const
 {
-    if (m_plan.needles.empty()) {
+    if (m_needles.empty()) {
         return end;
     }
     const unsigned char* from = reinterpret_cast<const unsigned char*>(begin);
@@ -211,7 +213,7 @@ const char* NeedleScan::find(const char* begin, const char* end) const
         break;
 #endif
     default:
-        found = findScalar(m_plan, from, to);
+        found = findScalar(m_needles, from, to);
         break;
     }
     return begin + (found - from);

@@ -17,24 +17,31 @@ namespace qx::tool {
 // OR with `orMask`, equals `low1` (single) or lies in [low1, low1 + span1] or
 // [low2, low2 + span2] (byte arithmetic).
 struct NeedleProbe {
-    uint8_t offset = 0;
-    uint8_t orMask = 0;
-    uint8_t low1 = 0;
-    uint8_t span1 = 0;
-    uint8_t low2 = 0;
-    uint8_t span2 = 0;
-    bool single = true;
+    uint8_t offset;
+    uint8_t orMask;
+    uint8_t low1;
+    uint8_t span1;
+    uint8_t low2;
+    uint8_t span2;
+    bool single;
 };
 
-// What the forms search with: the needles, each with its probes.
+// What the forms search with: the needles as plain arrays (each position's
+// byte set as 256 bits), each with its probes. The level files, built with
+// their own flags, use nothing else, so that no function of theirs with
+// external linkage (an inline member, a container's) can stand in for the
+// baseline's.
 struct NeedlePlan {
     static constexpr size_t kMaxNeedles = 8;
-    NeedleSet needles;
+    static constexpr size_t kMaxLength = 64;
+    size_t count;
+    size_t lengths[kMaxNeedles];
+    uint64_t sets[kMaxNeedles][kMaxLength][4];
     NeedleProbe probes[kMaxNeedles][2];
-    int probeCount[kMaxNeedles] = {};
-    size_t reach = 0;       // the largest probe offset
-    size_t shortest = 0;    // the length of the shortest needle
-    bool vectored = false;  // every needle has a probe
+    int probeCount[kMaxNeedles];
+    size_t reach;     // the largest probe offset
+    size_t shortest;  // the length of the shortest needle
+    bool vectored;    // every needle has a probe
 };
 
 class NeedleScan {
@@ -49,28 +56,30 @@ public:
     static Level chosenLevel();
 
     NeedleScan() = default;
-    // At most NeedlePlan::kMaxNeedles needles, none empty; other sets give
-    // an empty scan, which finds nothing.
+    // At most NeedlePlan::kMaxNeedles needles, none empty or longer than
+    // NeedlePlan::kMaxLength; other sets give an empty scan, which finds
+    // nothing.
     explicit NeedleScan(const NeedleSet& needles, Level level = chosenLevel());
 
-    bool empty() const { return m_plan.needles.empty(); }
+    bool empty() const { return m_needles.empty(); }
     // Whether a needle may end with `lineEnd` (for the end of a line).
     bool mayEndWith(char lineEnd) const
     {
-        for (const Needle& needle : m_plan.needles) {
+        for (const Needle& needle : m_needles) {
             if (needle.back().has(static_cast<unsigned char>(lineEnd))) {
                 return true;
             }
         }
         return false;
     }
-    const NeedleSet& needles() const { return m_plan.needles; }
+    const NeedleSet& needles() const { return m_needles; }
 
     // The first place in [begin, end) where a needle lies whole, or end.
     const char* find(const char* begin, const char* end) const;
 
 private:
-    NeedlePlan m_plan;
+    NeedleSet m_needles;
+    NeedlePlan m_plan = {};
     Level m_level = Level::Scalar;
 };
 

@@ -1,7 +1,8 @@
 // The vector search of NeedleScan.h, written once for any vector width. Each
 // level's file includes it with its own operations and builds it with its own
-// flags; everything here has internal linkage, so that the code built for one
-// level is never linked in place of another's.
+// flags; everything here has internal linkage and works on the plan's plain
+// arrays only, so that the code built for one level is never linked in place
+// of another's.
 //
 // `Ops` gives: Vector, kWidth, load (unaligned), splat, orBits, andBits, equal,
 // subtract, atMost (unsigned a <= b per byte, as all-ones bytes), and mask
@@ -11,13 +12,38 @@
 #include "grep/NeedleScan.h"
 
 namespace qx::tool {
-namespace {
+namespace {  // NOLINT(cert-dcl59-cpp): one copy per level file
+
+// Whether needle `k` of the plan lies at `at`, with `end` the end of the text.
+inline bool needleAt(const NeedlePlan& plan, size_t k, const unsigned char* at, const unsigned char* end)
+{
+    const size_t length = plan.lengths[k];
+    if (static_cast<size_t>(end - at) < length) {
+        return false;
+    }
+    for (size_t i = 0; i < length; ++i) {
+        if ((plan.sets[k][i][at[i] >> 6] >> (at[i] & 63) & 1) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+inline bool anyNeedleAt(const NeedlePlan& plan, const unsigned char* at, const unsigned char* end)
+{
+    for (size_t k = 0; k < plan.count; ++k) {
+        if (needleAt(plan, k, at, end)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 template <class Ops>
 struct VectorProbe {
     using Vector = typename Ops::Vector;
 
-    VectorProbe() : VectorProbe(NeedleProbe()) {}
+    VectorProbe() = default;
     explicit VectorProbe(const NeedleProbe& probe)
         : offset(probe.offset), orMask(Ops::splat(probe.orMask)), low1(Ops::splat(probe.low1)),
           span1(Ops::splat(probe.span1)), low2(Ops::splat(probe.low2)), span2(Ops::splat(probe.span2)),
@@ -39,9 +65,9 @@ struct VectorProbe {
     }
     Vector hits(const unsigned char* at) const { return single ? hits<true>(at) : hits<false>(at); }
 
-    size_t offset;
+    size_t offset = 0;
     Vector orMask, low1, span1, low2, span2;
-    bool single;
+    bool single = true;
 };
 
 // The first place at or after `at` among the marks of `candidates` (bits
@@ -54,10 +80,8 @@ inline const unsigned char* checkCandidates(const NeedlePlan& plan, const unsign
     while (candidates != 0) {
         const unsigned index = static_cast<unsigned>(__builtin_ctzll(candidates)) / kBitsPerByte;
         const unsigned char* place = at + index;
-        for (const Needle& needle : plan.needles) {
-            if (needleAt(needle, place, end)) {
-                return place;
-            }
+        if (anyNeedleAt(plan, place, end)) {
+            return place;
         }
         candidates &= ~(kMark << (index * kBitsPerByte));
     }
@@ -68,10 +92,8 @@ inline const unsigned char* checkCandidates(const NeedlePlan& plan, const unsign
 inline const unsigned char* checkEachPlace(const NeedlePlan& plan, const unsigned char* at, const unsigned char* end)
 {
     for (; static_cast<size_t>(end - at) >= plan.shortest; ++at) {
-        for (const Needle& needle : plan.needles) {
-            if (needleAt(needle, at, end)) {
-                return at;
-            }
+        if (anyNeedleAt(plan, at, end)) {
+            return at;
         }
     }
     return end;
@@ -123,7 +145,7 @@ template <class Ops>
 const unsigned char* scanMany(const NeedlePlan& plan, const unsigned char* at, const unsigned char* end)
 {
     constexpr size_t kWidth = Ops::kWidth;
-    const size_t count = plan.needles.size();
+    const size_t count = plan.count;
     // Each needle's probes; a needle with one probe tests it twice.
     VectorProbe<Ops> probes[NeedlePlan::kMaxNeedles * 2];
     for (size_t k = 0; k < count; ++k) {
@@ -149,7 +171,10 @@ const unsigned char* scanMany(const NeedlePlan& plan, const unsigned char* at, c
 template <class Ops>
 const unsigned char* scanNeedles(const NeedlePlan& plan, const unsigned char* begin, const unsigned char* end)
 {
-    if (plan.needles.size() != 1) {
+    if (begin == nullptr) {
+        return end;  // no text (the loads below read at begin)
+    }
+    if (plan.count != 1) {
         return scanMany<Ops>(plan, begin, end);
     }
     const bool single0 = plan.probes[0][0].single;

@@ -41,8 +41,11 @@ public:
     bool empty() const { return (m_bits[0] | m_bits[1] | m_bits[2] | m_bits[3]) == 0; }
     size_t count() const
     {
-        return static_cast<size_t>(__builtin_popcountll(m_bits[0]) + __builtin_popcountll(m_bits[1]) +
-                                   __builtin_popcountll(m_bits[2]) + __builtin_popcountll(m_bits[3]));
+        size_t count = 0;
+        for (const uint64_t bits : m_bits) {
+            count += static_cast<size_t>(__builtin_popcountll(bits));
+        }
+        return count;
     }
     bool operator==(const ByteSet& other) const
     {
