@@ -5,10 +5,10 @@
 // is not followed give none. And the search with needles selects and prints
 // what the search of every line does, for the options that change how lines
 // are taken.
+#include "RandomPatterns.h"
 #include "grep/GrepPattern.h"
 #include "grep/LineSelector.h"
 #include "grep/RequiredNeedles.h"
-#include "RandomPatterns.h"
 
 #include <qxi18n/pattern.h>
 
