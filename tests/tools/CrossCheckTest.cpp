@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
+
 using namespace std::string_literals;
 using qx::test::haveProgram;
 using qx::test::Outcome;
@@ -14,6 +17,18 @@ using qx::test::runTool;
 using qx::test::TempDirectory;
 
 namespace {
+
+// The bytes as \xHH escapes, to name a case.
+std::string hexBytes(const std::string& bytes)
+{
+    std::string text;
+    for (const unsigned char byte : bytes) {
+        char escape[8];
+        snprintf(escape, sizeof escape, "\\x%02X", byte);
+        text += escape;
+    }
+    return text;
+}
 
 // The generated corpus, with lines that are long, empty, not UTF-8 or without
 // a line end added.
@@ -165,6 +180,70 @@ TEST_F(CrossCheck, CountAgreesWithWc)
         same({"count", file}, "/usr/bin/wc", {"-m", file}, file);
     }
     same({"count", corpusPath, invalidPath}, "/usr/bin/wc", {"-m", corpusPath, invalidPath}, "two files");
+}
+
+// Any bytes, binary files included, count as wc -m counts them in a UTF-8
+// locale: sequences beyond U+10FFFF (up to six bytes) are characters to
+// glibc's decoder, overlong forms and surrogates are not, and a sequence
+// broken off counts nothing but the byte that broke it. Each input also
+// crosses the end of a read block at every offset of its sequence.
+TEST_F(CrossCheck, CountAgreesWithWcOnAnyBytes)
+{
+    if (!haveProgram("wc")) {
+        GTEST_SKIP() << "no wc";
+    }
+    const char* const sequences[] = {"\xF4\x8F\xBF\xBF",
+                                     "\xF4\x90\x80\x80",
+                                     "\xF7\xBF\xBF\xBF",
+                                     "\xF8\x88\x80\x80\x80",
+                                     "\xF8\x87\xBF\xBF\xBF",
+                                     "\xFC\x84\x80\x80\x80\x80",
+                                     "\xFC\x83\xBF\xBF\xBF\xBF",
+                                     "\xFD\xBF\xBF\xBF\xBF\xBF",
+                                     "\xFE",
+                                     "\xFF",
+                                     "\xED\x9F\xBF",
+                                     "\xED\xA0\x80",
+                                     "\xED\xBF\xBF",
+                                     "\xC0\x80",
+                                     "\xC1\xBF",
+                                     "\xE0\x80\x80",
+                                     "\xF0\x8F\xBF\xBF",
+                                     "\xF8\x88\x80\x80!",
+                                     "\xFC\x84\x80\xE2\x82\xAC",
+                                     "\xE2\x82\xE2\x82\xAC",
+                                     "\xF0\x9F\x98",
+                                     "\x80\x80",
+                                     "\xC3",
+                                     "\xEF\xBF\xBE"};
+    TempDirectory dir;
+    for (const char* sequence : sequences) {
+        for (const size_t before : {0u, 3u, (1u << 18) - 1, (1u << 18) - 3}) {
+            const std::string path = dir.write("bytes",
+                                               std::string(before, 'x') + sequence + "|" + sequence + "\n" + sequence);
+            same({"count", path}, "/usr/bin/wc", {"-m", path}, hexBytes(sequence) + " after " + std::to_string(before));
+        }
+    }
+    // Binary data: random bytes, and this machine's compressed documents.
+    std::mt19937 random(3);
+    std::string noise;
+    for (int i = 0; i < 3000000; ++i) {
+        noise += static_cast<char>(random());
+    }
+    const std::string noisePath = dir.write("noise", noise);
+    same({"count", noisePath}, "/usr/bin/wc", {"-m", noisePath}, "random bytes");
+    const Outcome compressed = runProgram("/bin/sh",
+                                          {"-c", "ls /usr/share/doc/*/changelog*.gz 2>/dev/null | head -100"});
+    for (size_t at = 0, end; (end = compressed.out.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string file = compressed.out.substr(at, end - at);
+        same({"count", file}, "/usr/bin/wc", {"-m", file}, file);
+    }
+    // A directory counts what was read, 0, after the message (wc exits with 1).
+    const Outcome ours = runTool({"count", noisePath, dir.path()});
+    const Outcome theirs = runProgram("/usr/bin/wc", {"-m", noisePath, dir.path()});
+    EXPECT_EQ(ours.status, 2);
+    EXPECT_EQ(ours.out, theirs.out);
+    EXPECT_EQ(ours.err, "qxi18n count: " + dir.path() + ": Is a directory\n");
 }
 
 TEST_F(CrossCheck, SortAgreesWithSort)

@@ -205,8 +205,10 @@ const CommandHelp kUnescapeHelp = {
 const CommandHelp kCountHelp = {
     "count", "[-l] [FILE...]", "count characters, like wc -m",
     "Prints the number of characters (code points) of each FILE, or of standard input, as wc -m does: the "
-    "count and the file name, and a total for several files. A byte that is not part of a well-formed "
-    "UTF-8 character is not counted.\n"
+    "count and the file name, and a total for several files; for an input that cannot be read to its end "
+    "(a directory), what was read, after the message. Characters are those glibc's UTF-8 decoder reads: "
+    "a byte that is not part of one is not counted, and a sequence of up to six bytes for a value beyond "
+    "U+10FFFF is one.\n"
     "With -l, prints the count of each line instead, in the same form: after each count the name of its "
     "FILE, and for several files a last line with the total of the counts.",
     kCountOptions, "$ printf 'caf\xC3\xA9\\n\xE6\x97\xA5\xE6\x9C\xAC\\n' | qxi18n count\n8\n$ printf "
@@ -215,7 +217,8 @@ const CommandHelp kCountHelp = {
     "Input is UTF-8 whatever the locale; wc -m counts the characters of the locale's encoding.\n"
     "Input that starts with a UTF-16 or UTF-32 byte-order mark is decoded, and its characters counted; wc "
     "-m counts its bytes as the locale reads them.\n"
-    "-l counts the characters of each line; wc -l counts lines."};
+    "-l counts the characters of each line; wc -l counts lines.\n"
+    "An input that cannot be opened or read gives exit status 2; wc exits with 1."};
 
 const CommandHelp kTrimHelp = {
     "trim", "[OPTION...] [TEXT...]", "remove white space around text",
