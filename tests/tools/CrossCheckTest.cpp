@@ -295,6 +295,19 @@ TEST_F(CrossCheck, SortAgreesWithSort)
     const std::string sorted = directory->write("sorted.txt", runTool({"sort", corpusPath}).out);
     same({"sort", "-o", directory->path() + "/resorted.txt", corpusPath}, "/usr/bin/sort",
          {"-o", directory->path() + "/resorted-gnu.txt", corpusPath}, "sort -o");
+    // Lines with zero bytes, which sort(1) collates part by part.
+    std::string zeros;
+    for (int line = 0; line < 30000; ++line) {
+        const int length = static_cast<int>((state = state * 1103515245 + 12345) >> 16) % 7;
+        for (int k = 0; k < length; ++k) {
+            zeros += "abc\0"[((state = state * 1103515245 + 12345) >> 16) % 4];
+        }
+        zeros += "\n";
+    }
+    const std::string zerosPath = directory->write("zeros.txt", zeros);
+    for (const char* options : {"-r", "-u", "-ru", "-i", "-iu", "-f", "-fu"}) {
+        same({"sort", options, zerosPath}, "/usr/bin/sort", {options, zerosPath}, std::string("zeros ") + options);
+    }
     const Outcome ours = runProgram("/usr/bin/sort", {sorted});
     const Outcome theirs = runProgram("/usr/bin/sort", {corpusPath});
     EXPECT_TRUE(ours.out == theirs.out) << "the sorted lines are not the input's lines";

@@ -215,6 +215,12 @@ TEST(Sort, OrdersLinesByCollation)
         {{"sort", "--locale=sv"}, "\xC3\xB6l\nzebra\n", 0, "zebra\n\xC3\xB6l\n", ""},
         {{"sort"}, "b\na", 0, "a\nb\n", ""},
         {{"sort"}, "", 0, "", ""},
+        // A line with zero bytes collates part by part, as sort(1) collates it:
+        // none is lost to -u, and what follows a zero byte counts.
+        {{"sort", "-u"}, "a\0b\na\0a\n\0\n\n"s, 0, "\n\0\na\0a\na\0b\n"s, ""},
+        {{"sort"}, "a\0c\nab\na\0b\n"s, 0, "a\0b\na\0c\nab\n"s, ""},
+        {{"sort", "-fu"}, "A\0B\na\0b\na\0c\n"s, 0, "A\0B\na\0c\n"s, ""},
+        {{"sort", "-iu"}, "a\0b\nab\na\0c\n"s, 0, "a\0b\na\0c\n"s, ""},
     });
 }
 
