@@ -50,6 +50,58 @@ TEST(Case, StreamsALongLineInPiecesWithoutChangingIt)
     checkCases({{{"lower"}, input + "\n", 0, expected + "\n", ""}});
 }
 
+// A line longer than a piece without a space is cut where no case rule looks
+// across either: not beside a sigma whose form depends on its neighbours,
+// nor between a letter and the marks that the language rules look at.
+TEST(Case, CutsALongLineWithoutSpacesWhereNoRuleLooksAcross)
+{
+    const auto repeat = [](const std::string& unit, size_t bytes) {
+        std::string text;
+        while (text.size() < bytes) {
+            text += unit;
+        }
+        return text;
+    };
+    const std::string sigma = "\xCE\xA3";          // capital sigma
+    const std::string medial = "\xCF\x83";         // its form inside a word
+    const std::string final = "\xCF\x82";          // its form at the end of one
+    const std::string dotAbove = "\xCC\x87";       // U+0307
+    const std::string capitalDotted = "\xC4\xB0";  // U+0130
+    std::vector<qx::test::ToolCase> cases;
+    for (const size_t bytes : {65535u, 65536u, 70000u, 200001u}) {
+        cases.push_back({{"lower"},
+                         repeat("a" + sigma + "bc", bytes) + "a" + sigma + "\n",
+                         0,
+                         repeat("a" + medial + "bc", bytes) + "a" + final + "\n",
+                         ""});
+        cases.push_back({{"lower"},
+                         repeat("A" + sigma + dotAbove + "1", bytes) + "\n",
+                         0,
+                         repeat("a" + final + dotAbove + "1", bytes) + "\n",
+                         ""});
+        cases.push_back({{"lower"},
+                         repeat("\xC5\x81" + sigma + "\xE6\x97\xA5", bytes) + "\n",
+                         0,
+                         repeat("\xC5\x82" + final + "\xE6\x97\xA5", bytes) + "\n",
+                         ""});
+        // tr: I with a dot above is i; lt keeps the dot of i before an accent
+        // in lower case and drops it in upper case.
+        cases.push_back({{"lower", "--locale=tr"},
+                         repeat("I" + dotAbove, bytes) + "\n",
+                         0,
+                         repeat("i", bytes / 3 + (bytes % 3 != 0 ? 1 : 0)) + "\n",
+                         ""});
+        cases.push_back({{"upper", "--locale=lt"},
+                         repeat("ai" + dotAbove, bytes) + "\n",
+                         0,
+                         repeat("AI", 2 * (bytes / 4 + (bytes % 4 != 0 ? 1 : 0))) + "\n",
+                         ""});
+        cases.push_back(
+            {{"upper", "--locale=tr"}, repeat("i", bytes) + "\n", 0, repeat(capitalDotted, 2 * bytes) + "\n", ""});
+    }
+    checkCases(cases);
+}
+
 TEST(Escape, WritesAndReadsUnicodeEscapes)
 {
     checkCases({
@@ -59,7 +111,12 @@ TEST(Escape, WritesAndReadsUnicodeEscapes)
         // A surrogate pair written as two \u escapes is one character.
         {{"unescape", "\\ud83d\\ude00 \\uD834\\uDD1E"}, "", 0, "\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E\n", ""},
         {{"unescape", "\\ud83d x \\ude00"}, "", 0, "\xEF\xBF\xBD x \xEF\xBF\xBD\n", ""},
-        {{"unescape", "\\ud83d\\u0041"}, "", 0, "\xEF\xBF\xBD" "A\n", ""},
+        {{"unescape", "\\ud83d\\u0041"},
+         "",
+         0,
+         "\xEF\xBF\xBD"
+         "A\n",
+         ""},
         {{"unescape", "a\\u0000b \\u004 \\x41"}, "", 0, "a\0b \\u004 \\x41\n"s, ""},
     });
 }
