@@ -121,6 +121,33 @@ TEST(Escape, WritesAndReadsUnicodeEscapes)
     });
 }
 
+// A line longer than a piece is cut where unescape reads afresh: never
+// inside an escape, nor between the two halves of a surrogate pair, however
+// the escapes fall on the piece's end. Each line equals its TEXT form.
+TEST(Escape, UnescapesALongLineAsAWhole)
+{
+    const char* const units[] = {"\\ud83d\\ude00",        "x\\ud83d\\ude00", "\\ude00\\ud83d",
+                                 "\\U0001F600",           "\\\\u00e9",       "ab\\",
+                                 "\\uD83D\\uDE00\\u0041", "\xC3\xA9\\u00e9"};
+    for (const char* unit : units) {
+        for (const size_t lead : {0u, 1u, 2u, 5u, 7u}) {
+            std::string line(lead, 'x');
+            while (line.size() < 100000) {
+                line += unit;
+            }
+            const qx::test::Outcome whole = runTool({"unescape", line});
+            checkCases({{{"unescape"}, line + "\n", 0, whole.out, ""}});
+        }
+    }
+    std::string pairs;
+    std::string characters;
+    for (int i = 0; i < 30000; ++i) {
+        pairs += "\\ud83d\\ude00";
+        characters += "\xF0\x9F\x98\x80";
+    }
+    checkCases({{{"unescape"}, pairs, 0, characters, ""}});
+}
+
 TEST(Escape, RoundTripsEveryCharacterOfAStream)
 {
     std::string text;
