@@ -332,9 +332,12 @@ const CommandHelp kPrintfHelp = {
 const CommandHelp kLsHelp = {
     "ls", "[OPTION...] [DIRECTORY...]", "list directories",
     "Lists the entries of each DIRECTORY (default: the current one), sorted by name, one a line with \"/\" "
-    "after the name of a directory (not of a symbolic link to one, as ls -p marks them). Names that hold "
-    "spaces, quotes or control characters are quoted for the shell, as ls quotes them for a terminal; -b "
-    "writes escapes instead.",
+    "after the name of a directory (not of a symbolic link to one, as ls -p marks them). An operand that is "
+    "no directory is listed by its own name, before the directories, and the entries of each directory "
+    "follow its name when there are several operands, as ls lists them. Names that hold spaces, quotes, "
+    "control characters or other characters special to the shell are quoted for it, as ls quotes them for "
+    "a terminal; -b writes escapes instead. Which characters are printable is ICU's: a format character "
+    "such as U+200B is written as an escape, and a separator such as U+2028 as itself.",
     kLsOptions, "$ mkdir -p demo/sub && touch 'demo/two words' && qxi18n ls demo\nsub/\n'two words'"};
 
 const CommandHelp kResolveHelp = {
