@@ -164,6 +164,12 @@ TEST(Resolve, PrintsTheAddressRecords)
     checkCases({
         {{"resolve", "no-such-host.invalid"}, "", 1, "", "qxi18n resolve: no-such-host.invalid: ", true},
         {{"resolve"}, "", 2, "", "qxi18n resolve: missing HOST\nTry 'qxi18n resolve --help' for more information.\n"},
+        // A port beyond 65535 is refused (getaddrinfo() would take it modulo 65536),
+        // and a service that is not known is named.
+        {{"resolve", "127.0.0.1", "99999"}, "", 2, "", "qxi18n resolve: 99999: port number out of range\n"},
+        {{"resolve", "127.0.0.1", "99999999999999999999999"}, "", 2, "",
+         "qxi18n resolve: 99999999999999999999999: port number out of range\n"},
+        {{"resolve", "127.0.0.1", "no-such-service"}, "", 2, "", "qxi18n resolve: no-such-service: ", true},
     });
 }
 
