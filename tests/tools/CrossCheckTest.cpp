@@ -120,6 +120,81 @@ TEST_F(CrossCheck, ConvertAgreesWithIconv)
     EXPECT_NE(ours.err.find("position 200000"), std::string::npos) << ours.err;
 }
 
+// Encodings whose tables ICU and glibc share, both ways, on text of many
+// scripts: valid, with and without -c and //IGNORE (which then give what -c
+// gives), cut short at the end, and with bytes invalid in the encoding.
+// Short texts are one piece; the long one crosses batches and pieces, with
+// threads and without.
+TEST_F(CrossCheck, ConvertAgreesWithIconvAcrossEncodings)
+{
+    if (!haveProgram("iconv")) {
+        GTEST_SKIP() << "no iconv";
+    }
+    const char* const encodings[] = {"ISO-8859-1",  "ISO-8859-2", "ISO-8859-5", "ISO-8859-7", "ISO-8859-9",
+                                     "ISO-8859-15", "CP1250",     "CP1251",     "CP1252",     "CP1256",
+                                     "KOI8-R",      "KOI8-U",     "GB18030",    "ASCII",      "UTF-16",
+                                     "UTF-16BE",    "UTF-32LE",   "UCS-2",      "UCS-4LE",    "EUC-JP"};
+    const Outcome corpus = runProgram("/usr/bin/head", {"-c", "600000", corpusPath});
+    const std::string shortPath = directory->write("short.txt", corpus.out.substr(0, 200000));
+    const std::string longPath = directory->write("long.txt", corpus.out + corpus.out.substr(0, 5 << 20));
+    // Output and status the same, and the position of a stop.
+    const auto same = [](const std::vector<std::string>& args, const std::vector<std::string>& theirs,
+                         const std::string& what) {
+        std::vector<std::string> ours = {"convert"};
+        ours.insert(ours.end(), args.begin(), args.end());
+        const Outcome a = runTool(ours);
+        const Outcome b = runProgram("/usr/bin/iconv", theirs);
+        EXPECT_EQ(a.status, b.status) << what << "\n" << a.err << b.err;
+        EXPECT_TRUE(a.out == b.out) << what << ": outputs differ (" << a.out.size() << " and " << b.out.size()
+                                    << " bytes)";
+        const auto position = [](const std::string& message) {
+            const size_t at = message.find(" at position ");
+            if (at != std::string::npos) {
+                return message.substr(at + 13, message.find_first_not_of("0123456789", at + 13) - at - 13);
+            }
+            return std::string(message.find("incomplete") != std::string::npos ? "incomplete" : "");
+        };
+        EXPECT_EQ(position(a.err), position(b.err)) << what;
+    };
+    for (const char* encoding : encodings) {
+        const std::string e = encoding;
+        for (const std::string& path : {shortPath, longPath}) {
+            same({"-f", "UTF-8", "-t", e, path}, {"-f", "UTF-8", "-t", e, path}, "to " + e);
+            same({"-c", "-f", "UTF-8", "-t", e, path}, {"-c", "-f", "UTF-8", "-t", e, path}, "-c to " + e);
+            same({"-f", "UTF-8", "-t", e + "//IGNORE", path}, {"-c", "-f", "UTF-8", "-t", e, path}, "//IGNORE to " + e);
+        }
+        // Back: whole, cut short, and with invalid bytes.
+        const Outcome encoded = runProgram("/usr/bin/iconv", {"-c", "-f", "UTF-8", "-t", e, shortPath});
+        std::string bytes = encoded.out;
+        const std::string encodedPath = directory->write("encoded.txt", bytes);
+        same({"-f", e, "-t", "UTF-8", encodedPath}, {"-f", e, "-t", "UTF-8", encodedPath}, "from " + e);
+        const std::string cutPath = directory->write("cut.txt", bytes.substr(0, bytes.size() * 2 / 3 + 1));
+        same({"-f", e, "-t", "UTF-16LE", cutPath}, {"-f", e, "-t", "UTF-16LE", cutPath}, "cut from " + e);
+        // ICU's and glibc's decoders of multibyte encodings may judge a byte
+        // more or less invalid, and glibc's UCS-4 reads values beyond U+10FFFF.
+        if (e == "GB18030" || e == "EUC-JP" || e == "UCS-4LE") {
+            continue;
+        }
+        for (size_t at = 997; at < bytes.size(); at += 7919) {
+            bytes[at] = "\x80\xFF\xC3\xA1\x8E"[at % 5];
+        }
+        const std::string brokenPath = directory->write("broken.txt", bytes);
+        same({"-f", e, "-t", "UTF-8", brokenPath}, {"-f", e, "-t", "UTF-8", brokenPath}, "broken from " + e);
+        same({"-c", "-f", e, "-t", "UTF-8", brokenPath}, {"-c", "-f", e, "-t", "UTF-8", brokenPath},
+             "-c broken from " + e);
+    }
+    // One CPU: the long input in order, as with threads.
+    for (const char* encoding : {"UTF-16LE", "ISO-8859-1", "GB18030"}) {
+        const std::string script = std::string("taskset -c 0 qxi18n convert -c -t ") + encoding + " " + longPath +
+                                   " | cmp - " + directory->path() + "/threads." + encoding;
+        runProgram("/bin/sh", {"-c", std::string(QX_TOOL_PATH) + " convert -c -t " + encoding + " " + longPath + " > " +
+                                         directory->path() + "/threads." + encoding});
+        if (haveProgram("taskset")) {
+            EXPECT_EQ(qx::test::runShell(script, directory->path()).status, 0) << encoding;
+        }
+    }
+}
+
 TEST_F(CrossCheck, GrepAgreesWithGrepP)
 {
     if (!haveProgram("grep") || runProgram("/bin/sh", {"-c", "echo x | grep -P x"}).status != 0) {
@@ -127,13 +202,41 @@ TEST_F(CrossCheck, GrepAgreesWithGrepP)
     }
     const std::string fixture = QX_FIXTURES "/grep-corpus.txt";
     const std::string other = QX_FIXTURES "/grep-other.txt";
-    const char* const lineModes[] = {"INFO", "\\d+", "\\w+", "[[:upper:]]+", "\xC3\xB6", "\\p{Han}+", "\\p{Greek}+",
-                                     "a+", "b*", "\\bfile\\d+", "(x)\\|", "log(\\.\\d)?$", "^\\s", "\\s+$",
-                                     "[\xF0\x9F\x98\x80\xF0\x9F\x91\x8D]", "stra\xC3\x9F" "e", "(?i)strasse",
-                                     "K\xC3\xB6ln|caf\xC3\xA9", "\\t", "no such text", ".", "^$", "e\\b",
-                                     "timeout", "\\d{5} \\p{Greek}", "(?<=\\s)\\w+ing$", "^\\p{Lu}",
-                                     "\\x{e9}t\\x{e9}", "\\x66ile", "fil?e\\d", "\\Qfile\\E\\d+\\.log",
-                                     "lo{0}g", "\\N{U+41}", "(\\w)\\1"};
+    const char* const lineModes[] = {"INFO",
+                                     "\\d+",
+                                     "\\w+",
+                                     "[[:upper:]]+",
+                                     "\xC3\xB6",
+                                     "\\p{Han}+",
+                                     "\\p{Greek}+",
+                                     "a+",
+                                     "b*",
+                                     "\\bfile\\d+",
+                                     "(x)\\|",
+                                     "log(\\.\\d)?$",
+                                     "^\\s",
+                                     "\\s+$",
+                                     "[\xF0\x9F\x98\x80\xF0\x9F\x91\x8D]",
+                                     "stra\xC3\x9F"
+                                     "e",
+                                     "(?i)strasse",
+                                     "K\xC3\xB6ln|caf\xC3\xA9",
+                                     "\\t",
+                                     "no such text",
+                                     ".",
+                                     "^$",
+                                     "e\\b",
+                                     "timeout",
+                                     "\\d{5} \\p{Greek}",
+                                     "(?<=\\s)\\w+ing$",
+                                     "^\\p{Lu}",
+                                     "\\x{e9}t\\x{e9}",
+                                     "\\x66ile",
+                                     "fil?e\\d",
+                                     "\\Qfile\\E\\d+\\.log",
+                                     "lo{0}g",
+                                     "\\N{U+41}",
+                                     "(\\w)\\1"};
     for (const std::string& file : {fixture, corpusPath, invalidPath}) {
         for (const char* pattern : lineModes) {
             same({"grep", pattern, file}, "/bin/grep", {"-P", "(*UCP)" + std::string(pattern), file}, pattern);
