@@ -310,6 +310,35 @@ TEST(Sort, OrdersLinesByCollation)
 
 // An input that cannot be read ends sort before it writes anything, as
 // sort(1) ends: even with -o, whose file is then not touched.
+// A write that fails (here a file-size limit, as a full disk) leaves the
+// file of -o as it was, an input of sort's and a target of convert's alike,
+// with a message, exit status 2 and no new file left behind.
+TEST(Sort, AFailedWriteLeavesTheOutputFileAsItWas)
+{
+    qx::test::TempDirectory dir;
+    std::string lines;
+    for (int i = 0; i < 40000; ++i) {
+        lines += std::to_string((i * 7919) % 40000) + " caf\xC3\xA9\n";
+    }
+    struct Case {
+        std::string command;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"qxi18n sort -o f f", "qxi18n sort: write error: File too large\n"},
+        {"qxi18n convert -t UTF-32 -o f f2", "qxi18n convert: write error: File too large\n"},
+    };
+    for (const Case& c : cases) {
+        dir.write("f", lines);
+        dir.write("f2", lines);
+        const qx::test::Outcome run = qx::test::runShell("trap '' XFSZ; ulimit -f 200; " + c.command, dir.path());
+        EXPECT_EQ(run.status, 2) << c.command;
+        EXPECT_EQ(run.err, c.message) << c.command;
+        EXPECT_TRUE(dir.read("f") == lines) << c.command << ": the file changed";
+        EXPECT_EQ(qx::test::runShell("ls -A | grep -c qxi18n", dir.path()).out, "0\n") << c.command;
+    }
+}
+
 TEST(Sort, AnUnreadableInputWritesNothing)
 {
     qx::test::TempDirectory dir;

@@ -67,7 +67,9 @@ const OptionHelp kSortOptions[] = {
      "points) were not there"},
     {'r', "reverse", kNone, nullptr, "print the lines in reverse order"},
     {'u', "unique", kNone, nullptr, "print only the first, in input order, of lines that collate as equal"},
-    {'o', "output", kValue, "FILE", "write to FILE instead of standard output (it may be an input)"},
+    {'o', "output", kValue, "FILE",
+     "write to FILE instead of standard output (it may be an input): to a new file beside it, which takes "
+     "FILE's place (and permissions) only when everything was written"},
     {kLongOnly + 1, "locale", kValue, "LOCALE", "collate by the rules of LOCALE (default: the locale environment)"},
     {0, nullptr, kNone, nullptr, nullptr}};
 

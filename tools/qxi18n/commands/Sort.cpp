@@ -288,7 +288,9 @@ int runSort(const CommandHelp& help, int argc, char** argv)
         start = static_cast<size_t>(end - text.data()) + 1;
     }
     sortLines(lines, order);
-    if (output != nullptr && !redirectOutput(output)) {
+    // -o writes a new file that takes FILE's place only when everything was
+    // written, so that a full disk leaves FILE (perhaps an input) as it was.
+    if (output != nullptr && !replaceOutput(output)) {
         return kTrouble;
     }
     const Line* previous = nullptr;
