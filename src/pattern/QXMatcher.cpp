@@ -76,10 +76,12 @@ qx::QXMatcher* qx::compilePattern(const char* pattern)
     }
     record->ovector = pcre2_get_ovector_pointer(record->matchData);
     // Without lookarounds, \K or verbs, every group lies inside the match.
+    // "(?*" is the short spelling of a non-atomic lookahead, "(?<*" of a
+    // non-atomic lookbehind; the long ones begin with "(*".
     const std::string& text = record->pattern;
     record->groupsInsideMatch = text.find("(?=") == std::string::npos && text.find("(?!") == std::string::npos &&
-                                text.find("(?<") == std::string::npos && text.find("\\K") == std::string::npos &&
-                                text.find("(*") == std::string::npos;
+                                text.find("(?*") == std::string::npos && text.find("(?<") == std::string::npos &&
+                                text.find("\\K") == std::string::npos && text.find("(*") == std::string::npos;
     record->valid = true;
     record->parseError = 0;
     try {
