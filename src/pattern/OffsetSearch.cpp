@@ -270,10 +270,12 @@ void readPattern(qx::SearchCodes& codes, const qx::QXMatcher* record)
     // bounds any chain, each with the characters an assertion at its start
     // reads. A subroutine call may take a lookbehind into another any number
     // of times, so it leaves the reach unbounded. PCRE2 counts the character
-    // that \b and \B read as a lookbehind of one.
+    // that \b and \B read as a lookbehind of one. Every spelling counts:
+    // (?<=, (?<!, the non-atomic (?<*, and the names (*plb:, (*nlb:, (*naplb:
+    // and (*..._lookbehind:.
     uint32_t largest = 0;
     pcre2_pattern_info(record->code, PCRE2_INFO_MAXLOOKBEHIND, &largest);
-    const size_t lookbehinds = countOf(pattern, {"(?<=", "(?<!", "lb:", "lookbehind:"});
+    const size_t lookbehinds = countOf(pattern, {"(?<=", "(?<!", "(?<*", "lb:", "lookbehind:"});
     bool calls = countOf(pattern, {"(?R", "(?&", "(?P>", "\\g<", "\\g'"}) > 0;
     for (size_t at = pattern.find("(?"); at != std::string::npos && !calls; at = pattern.find("(?", at + 1)) {
         const char next = pattern.c_str()[at + 2];
