@@ -75,9 +75,9 @@ TEST(RegExp, GroupsOutsideTheMatchKeepTheirText)
         size_t from;  // an offset search's start: the attempt that matches begins here or after
     };
     const Case cases[] = {
-        {"a(?=(bc))", 1, 1, "bc", 1},  // lookahead
-        {"a(?*(bc))", 1, 1, "bc", 1},  // non-atomic lookahead
-        {"a(*napla:(bc))", 1, 1, "bc", 1},
+        {"a(?=(bc))", 1, 1, "bc", 1},       // lookahead
+        {"a(?*(bc))", 1, 1, "bc", 1},       // non-atomic lookahead
+        {"a(*napla:(bc))", 1, 1, "bc", 1},  // the same, spelled out
         {"a(*positive_lookahead:(bc))", 1, 1, "bc", 1},
         {"(?<=(xa))b", 2, 1, "xa", 2},  // lookbehind
         {"(?<*(xa))b", 2, 1, "xa", 2},  // non-atomic lookbehind
