@@ -257,9 +257,43 @@ std::vector<std::vector<UChar32>> pointTexts()
     return texts;
 }
 
+// Text of one script for a while, then another: blocks of eight points all
+// ASCII, all below U+0800, all of the BMP, with a surrogate or a value that is
+// no scalar value among them, and points outside the BMP, at every offset of
+// the vector steps; and one text long enough for the sums of the lengths in
+// vector lanes to be emptied on the way.
+std::vector<std::vector<UChar32>> scriptTexts()
+{
+    static const std::vector<std::vector<UChar32>> kScripts = {{0x41, 0x7A, 0x20},
+                                                               {0xE9, 0x41F, 0x5D0, 0x7FF, 0x80},
+                                                               {0x65E5, 0x800, 0xFFFF, 0xAC00, 0xE9},
+                                                               {0x1F600, 0x10000, 0x10FFFF},
+                                                               {0xD800, 0xDFFF, 0x110000, -1, 0x3042}};
+    std::mt19937 random(11);
+    std::uniform_int_distribution<size_t> stretch(1, 40);
+    std::vector<std::vector<UChar32>> texts;
+    for (size_t length : {31, 32, 33, 40, 64, 100, 257, 1000, 600000}) {
+        for (int round = 0; round < (length > 1000 ? 1 : 30); ++round) {
+            std::vector<UChar32> points;
+            while (points.size() < length) {
+                const std::vector<UChar32>& script = kScripts[random() % kScripts.size()];
+                for (size_t n = stretch(random); n > 0 && points.size() < length; --n) {
+                    points.push_back(script[random() % script.size()]);
+                }
+            }
+            texts.push_back(points);
+        }
+    }
+    return texts;
+}
+
 TEST(Utf8Encoding, Utf32EveryLevelMatchesTheReference)
 {
-    for (const std::vector<UChar32>& points : pointTexts()) {
+    std::vector<std::vector<UChar32>> texts = pointTexts();
+    for (std::vector<UChar32>& points : scriptTexts()) {
+        texts.push_back(std::move(points));
+    }
+    for (const std::vector<UChar32>& points : texts) {
         const std::string expected = qxref::encodeUtf32(points.data(), points.size());
         const size_t length = expected.size();
         for (const qx::Kernels* level : qxtest::availableKernels()) {

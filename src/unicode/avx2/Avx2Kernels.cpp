@@ -265,8 +265,7 @@ inline __m128i setBitOffsets(unsigned mask)
     const unsigned low = mask & 0xFF;
     const __m128i high = _mm_add_epi8(
         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kSetBitOffsets.offset[mask >> 8])), _mm_set1_epi8(8));
-    const __m128i shift =
-        _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneShifts.order[__builtin_popcount(low)]));
+    const __m128i shift = _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneShifts.order[__builtin_popcount(low)]));
     return _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kSetBitOffsets.offset[low])),
                         _mm_shuffle_epi8(high, shift));
 }
@@ -313,11 +312,10 @@ inline size_t avx2WidenValidBlock(__m128i block, __m128i back1, __m128i back2, _
         // compares are all ones or all zeros: and/andnot/or selects exactly
         // (see avx2EncodeTwoByteBlock).
         const __m256i leading = _mm256_cmpgt_epi16(lead, _mm256_set1_epi16(0xEF));
-        const __m256i trailing =
-            _mm256_andnot_si256(_mm256_cmpgt_epi16(lead, _mm256_set1_epi16(0xBF)),
-                                _mm256_cmpgt_epi16(lead, _mm256_set1_epi16(0x7F)));
-        const __m256i leadUnits =
-            _mm256_add_epi16(_mm256_srli_epi16(units, 4), _mm256_set1_epi16(static_cast<short>(0xD7C0)));
+        const __m256i trailing = _mm256_andnot_si256(_mm256_cmpgt_epi16(lead, _mm256_set1_epi16(0xBF)),
+                                                     _mm256_cmpgt_epi16(lead, _mm256_set1_epi16(0x7F)));
+        const __m256i leadUnits = _mm256_add_epi16(_mm256_srli_epi16(units, 4),
+                                                   _mm256_set1_epi16(static_cast<short>(0xD7C0)));
         const __m256i trailUnits = _mm256_or_si256(_mm256_and_si256(units, _mm256_set1_epi16(0x3FF)),
                                                    _mm256_set1_epi16(static_cast<short>(0xDC00)));
         units = _mm256_or_si256(_mm256_and_si256(leading, leadUnits), _mm256_andnot_si256(leading, units));
@@ -803,14 +801,99 @@ QX_KERNEL void narrowAscii(const UChar* units, size_t count, char* dest)
     sse2NarrowAscii(units + i, count - i, dest + i);
 }
 
+// The UTF-8 lengths of eight code points, a 32-bit lane each: 1 to 4 bytes,
+// and U+FFFD's 3 for a negative value or one above U+10FFFF (a surrogate
+// takes three bytes as itself too).
+inline __m256i pointLengths(__m256i points)
+{
+    const __m256i beyond = _mm256_or_si256(_mm256_cmpgt_epi32(points, _mm256_set1_epi32(0x10FFFF)),
+                                           _mm256_cmpgt_epi32(_mm256_setzero_si256(), points));
+    // Each compare that holds is -1: one byte more.
+    const __m256i lengths = _mm256_sub_epi32(
+        _mm256_sub_epi32(_mm256_sub_epi32(_mm256_set1_epi32(1), _mm256_cmpgt_epi32(points, _mm256_set1_epi32(0x7F))),
+                         _mm256_cmpgt_epi32(points, _mm256_set1_epi32(0x7FF))),
+        _mm256_cmpgt_epi32(points, _mm256_set1_epi32(0xFFFF)));
+    return _mm256_or_si256(_mm256_and_si256(beyond, _mm256_set1_epi32(3)), _mm256_andnot_si256(beyond, lengths));
+}
+
+inline __m256i loadPoints(const UChar32* points)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(points));
+}
+
+// Eight points a step: ASCII at once; points of the BMP packed into UTF-16
+// units and made into bytes by the blocks of UTF-16; eight with a point
+// outside the BMP or an invalid one, and the last points, as the SSE2 level
+// takes them. A block stores up to 28 bytes, which the room of 32 points or
+// more left covers.
+QX_KERNEL __attribute__((noinline)) size_t encodeLongUtf32(const UChar32* points, size_t count, char* dest)
+{
+    const __m256i low = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12, -1,
+                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1);
+    size_t i = 0;
+    size_t j = 0;
+    for (; count - i >= 32; i += 8) {
+        const __m256i block = loadPoints(points + i);
+        if (_mm256_testz_si256(block, _mm256_set1_epi32(~0x7F))) {
+            const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(block, low), order);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dest + j), _mm256_castsi256_si128(bytes));
+            j += 8;
+            continue;
+        }
+        size_t written = 0;
+        if (_mm256_testz_si256(block, _mm256_set1_epi32(~0xFFFF))) {
+            // The pack keeps each 128-bit half apart; the permutation puts
+            // the halves' units together.
+            const __m128i units = _mm256_castsi256_si128(
+                _mm256_permute4x64_epi64(_mm256_packus_epi32(block, block), 0x08));
+            if ((written = avx2EncodeTwoByteBlock(units, dest + j)) != 0 ||
+                avx2EncodeBmpBlock(units, dest + j, written)) {
+                j += written;
+                continue;
+            }
+        }
+        j += encodeUtf32With(points + i, 8, dest + j, 4, sse2EncodeAsciiPoints);
+    }
+    return j + encodeUtf32With(points + i, count - i, dest + j, 4, sse2EncodeAsciiPoints);
+}
+
+// Eight lengths a step, summed in the lanes and across them once a while;
+// ASCII adds 1 a lane.
+QX_KERNEL __attribute__((noinline)) size_t lengthOfLongUtf32(const UChar32* points, size_t count)
+{
+    size_t length = 0;
+    size_t i = 0;
+    while (count - i >= 8) {
+        // A lane gains at most 4 a block: summed well before it overflows.
+        __m256i sums = _mm256_setzero_si256();
+        for (size_t blocks = 0; blocks < 65536 && count - i >= 8; ++blocks, i += 8) {
+            const __m256i block = loadPoints(points + i);
+            if (_mm256_testz_si256(block, _mm256_set1_epi32(~0x7F))) {
+                sums = _mm256_add_epi32(sums, _mm256_set1_epi32(1));
+            } else {
+                sums = _mm256_add_epi32(sums, pointLengths(block));
+            }
+        }
+        const __m128i half = _mm_add_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+        const __m128i pairs = _mm_add_epi32(half, _mm_unpackhi_epi64(half, half));
+        length += static_cast<size_t>(
+            static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_add_epi32(pairs, _mm_srli_epi64(pairs, 32)))));
+    }
+    return length + lengthOfUtf32With(points + i, count - i, 4, sse2AsciiPoints);
+}
+
+// Short text goes as the SSE2 level takes it, without the set-up of the
+// vector loops.
 QX_KERNEL size_t encodeUtf32(const UChar32* points, size_t count, char* dest)
 {
-    return encodeUtf32With(points, count, dest, 4, sse2EncodeAsciiPoints);
+    return count < 32 ? encodeUtf32With(points, count, dest, 4, sse2EncodeAsciiPoints)
+                      : encodeLongUtf32(points, count, dest);
 }
 
 QX_KERNEL size_t utf8LengthOfUtf32(const UChar32* points, size_t count)
 {
-    return lengthOfUtf32With(points, count, 4, sse2AsciiPoints);
+    return count < 32 ? lengthOfUtf32With(points, count, 4, sse2AsciiPoints) : lengthOfLongUtf32(points, count);
 }
 
 }  // namespace
