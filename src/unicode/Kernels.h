@@ -110,8 +110,11 @@ struct Kernels {
 };
 
 // On every kernel a level's file puts in its table: the shared loop and the
-// level's block steps compile into one function of that level's code.
-#define QX_KERNEL __attribute__((flatten))
+// level's block steps compile into one function of that level's code, which
+// starts on a 32-byte boundary, so that its loops lie in the processor's
+// fetch blocks as its own code places them, whatever code the linker puts
+// before it.
+#define QX_KERNEL __attribute__((flatten, aligned(32)))
 
 // Below this many elements left, a hand-over to another loop costs more than
 // that loop saves, so the kernels that hand over keep going.
