@@ -98,7 +98,8 @@ TEST(Utf8Widening, UncheckedLoopOnTextOfOtherScripts)
         const std::string dense = qxtest::mixedText(random, length, 2, true);
         for (size_t shift = 0; shift < 4; ++shift) {
             texts.push_back(std::string(shift, 'a') + dense);
-            texts.push_back(std::string(shift, 'a') + dense.substr(0, length - 100) + "\xC0" + dense.substr(length - 100));
+            texts.push_back(std::string(shift, 'a') + dense.substr(0, length - 100) + "\xC0" +
+                            dense.substr(length - 100));
         }
     }
     for (const std::string& text : texts) {
@@ -172,6 +173,35 @@ TEST(Utf8Widening, EveryRoomAroundTheVectorWidths)
         for (size_t capacity = 0; capacity <= text.size() + 1; ++capacity) {
             expectSameAsReference<UChar>(text, capacity, capacity % 3);
             expectSameAsReference<UChar32>(text, capacity, 1);
+        }
+    }
+}
+
+// The AVX2 level takes an ASCII run after its first block 64 bytes a test:
+// runs that end, and rooms that run out, at every offset of those steps, with
+// a character or an ill-formed byte after the run; and the mostly-ASCII
+// widening, which takes such runs whole, still takes a prefix of the text.
+TEST(Utf8Widening, AsciiRunsEndAndRoomRunsOutAtEveryOffset)
+{
+    for (size_t run = 0; run <= 230; ++run) {
+        for (const char* piece : {"\xC3\xA9", "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "\xC3"}) {
+            const std::string text = std::string(run, 'q') + piece + std::string(70, 'r');
+            for (size_t capacity = run > 70 ? run - 70 : 0; capacity <= run + 6; ++capacity) {
+                expectSameAsReference<UChar>(text, capacity, capacity % 3);
+                expectSameAsReference<UChar32>(text, capacity, 1);
+            }
+            expectSameAsReference<UChar>(text, text.size(), 0);
+            expectSameAsReference<UChar32>(text, text.size(), 2);
+            for (const qx::Kernels* level : qxtest::availableKernels()) {
+                std::vector<UChar> out(text.size());
+                const qx::Converted got = level->widenUtf8MostlyAscii(text.data(), text.size(), out.data(),
+                                                                      text.size());
+                ASSERT_GE(got.read, run) << level->name << " run " << run;
+                std::vector<UChar> prefix(got.read + 1);
+                const qxref::Taken again = qxref::widenUtf8(text.data(), got.read, prefix.data(), got.read);
+                ASSERT_TRUE(again.read == got.read && again.written == got.written) << level->name << " run " << run;
+                ASSERT_TRUE(std::equal(prefix.begin(), prefix.begin() + got.written, out.begin())) << level->name;
+            }
         }
     }
 }

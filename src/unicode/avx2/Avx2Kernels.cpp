@@ -214,12 +214,39 @@ inline size_t avx2WidenBlock(const char* text, UChar32* dest)
     return asciiCount(static_cast<unsigned>(_mm256_movemask_epi8(bytes)), 32);
 }
 
+// Whether the 64 bytes at `text` are all ASCII.
+inline bool avx2AsciiPair(const char* text)
+{
+    const __m256i* at = reinterpret_cast<const __m256i*>(text);
+    return _mm256_movemask_epi8(_mm256_or_si256(_mm256_loadu_si256(at), _mm256_loadu_si256(at + 1))) == 0;
+}
+
+// A block of 32 bytes; after an ASCII one, the ASCII run that follows, 64
+// bytes a test, in one step: a step of the shared loop costs more than a
+// widened block.
+template <class Unit>
+inline WidenStep avx2WidenStep(const char* text, Unit* dest, size_t room)
+{
+    if (room < 32) {
+        return sse2WidenStep(text, dest, room);
+    }
+    const size_t ascii = avx2WidenBlock(text, dest);
+    if (ascii != 32) {
+        return {ascii, 32};
+    }
+    size_t done = 32;
+    while (room - done >= 64 && avx2AsciiPair(text + done)) {
+        avx2WidenBlock(text + done, dest + done);
+        avx2WidenBlock(text + done + 32, dest + done + 32);
+        done += 64;
+    }
+    return {done, done};
+}
+
 template <bool HandOver, class Unit>
 QX_KERNEL Converted widen(const char* text, size_t length, Unit* dest, size_t capacity)
 {
-    return widenWith<HandOver>(text, length, dest, capacity, [](const char* from, Unit* to, size_t room) {
-        return room >= 32 ? WidenStep{avx2WidenBlock(from, to), 32} : sse2WidenStep(from, to, room);
-    });
+    return widenWith<HandOver>(text, length, dest, capacity, avx2WidenStep<Unit>);
 }
 
 // For each byte of a mask, the offsets of its set bits in order, zeros behind
