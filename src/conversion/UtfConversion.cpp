@@ -4,6 +4,7 @@
 // without building the intermediate string.
 #include "conversion/UtfStages.h"
 #include "frame/ResultHolderAccess.h"
+#include "unicode/AsciiWords.h"
 #include "unicode/Kernels.h"
 
 #include <qxi18n/conversion.h>
@@ -30,6 +31,20 @@ unsigned short* CQxUTF8ToUTF16::set(const char* utf8, int)
     size_t bytes = 0;
     if (!Access::open(*this, utf8, bytes)) {
         return nullptr;
+    }
+    // Short text goes straight into the array (a unit a byte fits), without
+    // the stages: ASCII to the vectors, other text to the character loop, as
+    // no vector block pays for itself there. Text with an ill-formed sequence
+    // goes through the stages from its start, which hand that sequence to ICU.
+    if (bytes < qx::kHandOverLeast) {
+        UChar* dest = reinterpret_cast<UChar*>(m_inline);
+        const qx::Converted done = qx::isAscii(utf8, bytes) ? qx::widenUtf8(utf8, bytes, dest, kUnitLimit)
+                                                            : qx::widenUtf8Unchecked(utf8, bytes, dest);
+        if (done.read == bytes) {
+            m_inline[done.written] = 0;
+            Access::setLength(*this, static_cast<int>(done.written));
+            return m_inline;
+        }
     }
     // Every UTF-8 byte yields at most one UTF-16 unit.
     return Access::convertBounded(*this, bytes, kUnitLimit, [utf8, bytes](unsigned short* dest, int capacity) {
