@@ -752,6 +752,16 @@ inline bool hasSurrogate(__m128i block)
     return !_mm_testz_si128(surrogates, surrogates);
 }
 
+// The units from `i` on of short text, one character at a time, after `j`
+// bytes: apart from the vector loops, so that they call nothing but in their
+// last step and keep no registers of their own.
+QX_KERNEL __attribute__((noinline)) Converted encodeShortRest(const UChar* units, size_t count, char* dest, size_t i,
+                                                              size_t j)
+{
+    const Converted rest = scalarEncodeUtf16Unchecked(units + i, count - i, dest + j);
+    return {i + rest.read, j + rest.written};
+}
+
 // The units from `i` on of short text, whose next eight, in `block`, are of
 // the BMP with one of U+0800 or above: eight a block by the block of the BMP
 // (the text is likely to keep to its script), from a block with a surrogate
@@ -770,8 +780,7 @@ QX_KERNEL QX_UNWATCHED __attribute__((noinline)) Converted encodeShortBmp(const 
         j += written;
         block = count - i > 8 ? loadUnits(units + i) : loadFewUnits(units + i, count - i);
         if (hasSurrogate(block)) {
-            const Converted rest = scalarEncodeUtf16Unchecked(units + i, count - i, dest + j);
-            return {i + rest.read, j + rest.written};
+            return encodeShortRest(units, count, dest, i, j);
         }
     }
 }
@@ -792,8 +801,7 @@ QX_KERNEL QX_UNWATCHED Converted encodeShortUtf16Unchecked(const UChar* units, s
         const size_t written = avx2EncodeTwoByteBlock(block, dest + j);
         if (written == 0) {
             if (hasSurrogate(block)) {
-                const Converted rest = scalarEncodeUtf16Unchecked(units + i, left, dest + j);
-                return {i + rest.read, j + rest.written};
+                return encodeShortRest(units, count, dest, i, j);
             }
             return encodeShortBmp(units, count, dest, i, j, block);
         }
