@@ -6,6 +6,7 @@
 
 using namespace std::string_literals;
 using qx::test::checkCases;
+using qx::test::checkGrepScripts;
 using qx::test::haveProgram;
 using qx::test::Outcome;
 using qx::test::runShell;
@@ -62,6 +63,28 @@ TEST(Grep, LiteralPartsOfPatternsNeverHideAMatch)
         // A match found across lines in a block leads to each line alone.
         {{"grep", "-c", "a\\s*\\Kb?"}, "a\nb\n", 0, "1\n", ""},
         {{"grep", "-c", "a\\s+b"}, "a\nb\na b\n", 0, "1\n", ""},
+    });
+}
+
+// Several patterns: each numbers its groups as it would alone, and of fixed
+// strings the longest that matches at a place is the match (GNU grep -P
+// takes one pattern only: grep -E and grep -F answer for it).
+TEST(Grep, SeveralPatternsMatchAsEachAlone)
+{
+    TempDirectory dir;
+    checkGrepScripts(
+        {
+            {"echo 'aa bb' | grep -o -e '(a)\\1' -e '(b)\\1'", 0, "aa\nbb\n", "", "-E"},
+            {"echo 'xaa yb' | grep -o -e 'x(a)\\1' -e 'y(b)\\1?'", 0, "xaa\nyb\n", "", "-E"},
+            {"echo abcd | grep -o -F -e ab -e abc", 0, "abc\n", "", ""},
+            {"echo abcd | grep -o -F -e b -e abc -e a -e abcd", 0, "abcd\n", "", ""},
+            {"echo 'ab abc' | grep -o -w -F -e ab -e abc", 0, "ab\nabc\n", "", ""},
+            {"echo 'xabcx' | grep --color=always -F -e ab -e abc", 0, "x\33[01;31m\33[Kabc\33[m\33[Kx\n", "", ""},
+        },
+        dir.path());
+    checkCases({
+        {{"grep", "-o", "-e", "(?<n>a)\\k<n>", "-e", "(?<m>b)\\k<m>"}, "aa bb\n", 0, "aa\nbb\n", ""},
+        {{"grep", "-o", "-e", "(?<n>a)\\k<n>", "-e", "(?<n>b)\\k<n>"}, "aa bb\n", 0, "aa\nbb\n", ""},
     });
 }
 
@@ -142,12 +165,157 @@ TEST(Grep, ColorMarksMatchesNamesAndNumbers)
     });
 }
 
+// An empty match after the input's last line end starts no line: nothing
+// is printed or counted for it (the block search found it there).
+TEST(Grep, AMatchAfterTheLastLineEndIsNoLine)
+{
+    TempDirectory dir;
+    checkGrepScripts(
+        {
+            {"printf 'abcd\\n' | grep -n -w ''", 1, ""},
+            {"printf 'abcd\\n' | grep -c -w ''", 1, "0\n"},
+            {"printf 'abcd\\n\\n' | grep -n -w ''", 0, "2:\n"},
+            {"printf 'abcd' | grep -c '$'", 0, "1\n"},
+            {"printf 'ab\\ncd\\n' | grep -n '(?<!d)$'", 0, "1:ab\n"},
+            {"printf 'ab\\n' | grep -c -v '(?<!b)$'", 0, "1\n"},
+        },
+        dir.path());
+}
+
+// -m leaves a seekable standard input just after the last selected line, so
+// that the next command reads on from there; a search that stopped early
+// otherwise (-l) leaves it at its end, as GNU grep does.
+TEST(Grep, MaxCountLeavesStandardInputAfterTheLastSelectedLine)
+{
+    TempDirectory dir;
+    dir.write("f", "a1\nb\na2\nc\n");
+    std::string numbers;
+    for (int i = 1; i <= 100000; ++i) {
+        numbers += std::to_string(i) + "\n";
+    }
+    dir.write("n", numbers);
+    checkGrepScripts(
+        {
+            {"(grep -m1 a; echo -; cat) < f", 0, "a1\n-\nb\na2\nc\n"},
+            {"(grep -m2 -c a; echo -; cat) < f", 0, "2\n-\nc\n"},
+            {"(grep -m1 -v a; echo -; cat) < f", 0, "b\n-\na2\nc\n"},
+            {"(grep -m 0 a; echo $?; cat) < f", 0, "1\na1\nb\na2\nc\n"},
+            {"(grep -m5 a; echo -; cat) < f", 0, "a1\na2\n-\n"},
+            {"(grep -l a; echo -; cat) < f", 0, "(standard input)\n-\n"},
+            // Far beyond the first read.
+            {"(grep -m1 '^90000$'; head -n 1) < n", 0, "90000\n90001\n"},
+            {"(grep -m1 '^(90000|a1)$' - f; head -n 1) < n", 0, "(standard input):90000\nf:a1\n90001\n"},
+        },
+        dir.path());
+}
+
+TEST(Grep, NamesCountsAndListsAsGnuGrepPrintsThem)
+{
+    TempDirectory dir;
+    qx::test::runProgram("/bin/mkdir", {"-p", dir.path() + "/d/s"});
+    dir.write("d/x", "alpha\n");
+    dir.write("d/s/y", "alpha\nalpha\n");
+    dir.write("f", "beta\n");
+    dir.write("g", "xyz\n");
+    std::string lim(30, 'a');
+    dir.write("lim", lim + "b\n");
+    checkGrepScripts(
+        {
+            // -l and -L print names only, with -c too.
+            {"grep -lc alpha d/x f", 0, "d/x\n"},
+            {"grep -Lc alpha d/x f", 0, "f\n"},
+            // A directory's slashes at its end are not repeated below it.
+            {"grep -r alpha d/ | sort", 0, "d/s/y:alpha\nd/s/y:alpha\nd/x:alpha\n"},
+            {"grep -rc alpha d// | sort", 0, "d/s/y:2\nd/x:1\n"},
+            {"grep -rc alpha /./$PWD/d/ | sed \"s|$PWD|PWD|\" | sort", 0, "/./PWD/d/s/y:2\n/./PWD/d/x:1\n"},
+            // -r names the files it finds below a directory, not a file given alone.
+            {"grep -r alpha d/x", 0, "alpha\n"},
+            {"grep -rH alpha d/x", 0, "d/x:alpha\n"},
+            {"cd d && grep -r -c alpha | sort", 0, "s/y:2\nx:1\n"},
+            {"grep -r -h alpha d", 0, "alpha\nalpha\nalpha\n"},
+            // A directory without -r is a file whose read fails: -c and -L
+            // answer for it, with the message and status 2.
+            {"grep -c alpha d", 2, "0\n", "grep: d: Is a directory\n"},
+            {"grep -c alpha d f", 2, "d:0\nf:0\n", "grep: d: Is a directory\n"},
+            {"grep -L alpha d d/x", 2, "d\n", "grep: d: Is a directory\n"},
+            {"grep -l alpha d d/x", 2, "d/x\n", "grep: d: Is a directory\n"},
+            {"grep -sc alpha d", 2, "0\n"},
+            // A file that cannot be opened has no count; one whose search hit
+            // a resource limit has none either, and the search stops there.
+            {"grep -c alpha missing f", 2, "f:0\n", "grep: missing: No such file or directory\n"},
+            {"grep -c '(*LIMIT_MATCH=1000)(a+)+$' lim f", 2, "",
+             "grep: lim: exceeded PCRE's backtracking limit\n"},
+            {"grep -L '(*LIMIT_MATCH=1000)(a+)+$' g lim g", 2, "g\n",
+             "grep: lim: exceeded PCRE's backtracking limit\n"},
+        },
+        dir.path());
+}
+
+// A zero byte makes the file binary from the block of 96 KiB that GNU grep
+// reads it in: the lines that end before that block are printed.
+TEST(Grep, BinaryFromTheBlockThatHoldsTheFirstZeroByte)
+{
+    TempDirectory dir;
+    std::string numbers;
+    for (int i = 1; i <= 30000; ++i) {
+        numbers += std::to_string(i) + "\n";
+    }
+    // Line 18235 ends at offset 98303, the last byte of the first block;
+    // the zero byte is in the second.
+    dir.write("big", numbers + "x"s + '\0' + "\n");
+    dir.write("small", "abc\nab\0c\nabd\n"s);
+    const std::string binary = "grep: big: binary file matches\n";
+    checkGrepScripts(
+        {
+            {"grep '^1823[56]$' big", 0, "18235\n", binary},
+            {"grep -n '^1$' big", 0, "1:1\n"},
+            {"grep '^3000.$' big", 0, "", binary},
+            {"grep -c '' big", 0, "30002\n"},
+            {"grep -c 'x$' big", 0, "1\n"},
+            {"grep -l '^3000.$' big", 0, "big\n"},
+            {"grep -q '^3000.$' big", 0, ""},
+            {"grep -a -c '^2999.$' big", 0, "10\n"},
+            {"grep '^30000$' - < big", 0, "", "grep: (standard input): binary file matches\n"},
+            {"grep ab small", 0, "", "grep: small: binary file matches\n"},
+            {"grep -v zz small", 0, "", "grep: small: binary file matches\n"},
+            {"grep -a -c ab small", 0, "3\n"},
+            // Bytes that are not UTF-8: the lines that hold them are not printed.
+            {"printf 'abc\\nab\\377c\\nabd\\n' | grep -n ab", 0, "1:abc\n3:abd\n",
+             "grep: (standard input): binary file matches\n"},
+            {"printf '1\\377xy\\n' | grep -o '.*[^a]'", 0, "1\nxy\n"},
+        },
+        dir.path());
+}
+
+// Scripts written for GNU grep -P run unchanged.
+TEST(Grep, AcceptsGnuGrepSpellings)
+{
+    TempDirectory dir;
+    checkGrepScripts(
+        {
+            {"echo ab | grep -P --silent a; echo $?", 0, "0\n"},
+            {"echo ab | grep --perl-regexp -c 'a(?=b)'", 0, "1\n"},
+            {"echo ab | grep --colour=always b", 0, "a\33[01;31m\33[Kb\33[m\33[K\n"},
+            {"echo ab | grep --col=always b", 0, "a\33[01;31m\33[Kb\33[m\33[K\n"},
+            {"echo ab | grep --colour b", 0, "ab\n"},
+        },
+        dir.path());
+}
+
 TEST(Grep, ErrorsAreReportedWithStatusTwo)
 {
     checkCases({
         {{"grep", "a("}, "a\n", 2, "", "qxi18n grep: invalid pattern 'a(': missing closing parenthesis at offset 2\n"},
+        // The pattern as the user wrote it, whatever -w, -x and -e make of it.
         {{"grep", "-w", "[z-a]"}, "a\n", 2, "",
-         "qxi18n grep: invalid pattern '(?<!\\w)(?:[z-a])(?!\\w)': range out of order in character class at offset 13\n"},
+         "qxi18n grep: invalid pattern '[z-a]': range out of order in character class at offset 3\n"},
+        {{"grep", "-x", "-i", "a)(b"}, "a\n", 2, "",
+         "qxi18n grep: invalid pattern 'a)(b': unmatched closing parenthesis at offset 1\n"},
+        {{"grep", "-e", "a", "-e", "(?<=a+)b"}, "a\n", 2, "",
+         "qxi18n grep: invalid pattern '(?<=a+)b': lookbehind assertion is not fixed length at offset 0\n"},
+        {{"grep", "-F", "a\xC3"}, "a\n", 2, "",
+         "qxi18n grep: invalid pattern 'a\xC3': UTF-8 error: 1 byte missing at end at offset 1\n"},
+
         {{"grep"}, "", 2, "", "qxi18n grep: missing PATTERN\nTry 'qxi18n grep --help' for more information.\n"},
         {{"grep", "-m", "x", "a"}, "", 2, "",
          "qxi18n grep: invalid max count 'x'\nTry 'qxi18n grep --help' for more information.\n"},

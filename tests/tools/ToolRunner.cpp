@@ -97,4 +97,48 @@ bool haveProgram(const std::string& program)
     return system(command.c_str()) == 0;
 }
 
+bool haveGnuGrep()
+{
+    static const bool have = haveProgram("grep") && system("echo x | grep -P x > /dev/null 2>&1") == 0 &&
+                             system("grep --version 2>/dev/null | grep -q GNU") == 0;
+    return have;
+}
+
+Outcome runGrepScript(const std::string& script, const std::string& directory, const std::string* gnuOptions)
+{
+    // `command` runs the program of that name, not the function.
+    const std::string prelude = gnuOptions != nullptr ? "grep() { command grep " + *gnuOptions + " \"$@\"; }\n"
+                                                      : "grep() { command qxi18n grep \"$@\"; }\n";
+    Outcome run = runShell(prelude + script, directory);
+    if (gnuOptions == nullptr) {
+        const std::string ours = "qxi18n grep: ";
+        for (size_t at; (at = run.err.find(ours)) != std::string::npos;) {
+            run.err.replace(at, ours.size(), "grep: ");
+        }
+    }
+    return run;
+}
+
+void checkGrepScripts(const std::vector<GrepScriptCase>& cases, const std::string& directory)
+{
+    for (const GrepScriptCase& c : cases) {
+        const Outcome ours = runGrepScript(c.script, directory);
+        EXPECT_EQ(ours.status, c.status) << c.script << "\nstderr: " << ours.err;
+        EXPECT_EQ(ours.out, c.out) << c.script;
+        EXPECT_EQ(ours.err, c.err) << c.script;
+        if (!haveGnuGrep()) {
+            continue;
+        }
+        const Outcome gnu = runGrepScript(c.script, directory, &c.gnu);
+        const std::string what = "GNU grep " + c.gnu + ": " + c.script;
+        EXPECT_EQ(gnu.status, c.status) << what << "\nstderr: " << gnu.err;
+        EXPECT_EQ(gnu.out, c.out) << what;
+        if (c.sameMessages) {
+            EXPECT_EQ(gnu.err, c.err) << what;
+        } else {
+            EXPECT_EQ(gnu.err.empty(), c.err.empty()) << what << "\nstderr: " << gnu.err;
+        }
+    }
+}
+
 }  // namespace qx::test

@@ -64,6 +64,8 @@ const OptionHelp kSortOptions[] = {
 
 const OptionHelp kGrepOptions[] = {
     {'e', "regexp", kValue, "PATTERN", "search for PATTERN; may be given several times, any of them matches"},
+    {'P', "perl-regexp", kNone, nullptr,
+     "the patterns are Perl-compatible regular expressions, as they always are (for scripts written for grep -P)"},
     {'F', "fixed-strings", kNone, nullptr, "the patterns are plain texts, not regular expressions"},
     {kLongOnly + 1, "wildcard", kNone, nullptr,
      "the patterns are wildcards that must match whole lines (* any text, ? any character)"},
@@ -80,12 +82,14 @@ const OptionHelp kGrepOptions[] = {
     {'H', "with-filename", kNone, nullptr, "put the file name before each output line (default for several files)"},
     {'h', "no-filename", kNone, nullptr, "never put the file name before output lines"},
     {'q', "quiet", kNone, nullptr, "print nothing; exit 0 at the first selected line, even after an error"},
+    {kLongOnly + 3, "silent", kNone, nullptr, "the same as --quiet"},
     {'s', "no-messages", kNone, nullptr, "say nothing about files that are missing or unreadable"},
     {'r', "recursive", kNone, nullptr, "search the files under each directory (default: the current one)"},
     {'a', "text", kNone, nullptr, "search binary files as text and print their lines"},
     {kLongOnly + 2, "color", kMaybe, "WHEN",
      "mark matches, file names and line numbers in colour: never, always or auto (when standard output is a "
      "terminal); --color alone means auto"},
+    {kLongOnly + 2, "colour", kMaybe, "WHEN", "the same as --color"},
     {0, nullptr, kNone, nullptr, nullptr}};
 
 const OptionHelp kWildcardOptions[] = {

@@ -163,6 +163,26 @@ ssize_t InputFile::read(char* buffer, size_t size)
     return m_decoder != nullptr ? readDecoded(buffer, size) : readRaw(buffer, size);
 }
 
+bool InputFile::unread(size_t count)
+{
+    if (m_decoder != nullptr) {
+        return false;
+    }
+    const size_t back = count + (m_ahead.size() - m_aheadAt);
+    if (lseek(m_fd, -static_cast<off_t>(back), SEEK_CUR) < 0) {
+        return false;
+    }
+    m_ahead.clear();
+    m_aheadAt = 0;
+    m_eof = false;
+    return true;
+}
+
+void InputFile::seekToEnd()
+{
+    lseek(m_fd, 0, SEEK_END);
+}
+
 bool openInput(InputFile& input, const char* name, InputFile::Mode mode)
 {
     if (!input.open(name, mode)) {

@@ -6,6 +6,8 @@
 #include <qxi18n/os.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -16,6 +18,10 @@ namespace {
 
 // Blocks of at least this size are cut into pieces when there are threads.
 constexpr size_t kPieceworkSize = 1 << 20;
+
+// GNU grep reads a file in blocks of 96 KiB, and a zero byte that it finds
+// makes binary the lines that end in the block it was found in or after it.
+constexpr size_t kBinaryBlock = 96 << 10;
 
 }  // namespace
 
@@ -45,9 +51,10 @@ void FileSearch::reportFatal()
     }
 }
 
-bool FileSearch::searchOperand(const char* name, bool showNames, bool bareNames)
+bool FileSearch::searchOperand(const char* name, Names names, bool bareNames)
 {
-    m_showNames = m_settings.names == 1 || (m_settings.names == -1 && showNames);
+    m_names = names;
+    m_showNames = names == Names::Shown;
     if (strcmp(name, "-") == 0) {
         InputFile input;
         input.open("-");
@@ -64,45 +71,70 @@ bool FileSearch::searchPath(const std::string& path, const std::string& label, b
         fail(label, errno);
         return true;
     }
-    if (S_ISDIR(status.st_mode)) {
-        if (!m_settings.recursive) {
-            fail(label, EISDIR);
-            return true;
-        }
-        struct Names : CQxDirectoryVisitor {
-            bool Visit(const char* name, bool) override
-            {
-                if (strcmp(name, ".") != 0 && strcmp(name, "..") != 0) {
-                    names.push_back(name);
-                }
-                return true;
-            }
-            std::vector<std::string> names;
-        } entries;
-        const int failure = QxTraverseDirectory(path.c_str(), entries);
-        if (failure != 0) {
-            fail(label, failure);
-            return true;
-        }
-        std::sort(entries.names.begin(), entries.names.end());
-        for (const std::string& name : entries.names) {
-            const std::string child = path == "." && label.empty() ? name : path + "/" + name;
-            const std::string childLabel = label.empty() ? name : label + "/" + name;
-            if (!searchPath(child, childLabel, false)) {
-                return false;
-            }
-        }
-        return true;
+    if (S_ISDIR(status.st_mode) && m_settings.recursive) {
+        return searchDirectory(path, label);
     }
     if (!operand && !S_ISREG(status.st_mode)) {
         return true;
     }
+    // A directory operand without -r is opened and read as GNU grep reads
+    // it: the read fails ("Is a directory"), and -c and -L answer for it as
+    // for a file that ended there.
     InputFile input;
     if (!input.open(path.c_str())) {
         fail(label, errno);
         return true;
     }
     return searchInput(input, label);
+}
+
+namespace {
+
+// A directory's name with the slashes at its end taken off ("d/" is "d"),
+// so that the names below it have one slash before them; "/" stays "/".
+std::string directoryPrefix(const std::string& name)
+{
+    size_t length = name.size();
+    while (length > 1 && name[length - 1] == '/') {
+        --length;
+    }
+    return name.substr(0, length);
+}
+
+std::string below(const std::string& directory, const std::string& name)
+{
+    return directory.empty() ? name : directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+}  // namespace
+
+bool FileSearch::searchDirectory(const std::string& path, const std::string& label)
+{
+    struct Names : CQxDirectoryVisitor {
+        bool Visit(const char* name, bool) override
+        {
+            if (strcmp(name, ".") != 0 && strcmp(name, "..") != 0) {
+                names.push_back(name);
+            }
+            return true;
+        }
+        std::vector<std::string> names;
+    } entries;
+    const int failure = QxTraverseDirectory(path.c_str(), entries);
+    if (failure != 0) {
+        fail(label, failure);
+        return true;
+    }
+    m_showNames = m_showNames || m_names == FileSearch::Names::BelowDirectories;
+    std::sort(entries.names.begin(), entries.names.end());
+    const std::string directory = path == "." && label.empty() ? "" : directoryPrefix(path);
+    const std::string directoryLabel = label.empty() ? "" : directoryPrefix(label);
+    for (const std::string& name : entries.names) {
+        if (!searchPath(below(directory, name), below(directoryLabel, name), false)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // A large block in pieces of whole lines, one per thread; their outputs are
@@ -151,6 +183,35 @@ void FileSearch::searchInPieces(char* begin, char* end)
         });
 }
 
+void FileSearch::searchRegion(char* begin, char* end)
+{
+    if (m_threads && !m_selector.binary() && static_cast<size_t>(end - begin) >= kPieceworkSize) {
+        searchInPieces(begin, end);
+    } else {
+        m_selector.region(begin, end);
+        // What a read brought is printed before the next read waits.
+        m_selector.flush();
+    }
+    reportFatal();
+}
+
+void FileSearch::printSummary()
+{
+    const GrepSettings& s = m_settings;
+    LineSelector& selector = m_selector;
+    // A search that failed on a resource limit has no answer for the file.
+    if (s.quiet || selector.fatal()) {
+        return;
+    }
+    if (s.listMatching || s.listNonMatching) {
+        if ((s.listMatching && selector.selected() > 0) || (s.listNonMatching && selector.selected() == 0)) {
+            selector.output().fileName();
+        }
+    } else if (s.count) {
+        selector.output().count(selector.selected());
+    }
+}
+
 bool FileSearch::searchInput(InputFile& input, const std::string& label)
 {
     if (m_settings.mayReadItsOutput() && input.fileId().sameFile(m_output)) {
@@ -160,11 +221,16 @@ bool FileSearch::searchInput(InputFile& input, const std::string& label)
         m_error = true;
         return true;
     }
+    const GrepSettings& s = m_settings;
     LineSelector& selector = m_selector;
     m_label = label;
     selector.begin(label, m_showNames, 0, true);
     // Several threads search blocks of several MiB at once.
     std::vector<char> buffer(m_threads ? (8 << 20) + (1 << 16) : 1 << 18);
+    // Reads of a regular file end on the boundaries of its binary blocks
+    // when they can, as GNU grep's reads of 96 KiB do.
+    const bool alignReads = !s.text && input.fileId().known;
+    unsigned long long offset = 0;  // bytes of the input before the buffer's start
     size_t begin = 0;
     size_t end = 0;
     bool eof = false;
@@ -172,57 +238,84 @@ bool FileSearch::searchInput(InputFile& input, const std::string& label)
         if (begin > 0) {
             memmove(buffer.data(), buffer.data() + begin, end - begin);
             end -= begin;
+            offset += begin;
             begin = 0;
         }
-        if (buffer.size() - end < (1 << 16)) {
+        if (buffer.size() - end < kBinaryBlock + 1) {
             buffer.resize(buffer.size() * 2);
         }
-        const ssize_t got = input.read(buffer.data() + end, buffer.size() - 1 - end);
+        size_t request = buffer.size() - 1 - end;
+        if (alignReads && !selector.binary()) {
+            const unsigned long long after = offset + end + request;
+            if (after % kBinaryBlock < request) {
+                request -= static_cast<size_t>(after % kBinaryBlock);
+            }
+        }
+        const ssize_t got = input.read(buffer.data() + end, request);
         if (got < 0) {
             fail(label, errno);
             break;
         }
         eof = got == 0;
-        if (!m_settings.text && !selector.binary() &&
-            memchr(buffer.data() + end, '\0', static_cast<size_t>(got)) != nullptr) {
-            selector.setBinary();
-        }
+        const size_t readStart = end;
         end += static_cast<size_t>(got);
+        // The lines before binaryFrom are text; those that end at or after it
+        // are binary (the zero byte's block of the file, or else its read).
+        size_t binaryFrom = SIZE_MAX;
+        if (!s.text && !selector.binary()) {
+            const char* zero = static_cast<const char*>(memchr(buffer.data() + readStart, '\0', static_cast<size_t>(got)));
+            if (zero != nullptr) {
+                const unsigned long long at = offset + static_cast<size_t>(zero - buffer.data());
+                const unsigned long long blockStart = at - at % kBinaryBlock;
+                binaryFrom = std::max(readStart, static_cast<size_t>(std::max(blockStart, offset) - offset));
+            }
+        }
         size_t regionEnd = end;
         if (!eof) {
             const char* last = static_cast<const char*>(memrchr(buffer.data() + begin, '\n', end - begin));
-            if (last == nullptr) {
+            if (last == nullptr && binaryFrom == SIZE_MAX) {
                 continue;  // a line longer than the buffer: read more of it
             }
-            regionEnd = static_cast<size_t>(last - buffer.data()) + 1;
+            regionEnd = last != nullptr ? static_cast<size_t>(last - buffer.data()) + 1 : begin;
+        }
+        if (binaryFrom != SIZE_MAX) {
+            const char* lastText = binaryFrom > begin ? static_cast<const char*>(memrchr(
+                                                            buffer.data() + begin, '\n', binaryFrom - begin))
+                                                      : nullptr;
+            const size_t textEnd = lastText != nullptr ? static_cast<size_t>(lastText - buffer.data()) + 1 : begin;
+            if (textEnd > begin) {
+                searchRegion(buffer.data() + begin, buffer.data() + textEnd);
+                begin = textEnd;
+            }
+            selector.setBinary();
+            if (selector.done()) {
+                break;
+            }
         }
         if (regionEnd > begin) {
-            if (m_threads && !selector.binary() && regionEnd - begin >= kPieceworkSize) {
-                searchInPieces(buffer.data() + begin, buffer.data() + regionEnd);
-            } else {
-                selector.region(buffer.data() + begin, buffer.data() + regionEnd);
-                // What a read brought is printed before the next read waits.
-                selector.flush();
-            }
-            reportFatal();
+            searchRegion(buffer.data() + begin, buffer.data() + regionEnd);
+            begin = regionEnd;
         }
-        begin = regionEnd;
     }
-    const GrepSettings& s = m_settings;
     m_anySelected = m_anySelected || selector.selected() > 0;
-    if (!s.quiet) {
-        if (s.count) {
-            selector.output().count(selector.selected());
-        }
-        if ((s.listMatching && selector.selected() > 0) || (s.listNonMatching && selector.selected() == 0)) {
-            selector.output().fileName();
-        }
-    }
+    printSummary();
     selector.flush();
     m_fatal = m_fatal || selector.fatal();
     if ((selector.binaryMatched() || selector.encodingErrors()) && !s.quiet && !s.count && !s.listMatching &&
         !s.listNonMatching) {
         error("%s: binary file matches", label.c_str());
+    }
+    // Standard input is left, as GNU grep leaves it, just after the last
+    // line that -m let through, so that another command reads on from
+    // there, or at its end after a search that stopped early otherwise.
+    if (input.isStandardInput() && !s.quiet && !m_fatal) {
+        if (selector.reachedMaxCount()) {
+            const char* after = selector.afterLastSelected();
+            const size_t at = after != nullptr ? static_cast<size_t>(after - buffer.data()) : 0;
+            input.unread(end - at);
+        } else if (selector.done() && !eof) {
+            input.seekToEnd();
+        }
     }
     return !m_fatal && !(s.quiet && m_anySelected);
 }

@@ -23,10 +23,15 @@ public:
     // `output` is the regular file that standard output writes, if any.
     FileSearch(const GrepSettings& settings, const SearchPatterns& patterns, size_t threads, FileId output);
 
+    // Whether output lines name their file: as -H and -h say, or else when
+    // there are several operands, or (BelowDirectories, for -r with one
+    // operand) for the files found below a directory.
+    enum class Names { Hidden, Shown, BelowDirectories };
+
     // Searches one operand (a file, a directory with -r, or "-"); with
     // `bareNames` the files below the operand are named without it. False
     // when the whole search must stop (-q found a line, a fatal error).
-    bool searchOperand(const char* name, bool showNames, bool bareNames = false);
+    bool searchOperand(const char* name, Names names, bool bareNames = false);
 
     bool anySelected() const { return m_anySelected; }
     // A file could not be searched.
@@ -36,8 +41,14 @@ public:
 
 private:
     bool searchPath(const std::string& path, const std::string& label, bool operand);
+    bool searchDirectory(const std::string& path, const std::string& label);
     bool searchInput(InputFile& input, const std::string& label);
+    // Searches [begin, end) of the buffer, whole lines, on this thread or in pieces.
+    void searchRegion(char* begin, char* end);
     void searchInPieces(char* begin, char* end);
+    // -c, -l and -L: what is printed for a file after its search (also after
+    // a failed read, as for a file that ended there).
+    void printSummary();
     // Reports an error of a file (unless -s) and goes on with the next.
     void fail(const std::string& label, int number);
     // Reports why the selector stopped the search, after the output before it.
@@ -48,7 +59,8 @@ private:
     const FileId m_output;
     LineSelector m_selector;
     std::string m_label;  // of the file being searched
-    bool m_showNames = false;
+    Names m_names = Names::Hidden;
+    bool m_showNames = false;  // for the file being searched
     bool m_anySelected = false;
     bool m_error = false;
     bool m_fatal = false;

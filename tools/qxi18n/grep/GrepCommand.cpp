@@ -72,7 +72,9 @@ int runGrep(const CommandHelp& help, int argc, char** argv)
         case 'n': settings.lineNumbers = true; break;
         case 'H': settings.names = 1; break;
         case 'h': settings.names = 0; break;
-        case 'q': settings.quiet = true; break;
+        case 'q':
+        case kLongOnly + 3: settings.quiet = true; break;
+        case 'P': break;  // the patterns are PCRE2's in any case
         case 's': settings.noMessages = true; break;
         case 'r': settings.recursive = true; break;
         case 'a': settings.text = true; break;
@@ -104,11 +106,11 @@ int runGrep(const CommandHelp& help, int argc, char** argv)
     }
     SearchPatterns search;
     search.expression = buildPattern(patterns, patternOptions);
-    const CQxRegExp expression(search.expression.c_str());
-    if (!expression.IsValid()) {
-        int offset = 0;
-        const std::string message = compileMessage(search.expression, offset);
-        error("invalid pattern '%s': %s at offset %d", search.expression.c_str(), message.c_str(), offset);
+    // Each pattern must compile as it stands: -x and -w wrap it, which would
+    // let some wrong ones through (-x 'a)(b').
+    const std::string problem = patternError(patterns, patternOptions, search.expression);
+    if (!problem.empty()) {
+        error("%s", problem.c_str());
         return kTrouble;
     }
     if (!patternOptions.caseless && patterns.size() == 1) {
@@ -123,6 +125,10 @@ int runGrep(const CommandHelp& help, int argc, char** argv)
             search.literal.clear();
         }
     }
+    search.expressionAnywhere = anywherePattern(search.expression);
+    if (!search.block.empty()) {
+        search.blockAnywhere = anywherePattern(search.block);
+    }
     // Searches that stop at a first line, or count per file, stay on one thread.
     const bool stopsEarly = settings.quiet || settings.listMatching || settings.listNonMatching || settings.maxCount >= 0;
     // A search that prints its lines into a regular file must not read that
@@ -134,11 +140,16 @@ int runGrep(const CommandHelp& help, int argc, char** argv)
     if (names.empty()) {
         names.push_back(settings.recursive ? "." : "-");
     }
-    const bool showNames = names.size() > 1 || settings.recursive;
+    // As in GNU grep, -r with one operand names the files it finds below a
+    // directory, but not a file given by name.
+    const FileSearch::Names shown = settings.names == 1 || (settings.names == -1 && names.size() > 1)
+                                        ? FileSearch::Names::Shown
+                                    : settings.names == -1 && settings.recursive ? FileSearch::Names::BelowDirectories
+                                                                                 : FileSearch::Names::Hidden;
     for (const char* name : names) {
         // grep -r without operands names the files below "." without "./".
-        const bool goOn = implicitDirectory ? searcher.searchOperand(".", showNames, true)
-                                            : searcher.searchOperand(name, showNames);
+        const bool goOn = implicitDirectory ? searcher.searchOperand(".", shown, true)
+                                            : searcher.searchOperand(name, shown);
         if (!goOn) {
             break;
         }

@@ -5,6 +5,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -58,29 +59,69 @@ std::string quote(const std::string& text)
 
 }  // namespace
 
+namespace {
+
+// The text of one user pattern as a regular expression of its own.
+std::string patternBody(const std::string& pattern, const PatternOptions& options)
+{
+    if (options.fixed) {
+        return quote(pattern);
+    }
+    if (options.wildcard) {
+        return CQxWildcard2RegExp(pattern.c_str(), CQxWildcard2RegExp::QX_WILD_QUESTION).str();
+    }
+    return pattern;
+}
+
+size_t characterCount(const std::string& text)
+{
+    size_t count = 0;
+    for (const char c : text) {
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return count;
+}
+
+std::string join(const std::vector<std::string>& bodies, const char* open)
+{
+    std::string expression;
+    for (const std::string& body : bodies) {
+        expression += (expression.empty() ? open : "|(?:") + body + ")";
+    }
+    return bodies.size() > 1 ? expression + ")" : expression;
+}
+
+}  // namespace
+
 std::string buildPattern(const std::vector<std::string>& patterns, const PatternOptions& options)
 {
     std::string settings;
     std::vector<std::string> bodies;
-    for (const std::string& pattern : patterns) {
-        std::string body = pattern;
-        if (options.fixed) {
-            body = quote(pattern);
-        } else if (options.wildcard) {
-            body = CQxWildcard2RegExp(pattern.c_str(), CQxWildcard2RegExp::QX_WILD_QUESTION).str();
-        } else {
+    std::vector<std::string> ordered = patterns;
+    // Of fixed strings that match at the same place, the longest is the
+    // match, as grep -F finds it: the alternatives are tried longest first.
+    if (options.fixed) {
+        std::stable_sort(ordered.begin(), ordered.end(), [](const std::string& a, const std::string& b) {
+            return characterCount(a) > characterCount(b);
+        });
+    }
+    for (const std::string& pattern : ordered) {
+        std::string body = patternBody(pattern, options);
+        if (!options.fixed && !options.wildcard) {
             const size_t length = leadingSettingsLength(pattern);
             settings += pattern.substr(0, length);
             body = pattern.substr(length);
         }
         bodies.push_back(body);
     }
-    std::string expression;
-    if (bodies.size() == 1) {
-        expression = bodies[0];
-    } else {
-        for (const std::string& body : bodies) {
-            expression += (expression.empty() ? "(?:" : "|(?:") + body + ")";
+    // Each pattern numbers its groups from 1, as if it stood alone, so that
+    // its back references mean what they say: a branch reset group, unless
+    // that cannot compile (named groups of different names).
+    std::string expression = bodies.size() == 1 ? bodies[0] : join(bodies, "(?:(?:");
+    if (bodies.size() > 1 && !options.fixed && !options.wildcard) {
+        const std::string reset = join(bodies, "(?|(?:");
+        if (CQxRegExp((settings + reset).c_str()).IsValid()) {
+            expression = reset;
         }
     }
     if (options.lines) {
@@ -89,6 +130,71 @@ std::string buildPattern(const std::vector<std::string>& patterns, const Pattern
         expression = "(?<!\\w)(?:" + expression + ")(?!\\w)";
     }
     return settings + (options.caseless ? "(?i)" : "") + expression;
+}
+
+namespace {
+
+// Where PCRE2 tries a match of the pattern, compiled as the library compiles
+// a search: only at the start (anchored), at line starts, or anywhere; -1
+// when it does not compile.
+int startRule(const std::string& pattern)
+{
+    int code = 0;
+    PCRE2_SIZE errorOffset = 0;
+    pcre2_code* compiled = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.c_str()), pattern.size(),
+                                         PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF, &code, &errorOffset, nullptr);
+    if (compiled == nullptr) {
+        return -1;
+    }
+    uint32_t options = 0;
+    uint32_t firstCode = 0;
+    pcre2_pattern_info(compiled, PCRE2_INFO_ALLOPTIONS, &options);
+    pcre2_pattern_info(compiled, PCRE2_INFO_FIRSTCODETYPE, &firstCode);
+    pcre2_code_free(compiled);
+    return (options & PCRE2_ANCHORED) != 0 ? 0 : firstCode == 2 ? 1 : 2;
+}
+
+}  // namespace
+
+std::string anywherePattern(const std::string& expression)
+{
+    const std::string anywhere = "(*NO_DOTSTAR_ANCHOR)" + expression;
+    return startRule(expression) != startRule(anywhere) ? anywhere : "";
+}
+
+std::string patternError(const std::vector<std::string>& patterns, const PatternOptions& options,
+                         const std::string& expression)
+{
+    int offset = 0;
+    for (const std::string& pattern : patterns) {
+        const std::string alone = patternBody(pattern, options);
+        if (CQxRegExp(alone.c_str()).IsValid()) {
+            continue;
+        }
+        std::string message = compileMessage(alone, offset);
+        if (alone != pattern) {
+            // A fixed text or a wildcard fails only for bytes that are not
+            // UTF-8, which the text as it stands shows where they are.
+            int at = 0;
+            const std::string own = compileMessage(pattern, at);
+            if (own.rfind("UTF-8 error", 0) == 0) {
+                message = own;
+                offset = at;
+            } else {
+                offset = std::min(offset, static_cast<int>(pattern.size()));
+            }
+        }
+        return "invalid pattern '" + pattern + "': " + message + " at offset " + std::to_string(offset);
+    }
+    if (CQxRegExp(expression.c_str()).IsValid()) {
+        return "";
+    }
+    const std::string message = compileMessage(expression, offset);
+    std::string all;
+    for (const std::string& pattern : patterns) {
+        all += (all.empty() ? "" : "\n") + pattern;
+    }
+    return "invalid patterns '" + all + "' together: " + message;
 }
 
 std::string requiredLiteral(const std::string& pattern)

@@ -16,8 +16,19 @@ struct PatternOptions {
 };
 
 // One expression for all patterns, wrapped as grep -P wraps them for -w, -x
-// and -i; settings such as (*UCP) stay at its front.
+// and -i; settings such as (*UCP) stay at its front. Each pattern's groups
+// are numbered as in the pattern alone; of fixed strings the longest that
+// matches at a place is the match.
 std::string buildPattern(const std::vector<std::string>& patterns, const PatternOptions& options);
+
+// The expression that finds every match of `expression` in input that is
+// not UTF-8, when it differs from `expression` itself (else ""). PCRE2 tries
+// an expression that starts with .* only where a line starts, since a match
+// found later would have been found there; but a . never crosses a byte that
+// is not UTF-8, so in such input a match may start after one.
+// (*NO_DOTSTAR_ANCHOR) lets it start anywhere, at a cost that valid UTF-8
+// need not pay.
+std::string anywherePattern(const std::string& expression);
 
 // A byte string that every match of `pattern` contains, or "" when none is
 // known. Conservative: any construct it does not fully understand (option
@@ -31,6 +42,14 @@ std::string requiredLiteral(const std::string& pattern);
 // (lookarounds, option settings, \A \z \Z \G \K, verbs, newline conventions).
 std::string blockPattern(const std::vector<std::string>& patterns, const PatternOptions& options,
                          const std::string& pattern);
+
+// What is wrong with the patterns when `expression`, built of them, does
+// not compile: "invalid pattern 'P': MESSAGE at offset N" for the first
+// pattern that does not compile alone (P and N as the user wrote it), or a
+// message for patterns that compile alone but not together; "" when it
+// compiles.
+std::string patternError(const std::vector<std::string>& patterns, const PatternOptions& options,
+                         const std::string& expression);
 
 // PCRE2's message for a pattern that does not compile, and its offset.
 std::string compileMessage(const std::string& pattern, int& offset);

@@ -11,24 +11,29 @@ namespace qx::tool {
 
 namespace {
 
-// Whether the bytes are well-formed UTF-8 (they hold no zero byte).
+// Whether the bytes are well-formed UTF-8 (zero bytes included);
+// data[size] must be writable.
 bool isValidUtf8(char* data, size_t size)
 {
     size_t i = 0;
-    while (i < size && static_cast<unsigned char>(data[i]) < 0x80) {
+    while (i < size && static_cast<unsigned char>(data[i]) < 0x80 && data[i] != '\0') {
         ++i;
     }
     if (i == size) {
         return true;
     }
-    Terminated terminated(data + i, size - i);
-    CQxUTF8CharIterator it(data + i);
-    while (it.hasNext()) {
-        if (it.next() < 0) {
-            return false;
-        }
-    }
-    return true;
+    return forEachPart(
+        data + i, size - i,
+        [](const char* part, size_t) {
+            CQxUTF8CharIterator it(part);
+            while (it.hasNext()) {
+                if (it.next() < 0) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        [] { return true; });
 }
 
 }  // namespace
@@ -39,6 +44,14 @@ LineSelector::LineSelector(const GrepSettings& settings, const SearchPatterns& p
     if (!patterns.block.empty()) {
         m_block.RegComp(patterns.block.c_str());
         m_hasBlock = m_block.IsValid();
+    }
+    if (!patterns.expressionAnywhere.empty()) {
+        m_expressionAnywhere.RegComp(patterns.expressionAnywhere.c_str());
+        m_hasExpressionAnywhere = m_expressionAnywhere.IsValid();
+    }
+    if (m_hasBlock && !patterns.blockAnywhere.empty()) {
+        m_blockAnywhere.RegComp(patterns.blockAnywhere.c_str());
+        m_hasBlockAnywhere = m_blockAnywhere.IsValid();
     }
 }
 
@@ -53,6 +66,7 @@ void LineSelector::begin(const std::string& label, bool showNames, unsigned long
     m_binaryMatched = false;
     m_encodingErrors = false;
     m_done = m_settings.maxCount == 0;
+    m_afterLast = nullptr;
     m_fatal = false;
     m_message.clear();
 }
@@ -94,22 +108,22 @@ void LineSelector::fail(const std::string& message)
     m_done = true;
 }
 
-bool LineSelector::matches(const char* begin, size_t size)
+bool LineSelector::matches(CQxRegExp& expression, const char* begin, size_t size)
 {
     if (size > static_cast<size_t>(INT_MAX)) {
         fail(m_label + ": a line is too long to search");
         return false;
     }
-    if (m_expression.RegFind(begin, size, 0) >= 0) {
+    if (expression.RegFind(begin, size, 0) >= 0) {
         return true;
     }
-    checkLimit();
+    checkLimit(expression);
     return false;
 }
 
-void LineSelector::checkLimit()
+void LineSelector::checkLimit(CQxRegExp& expression)
 {
-    const int code = m_expression.ParseErrorLocation();
+    const int code = expression.ParseErrorLocation();
     if (code == -1) {
         return;  // no match
     }
@@ -125,8 +139,15 @@ void LineSelector::checkLimit()
 void LineSelector::line(char* begin, char* end, int matched)
 {
     ++m_lineNumber;
+    const size_t size = static_cast<size_t>(end - begin);
+    int valid = -1;  // whether the line is UTF-8, once known
+    CQxRegExp* expression = &m_expression;
+    if (m_hasExpressionAnywhere) {
+        valid = isValidUtf8(begin, size) ? 1 : 0;
+        expression = valid == 1 ? &m_expression : &m_expressionAnywhere;
+    }
     if (matched < 0) {
-        matched = matches(begin, static_cast<size_t>(end - begin)) ? 1 : 0;
+        matched = matches(*expression, begin, size) ? 1 : 0;
         if (m_fatal) {
             return;
         }
@@ -135,7 +156,11 @@ void LineSelector::line(char* begin, char* end, int matched)
         return;
     }
     ++m_selected;
+    m_afterLast = end < m_regionEnd ? end + 1 : end;
     const GrepSettings& s = m_settings;
+    if (s.maxCount >= 0 && m_selected >= static_cast<unsigned long long>(s.maxCount)) {
+        m_done = true;
+    }
     if (s.quiet || s.listMatching || s.listNonMatching) {
         m_done = true;
         return;
@@ -146,23 +171,19 @@ void LineSelector::line(char* begin, char* end, int matched)
             m_done = true;
             return;
         }
-        const size_t size = static_cast<size_t>(end - begin);
         if (s.onlyMatching) {
-            if (!s.invert && m_output.matches(begin, size, m_lineNumber, m_expression)) {
-                checkLimit();
+            if (!s.invert && m_output.matches(begin, size, m_lineNumber, *expression)) {
+                checkLimit(*expression);
             }
-        } else if (!s.text && !isValidUtf8(begin, size)) {
+        } else if (!s.text && (valid >= 0 ? valid == 0 : !isValidUtf8(begin, size))) {
             // Such a line makes the file binary: it is not printed.
             m_encodingErrors = true;
         } else {
-            m_output.line(begin, size, m_lineNumber, m_expression);
+            m_output.line(begin, size, m_lineNumber, *expression);
         }
         if (m_writeAsItGrows && m_output.size() >= (1 << 16)) {
             flush();
         }
-    }
-    if (s.maxCount >= 0 && m_selected >= static_cast<unsigned long long>(s.maxCount)) {
-        m_done = true;
     }
 }
 
@@ -188,6 +209,7 @@ void LineSelector::skipLines(char* begin, char* end)
 
 void LineSelector::region(char* begin, char* end)
 {
+    m_regionEnd = end;
     if (m_binary) {
         for (char* p = begin; p < end && !m_done;) {
             char* lineEnd = p;
@@ -200,6 +222,8 @@ void LineSelector::region(char* begin, char* end)
         return;
     }
     if (m_literal.empty()) {
+        m_regionBlock = m_hasBlockAnywhere && !isValidUtf8(begin, static_cast<size_t>(end - begin)) ? &m_blockAnywhere
+                                                                                                   : &m_block;
         if (m_hasBlock && static_cast<size_t>(end - begin) <= static_cast<size_t>(INT_MAX)) {
             searchBlock(begin, end);
         } else {
@@ -251,9 +275,12 @@ void LineSelector::searchBlock(char* begin, char* end)
 {
     const size_t size = static_cast<size_t>(end - begin);
     for (char* p = begin; p < end && !m_done;) {
-        const int at = m_block.RegFind(begin, size, static_cast<size_t>(p - begin));
-        if (at < 0) {
-            if (m_block.ParseErrorLocation() != -1) {
+        const int at = m_regionBlock->RegFind(begin, size, static_cast<size_t>(p - begin));
+        // An empty match after the last line end starts no line: there is
+        // none after it.
+        const bool pastLastLine = at >= 0 && static_cast<size_t>(at) == size && end[-1] == '\n';
+        if (at < 0 || pastLastLine) {
+            if (!pastLastLine && m_regionBlock->ParseErrorLocation() != -1) {
                 // A limit over many lines says nothing of one line: they are
                 // matched one by one, where a limit is an error.
                 lineByLine(p, end);

@@ -30,6 +30,9 @@ struct SearchPatterns {
     std::string expression;  // every pattern, wrapped as the options say
     std::string block;       // for many lines at once (blockPattern), or ""
     std::string literal;     // text every match holds, or ""
+    // For input that is not UTF-8, where they differ (anywherePattern), or "".
+    std::string expressionAnywhere;
+    std::string blockAnywhere;
 };
 
 class LineSelector {
@@ -66,6 +69,14 @@ public:
     // Nothing more to find in this file: -m, -q, -l or -L have their answer,
     // or the search failed.
     bool done() const { return m_done; }
+    // -m's count of selected lines was reached.
+    bool reachedMaxCount() const
+    {
+        return m_settings.maxCount >= 0 && m_selected >= static_cast<unsigned long long>(m_settings.maxCount);
+    }
+    // Where the input after the last selected line starts, in the last
+    // region searched (null before a first selected line).
+    const char* afterLastSelected() const { return m_afterLast; }
     // The search must stop: a resource limit, a line too long, a failed write.
     // message() says why (empty for a failed write, which the end of the
     // output reports).
@@ -79,15 +90,22 @@ private:
     void skipLines(char* begin, char* end);
     // One line; `matched` is 1 or 0 when known, -1 when the expression decides.
     void line(char* begin, char* end, int matched);
-    bool matches(const char* begin, size_t size);
-    // After a failed search: an error when PCRE2 gave up.
-    void checkLimit();
+    bool matches(CQxRegExp& expression, const char* begin, size_t size);
+    // After a failed search of `expression`: an error when PCRE2 gave up.
+    void checkLimit(CQxRegExp& expression);
     void fail(const std::string& message);
 
     const GrepSettings& m_settings;
     CQxRegExp m_expression;
     CQxRegExp m_block;
     bool m_hasBlock = false;
+    // The expressions for input that is not UTF-8, when they differ; the
+    // block expression of the region being searched.
+    CQxRegExp m_expressionAnywhere;
+    bool m_hasExpressionAnywhere = false;
+    CQxRegExp m_blockAnywhere;
+    bool m_hasBlockAnywhere = false;
+    CQxRegExp* m_regionBlock = &m_block;
     std::string m_literal;
     GrepOutput m_output;
     std::string m_label;
@@ -98,6 +116,8 @@ private:
     bool m_binaryMatched = false;
     bool m_encodingErrors = false;
     bool m_done = false;
+    const char* m_afterLast = nullptr;
+    const char* m_regionEnd = nullptr;
     bool m_fatal = false;
     std::string m_message;
 };
