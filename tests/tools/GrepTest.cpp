@@ -302,6 +302,51 @@ TEST(Grep, AcceptsGnuGrepSpellings)
         dir.path());
 }
 
+// GREP_COLORS (and the deprecated GREP_COLOR) as GNU grep reads them: the
+// escape sequences byte for byte.
+TEST(Grep, ColorsFollowGrepColors)
+{
+    TempDirectory dir;
+    dir.write("c", "abcab\nxyz\nb\r\n");
+    const std::string warning = "grep: warning: GREP_COLOR='1;32' is deprecated; use GREP_COLORS='mt=1;32'\n";
+    checkGrepScripts(
+        {
+            {"GREP_COLORS='mt=01;32' grep --color=always -Hn b c", 0,
+             "\33[35m\33[Kc\33[m\33[K\33[36m\33[K:\33[m\33[K\33[32m\33[K1\33[m\33[K\33[36m\33[K:\33[m\33[Ka\33[01;"
+             "32m\33[Kb\33[m\33[Kca\33[01;32m\33[Kb\33[m\33[K\n\33[35m\33[Kc\33[m\33[K\33[36m\33[K:\33[m\33[K\33[32m"
+             "\33[K3\33[m\33[K\33[36m\33[K:\33[m\33[K\33[01;32m\33[Kb\33[m\33[K\r\n"},
+            // The line colour starts anew after each match; the line end and
+            // a carriage return before it stay uncoloured.
+            {"GREP_COLORS='sl=1:cx=2' grep --color=always b c", 0,
+             "\33[1m\33[Ka\33[01;31m\33[Kb\33[m\33[K\33[1m\33[Kca\33[01;31m\33[Kb\33[m\33[K\n\33[1m\33[K\33[01;31m\33["
+             "Kb\33[m\33[K\r\n"},
+            {"GREP_COLORS='sl=1:cx=2' grep --color=always -v b c", 0, "\33[1m\33[Kxyz\33[m\33[K\n"},
+            {"GREP_COLORS='sl=1:cx=2:rv' grep --color=always -v b c", 0, "\33[2m\33[Kxyz\33[m\33[K\n"},
+            {"GREP_COLORS='ms=:sl=7' grep --color=always b c", 0,
+             "\33[7m\33[Kabcab\33[m\33[K\n\33[7m\33[Kb\33[m\33[K\r\n"},
+            {"GREP_COLORS='ne' grep --color=always -n b c", 0,
+             "\33[32m1\33[m\33[36m:\33[ma\33[01;31mb\33[mca\33[01;31mb\33[m\n\33[32m3\33[m\33[36m:\33[m\33[01;31mb"
+             "\33[m\r\n"},
+            {"GREP_COLORS='fn=1:ln=2:se=4' grep --color=always -c b c c", 0,
+             "\33[1m\33[Kc\33[m\33[K\33[4m\33[K:\33[m\33[K2\n\33[1m\33[Kc\33[m\33[K\33[4m\33[K:\33[m\33[K2\n"},
+            {"GREP_COLORS='fn=:se=' grep --color=always -H b c", 0,
+             "c:a\33[01;31m\33[Kb\33[m\33[Kca\33[01;31m\33[Kb\33[m\33[K\nc:\33[01;31m\33[Kb\33[m\33[K\r\n"},
+            // A malformed entry ends the reading; unknown names are skipped.
+            {"GREP_COLORS='fn=1:ms=x:ln=7' grep --color=always -Hc b c", 0, "\33[1m\33[Kc\33[m\33[K\33[36m\33[K:\33[m\33[K2\n"},
+            {"GREP_COLORS='zz=1:fn=2:=x:ln=3' grep --color=always -l b c", 0, "\33[2m\33[Kc\33[m\33[K\n"},
+            {"GREP_COLORS='ms=4:sl=1' grep --color=always -o b c", 0,
+             "\33[4m\33[Kb\33[m\33[K\n\33[4m\33[Kb\33[m\33[K\n\33[4m\33[Kb\33[m\33[K\n"},
+            {"GREP_COLOR='1;32' grep --color=always -o b c", 0,
+             "\33[1;32m\33[Kb\33[m\33[K\n\33[1;32m\33[Kb\33[m\33[K\n\33[1;32m\33[Kb\33[m\33[K\n", warning},
+            {"GREP_COLOR='1;32' GREP_COLORS='mt=4' grep --color=always -x xyz c", 0, "\33[4m\33[Kxyz\33[m\33[K\n"},
+            {"GREP_COLOR='1;32' GREP_COLORS='mc=4' grep --color=always -x xyz c", 0, "\33[1;32m\33[Kxyz\33[m\33[K\n",
+             warning},
+            {"GREP_COLOR='1;32' grep --color=never -x xyz c", 0, "xyz\n"},
+            {"GREP_COLOR='x' grep --color=always -x xyz c", 0, "\33[01;31m\33[Kxyz\33[m\33[K\n"},
+        },
+        dir.path());
+}
+
 TEST(Grep, ErrorsAreReportedWithStatusTwo)
 {
     checkCases({

@@ -87,8 +87,8 @@ const OptionHelp kGrepOptions[] = {
     {'r', "recursive", kNone, nullptr, "search the files under each directory (default: the current one)"},
     {'a', "text", kNone, nullptr, "search binary files as text and print their lines"},
     {kLongOnly + 2, "color", kMaybe, "WHEN",
-     "mark matches, file names and line numbers in colour: never, always or auto (when standard output is a "
-     "terminal); --color alone means auto"},
+     "mark matches, file names and line numbers in colour (GREP_COLORS): never, always or auto (when standard "
+     "output is a terminal); --color alone means auto"},
     {kLongOnly + 2, "colour", kMaybe, "WHEN", "the same as --color"},
     {0, nullptr, kNone, nullptr, nullptr}};
 
@@ -316,6 +316,12 @@ const Entry kEnvironment[] = {
     {"KLOR_PS_ROOT",
      "the root of the loader's default search path, $KLOR_PS_ROOT/quendrel/lib:$KLOR_PS_ROOT/quendrel/bin, "
      "along which dlsym looks for a library by short name; any $NAME in a library name or path is expanded"},
+    {"GREP_COLORS",
+     "the colours of grep --color, as GNU grep reads them: entries separated by \":\", each NAME=SGR (such as "
+     "ms=01;31) for ms (matches in selected lines), mc (in context lines), mt (both), sl and cx (the lines), fn "
+     "(file names), ln (line numbers), bn (byte offsets), se (separators), or a flag: rv (-v swaps sl and cx), "
+     "ne (no erase to the end of the line)"},
+    {"GREP_COLOR", "deprecated: the colour of the matches where GREP_COLORS does not set it; grep warns of it"},
     {"COLUMNS", "the width to which help text is wrapped (default 80)"},
     {"TZ", "the time zone of format's dates and times"},
     {nullptr, nullptr}};

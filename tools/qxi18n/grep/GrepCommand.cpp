@@ -104,6 +104,13 @@ int runGrep(const CommandHelp& help, int argc, char** argv)
     if (color != nullptr && !chooseColor(color, settings.color)) {
         return options.usage("invalid argument '%s' for --color (never, always or auto)", color);
     }
+    if (settings.color) {
+        std::string warning;
+        settings.colors = GrepColors::fromEnvironment(warning);
+        if (!warning.empty()) {
+            error("%s", warning.c_str());
+        }
+    }
     SearchPatterns search;
     search.expression = buildPattern(patterns, patternOptions);
     // Each pattern must compile as it stands: -x and -w wrap it, which would

@@ -8,13 +8,6 @@ namespace qx::tool {
 
 namespace {
 
-// grep's colours (GREP_COLORS' defaults).
-const char kMatchColor[] = "\33[01;31m\33[K";
-const char kNameColor[] = "\33[35m\33[K";
-const char kNumberColor[] = "\33[32m\33[K";
-const char kSeparatorColor[] = "\33[36m\33[K";
-const char kColorEnd[] = "\33[m\33[K";
-
 // The offset after the character that starts at `at`: where a search goes on
 // after an empty match.
 size_t nextCharacter(const char* text, size_t size, size_t at)
@@ -28,46 +21,66 @@ size_t nextCharacter(const char* text, size_t size, size_t at)
 
 }  // namespace
 
+void GrepOutput::paint(const std::string& color, const std::string& text)
+{
+    m_out += m_settings.color ? m_settings.colors.paint(color, text) : text;
+}
+
 void GrepOutput::head(const char* separator, unsigned long long number)
 {
-    const bool color = m_settings.color;
+    const GrepColors& colors = m_settings.colors;
     if (m_showNames) {
-        m_out += color ? kNameColor + m_label + kColorEnd : m_label;
-        m_out += color ? std::string(kSeparatorColor) + separator + kColorEnd : separator;
+        paint(colors.fileName, m_label);
+        paint(colors.separator, separator);
     }
     if (m_settings.lineNumbers) {
-        const std::string text = std::to_string(number);
-        m_out += color ? kNumberColor + text + kColorEnd : text;
-        m_out += color ? std::string(kSeparatorColor) + separator + kColorEnd : separator;
+        paint(colors.lineNumber, std::to_string(number));
+        paint(colors.separator, separator);
     }
 }
 
+// As GNU grep colours a selected line: each match in the match colour, the
+// text before each match and after the last in the line colour (each piece
+// starting it anew, as the end of a match ends every colour), the line end
+// (and a carriage return before it) as it is.
 void GrepOutput::line(const char* begin, size_t size, unsigned long long number, CQxRegExp& expression)
 {
     head(":", number);
-    if (!m_settings.color || m_settings.invert) {
+    if (!m_settings.color) {
         m_out.append(begin, size);
         m_out += '\n';
         return;
     }
-    size_t from = 0;
+    const GrepColors& colors = m_settings.colors;
+    const std::string& lineColor = m_settings.invert && colors.reverse ? colors.contextLine : colors.selectedLine;
+    const std::string& matchColor = colors.selectedMatch;
     size_t written = 0;
-    while (from <= size) {
-        const int at = expression.RegFind(begin, size, from);
-        if (at < 0) {
-            break;
+    if (!m_settings.invert && !matchColor.empty()) {
+        for (size_t from = 0; from <= size;) {
+            const int at = expression.RegFind(begin, size, from);
+            if (at < 0) {
+                break;
+            }
+            const size_t start = static_cast<size_t>(at);
+            const size_t length = static_cast<size_t>(expression.GetFindLen());
+            if (length == 0) {
+                from = nextCharacter(begin, size, start);
+                continue;
+            }
+            m_out += colors.start(lineColor);
+            m_out.append(begin + written, start - written);
+            m_out += colors.start(matchColor);
+            m_out.append(begin + start, length);
+            m_out += colors.end(matchColor);
+            written = from = start + length;
         }
-        const size_t start = static_cast<size_t>(at);
-        const size_t length = static_cast<size_t>(expression.GetFindLen());
-        if (length == 0) {
-            from = nextCharacter(begin, size, start);
-            continue;
-        }
-        m_out.append(begin + written, start - written);
-        m_out += kMatchColor;
-        m_out.append(begin + start, length);
-        m_out += kColorEnd;
-        written = from = start + length;
+    }
+    const size_t tail = size > written && begin[size - 1] == '\r' ? size - 1 : size;
+    if (!lineColor.empty() && tail > written) {
+        m_out += colors.start(lineColor);
+        m_out.append(begin + written, tail - written);
+        m_out += colors.end(lineColor);
+        written = tail;
     }
     m_out.append(begin + written, size - written);
     m_out += '\n';
@@ -88,13 +101,7 @@ bool GrepOutput::matches(const char* begin, size_t size, unsigned long long numb
             continue;
         }
         head(":", number);
-        if (m_settings.color) {
-            m_out += kMatchColor;
-            m_out.append(begin + start, length);
-            m_out += kColorEnd;
-        } else {
-            m_out.append(begin + start, length);
-        }
+        paint(m_settings.colors.selectedMatch, std::string(begin + start, length));
         m_out += '\n';
         from = start + length;
     }
@@ -104,15 +111,16 @@ bool GrepOutput::matches(const char* begin, size_t size, unsigned long long numb
 void GrepOutput::count(unsigned long long selected)
 {
     if (m_showNames) {
-        m_out += m_settings.color ? kNameColor + m_label + kColorEnd + kSeparatorColor + ":" + kColorEnd
-                                  : m_label + ":";
+        paint(m_settings.colors.fileName, m_label);
+        paint(m_settings.colors.separator, ":");
     }
     m_out += std::to_string(selected) + "\n";
 }
 
 void GrepOutput::fileName()
 {
-    m_out += (m_settings.color ? kNameColor + m_label + kColorEnd : m_label) + "\n";
+    paint(m_settings.colors.fileName, m_label);
+    m_out += "\n";
 }
 
 void GrepOutput::moveTo(std::string& text)

@@ -1,6 +1,6 @@
 // What grep prints of a file: selected lines or their matches, each after
 // the file's name and the line's number as the options ask, a count, or the
-// file's name, coloured with GREP_COLORS' default colours under --color. The
+// file's name, coloured under --color as GREP_COLORS says. The
 // text is kept until flush(), so that a piece searched on another thread is
 // written in its place.
 #pragma once
@@ -45,6 +45,8 @@ public:
 
 private:
     void head(const char* separator, unsigned long long number);
+    // Appends `text` in `color` under --color.
+    void paint(const std::string& color, const std::string& text);
 
     const GrepSettings& m_settings;
     std::string m_label;

@@ -2,6 +2,8 @@
 // (GrepPattern.h).
 #pragma once
 
+#include "grep/GrepColors.h"
+
 namespace qx::tool {
 
 struct GrepSettings {
@@ -17,6 +19,7 @@ struct GrepSettings {
     bool recursive = false;        // -r
     bool text = false;             // -a
     bool color = false;            // --color
+    GrepColors colors;             // with --color
     long long maxCount = -1;       // -m; below 0: no limit
 
     // Whether a search whose output is one of its inputs could read what it
