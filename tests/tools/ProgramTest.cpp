@@ -35,7 +35,10 @@ TEST(Program, HelpListsEveryCommandAndEachCommandHasItsOwn)
         EXPECT_NE(own.out.find("\noptions:\n"), std::string::npos) << name;
         EXPECT_NE(own.out.find("\nexample:\n  $ "), std::string::npos) << name;
         for (const OptionHelp* option = help->options; option->id != 0; ++option) {
-            EXPECT_NE(own.out.find("  " + optionLabel(*option) + " "), std::string::npos) << name << " " << option->text;
+            // A long label has its text on the next line.
+            const std::string label = "  " + optionLabel(*option);
+            EXPECT_TRUE(own.out.find(label + " ") != std::string::npos || own.out.find(label + "\n") != std::string::npos)
+                << name << " " << option->text;
         }
         EXPECT_NE(own.out.find("      --help "), std::string::npos) << name;
         EXPECT_EQ(runTool({"help", name}).out, own.out) << name;
@@ -44,8 +47,8 @@ TEST(Program, HelpListsEveryCommandAndEachCommandHasItsOwn)
         {{}, "", 2, "", "qxi18n: missing COMMAND\nTry 'qxi18n --help' for more information.\n"},
         {{"frobnicate"}, "", 2, "", "qxi18n: unknown command 'frobnicate'\nTry 'qxi18n --help' for the list of commands.\n"},
         {{"help", "frobnicate"}, "", 2, "", "qxi18n: help: no such command\nTry 'qxi18n --help' for more information.\n"},
-        {{"grep", "-Z", "x"}, "", 2, "",
-         "qxi18n grep: invalid option -- 'Z'\nTry 'qxi18n grep --help' for more information.\n"},
+        {{"grep", "-j", "x"}, "", 2, "",
+         "qxi18n grep: invalid option -- 'j'\nTry 'qxi18n grep --help' for more information.\n"},
     });
 }
 

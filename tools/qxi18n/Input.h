@@ -34,6 +34,8 @@ public:
     // The regular file that is read, if it is one.
     FileId fileId() const { return FileId::ofDescriptor(m_fd); }
     bool isStandardInput() const { return !m_owned && m_fd == STDIN_FILENO; }
+    // fstat(2) of the input; false with errno set when it fails.
+    bool status(struct stat& status) const { return fstat(m_fd, &status) == 0; }
     // Moves the descriptor back so that whoever reads it next reads again the
     // last `count` bytes that read() returned, and whatever read() had taken
     // from it beyond them. Only for a seekable input read raw (bytes as they

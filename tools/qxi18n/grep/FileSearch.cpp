@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cerrno>
 #include <cstring>
+#include <fnmatch.h>
 #include <sys/stat.h>
 
 namespace qx::tool {
@@ -55,26 +56,87 @@ bool FileSearch::searchOperand(const char* name, Names names, bool bareNames)
 {
     m_names = names;
     m_showNames = names == Names::Shown;
+    m_directories.clear();
     if (strcmp(name, "-") == 0) {
         InputFile input;
         input.open("-");
-        return searchInput(input, input.label());
+        return searchInput(input, m_settings.label);
     }
     return searchPath(name, bareNames ? "" : name, true);
 }
 
+namespace {
+
+bool isDevice(mode_t mode)
+{
+    return S_ISCHR(mode) || S_ISBLK(mode) || S_ISSOCK(mode) || S_ISFIFO(mode);
+}
+
+// Whether a glob of --include and the like matches `name`: the whole name,
+// or, for an operand, any part of it after a '/'.
+bool globMatches(const std::string& glob, const std::string& name, bool operand)
+{
+    if (fnmatch(glob.c_str(), name.c_str(), 0) == 0) {
+        return true;
+    }
+    if (operand) {
+        for (size_t at = name.find('/'); at != std::string::npos; at = name.find('/', at + 1)) {
+            if (name.compare(at + 1, 1, "/") != 0 && fnmatch(glob.c_str(), name.c_str() + at + 1, 0) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool FileSearch::leftOut(const std::string& name, bool operand, bool directory) const
+{
+    if (directory) {
+        for (const std::string& glob : m_settings.directoryGlobs) {
+            if (globMatches(glob, name, operand)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // The last glob that matches decides; when none does, a file is left
+    // out only if the first is an --include.
+    const auto& globs = m_settings.fileGlobs;
+    for (auto glob = globs.rbegin(); glob != globs.rend(); ++glob) {
+        if (globMatches(glob->second, name, operand)) {
+            return !glob->first;
+        }
+    }
+    return !globs.empty() && globs.front().first;
+}
+
 bool FileSearch::searchPath(const std::string& path, const std::string& label, bool operand)
 {
+    const GrepSettings& s = m_settings;
     struct stat status;
-    // Below an operand, links are not followed, nor devices read.
-    if ((operand ? stat(path.c_str(), &status) : lstat(path.c_str(), &status)) != 0) {
+    // Below an operand, links are not followed (unless -R), nor devices read.
+    if ((operand || s.followLinks ? stat(path.c_str(), &status) : lstat(path.c_str(), &status)) != 0) {
+        // A link below an operand that leads nowhere is skipped, as any link is without -R.
+        if (!operand && errno == ENOENT && lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+            return true;
+        }
         fail(label, errno);
         return true;
     }
-    if (S_ISDIR(status.st_mode) && m_settings.recursive) {
-        return searchDirectory(path, label);
+    const bool directory = S_ISDIR(status.st_mode);
+    if (directory && s.skipDirectories) {
+        return true;
     }
-    if (!operand && !S_ISREG(status.st_mode)) {
+    // The current directory that -r searches without operands is never left out.
+    if (!(operand && label.empty()) && leftOut(operand ? path : path.substr(path.rfind('/') + 1), operand, directory)) {
+        return true;
+    }
+    if (directory && s.recursive) {
+        return searchDirectory(path, label, status);
+    }
+    if (operand ? s.skipDevices && isDevice(status.st_mode) : !S_ISREG(status.st_mode)) {
         return true;
     }
     // A directory operand without -r is opened and read as GNU grep reads
@@ -108,8 +170,15 @@ std::string below(const std::string& directory, const std::string& name)
 
 }  // namespace
 
-bool FileSearch::searchDirectory(const std::string& path, const std::string& label)
+bool FileSearch::searchDirectory(const std::string& path, const std::string& label, const struct stat& status)
 {
+    const std::pair<dev_t, ino_t> id(status.st_dev, status.st_ino);
+    if (std::find(m_directories.begin(), m_directories.end(), id) != m_directories.end()) {
+        if (!m_settings.noMessages) {
+            error("%s: warning: recursive directory loop", label.c_str());
+        }
+        return true;
+    }
     struct Names : CQxDirectoryVisitor {
         bool Visit(const char* name, bool) override
         {
@@ -129,21 +198,25 @@ bool FileSearch::searchDirectory(const std::string& path, const std::string& lab
     std::sort(entries.names.begin(), entries.names.end());
     const std::string directory = path == "." && label.empty() ? "" : directoryPrefix(path);
     const std::string directoryLabel = label.empty() ? "" : directoryPrefix(label);
+    m_directories.push_back(id);
+    bool goOn = true;
     for (const std::string& name : entries.names) {
-        if (!searchPath(below(directory, name), below(directoryLabel, name), false)) {
-            return false;
+        if (!(goOn = searchPath(below(directory, name), below(directoryLabel, name), false))) {
+            break;
         }
     }
-    return true;
+    m_directories.pop_back();
+    return goOn;
 }
 
 // A large block in pieces of whole lines, one per thread; their outputs are
 // written in order, and a fatal error ends the search where it happened.
-void FileSearch::searchInPieces(char* begin, char* end)
+void FileSearch::searchInPieces(char* begin, char* end, unsigned long long offset)
 {
+    const char eol = m_settings.eol;
     const size_t size = static_cast<size_t>(end - begin);
-    const std::vector<size_t> ends = Parallel::cut(size, m_threads->size(), [begin, size](size_t at) {
-        const void* lineEnd = memchr(begin + at, '\n', size - at);
+    const std::vector<size_t> ends = Parallel::cut(size, m_threads->size(), [begin, size, eol](size_t at) {
+        const void* lineEnd = memchr(begin + at, eol, size - at);
         return lineEnd != nullptr ? static_cast<size_t>(static_cast<const char*>(lineEnd) - begin) + 1 : size;
     });
     struct Piece {
@@ -160,7 +233,7 @@ void FileSearch::searchInPieces(char* begin, char* end)
         pieces[i].firstLine = line;
         if (m_settings.lineNumbers) {
             for (const char* p = begin + pieces[i].begin;
-                 (p = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(begin + pieces[i].end - p)))) !=
+                 (p = static_cast<const char*>(memchr(p, eol, static_cast<size_t>(begin + pieces[i].end - p)))) !=
                  nullptr;
                  ++p) {
                 ++line;
@@ -173,8 +246,8 @@ void FileSearch::searchInPieces(char* begin, char* end)
         [&](size_t index, size_t thread) {
             Piece& piece = pieces[index];
             LineSelector& selector = *m_threadSelectors[thread];
-            selector.begin(label, m_showNames, piece.firstLine, false);
-            selector.region(begin + piece.begin, begin + piece.end);
+            selector.begin(label, m_showNames, m_numberWidth, piece.firstLine, false);
+            selector.region(begin + piece.begin, begin + piece.end, offset + piece.begin);
             selector.endPiece(piece.result);
         },
         [&](size_t index) {
@@ -183,12 +256,14 @@ void FileSearch::searchInPieces(char* begin, char* end)
         });
 }
 
-void FileSearch::searchRegion(char* begin, char* end)
+void FileSearch::searchRegion(char* begin, char* end, unsigned long long offset, const char* history)
 {
-    if (m_threads && !m_selector.binary() && static_cast<size_t>(end - begin) >= kPieceworkSize) {
-        searchInPieces(begin, end);
+    // Context needs the lines in order, on one selector.
+    if (m_threads && !m_selector.binary() && !m_settings.context() &&
+        static_cast<size_t>(end - begin) >= kPieceworkSize) {
+        searchInPieces(begin, end, offset);
     } else {
-        m_selector.region(begin, end);
+        m_selector.region(begin, end, offset, history);
         // What a read brought is printed before the next read waits.
         m_selector.flush();
     }
@@ -200,7 +275,7 @@ void FileSearch::printSummary()
     const GrepSettings& s = m_settings;
     LineSelector& selector = m_selector;
     // A search that failed on a resource limit has no answer for the file.
-    if (s.quiet || selector.fatal()) {
+    if (s.silent() || selector.fatal()) {
         return;
     }
     if (s.listMatching || s.listNonMatching) {
@@ -212,34 +287,57 @@ void FileSearch::printSummary()
     }
 }
 
+namespace {
+
+// The width of the numbers of a file under -T: that of its size, as GNU grep
+// aligns them, or of the largest offset when the size is not known.
+int numberWidth(const InputFile& input)
+{
+    struct stat status;
+    if (!input.status(status) || !S_ISREG(status.st_mode)) {
+        return 19;
+    }
+    return static_cast<int>(std::to_string(static_cast<unsigned long long>(status.st_size)).size());
+}
+
+}  // namespace
+
 bool FileSearch::searchInput(InputFile& input, const std::string& label)
 {
-    if (m_settings.mayReadItsOutput() && input.fileId().sameFile(m_output)) {
-        if (!m_settings.noMessages) {
+    const GrepSettings& s = m_settings;
+    if (s.mayReadItsOutput() && input.fileId().sameFile(m_output)) {
+        if (!s.noMessages) {
             error("%s: input file is also the output", label.c_str());
         }
         m_error = true;
         return true;
     }
-    const GrepSettings& s = m_settings;
     LineSelector& selector = m_selector;
     m_label = label;
-    selector.begin(label, m_showNames, 0, true);
+    m_numberWidth = s.initialTab ? numberWidth(input) : 0;
+    selector.begin(label, m_showNames, m_numberWidth, 0, true);
+    const char eol = s.eol;
+    // Zero bytes make a file binary only where they do not end lines (-z).
+    const bool detectBinary = !s.text() && eol != '\0';
     // Several threads search blocks of several MiB at once.
     std::vector<char> buffer(m_threads ? (8 << 20) + (1 << 16) : 1 << 18);
     // Reads of a regular file end on the boundaries of its binary blocks
     // when they can, as GNU grep's reads of 96 KiB do.
-    const bool alignReads = !s.text && input.fileId().known;
+    const bool alignReads = detectBinary && input.fileId().known;
     unsigned long long offset = 0;  // bytes of the input before the buffer's start
-    size_t begin = 0;
+    size_t begin = 0;               // the first line not searched yet
     size_t end = 0;
     bool eof = false;
+    bool skippedBinary = false;
     while (!selector.done() && !eof) {
-        if (begin > 0) {
-            memmove(buffer.data(), buffer.data() + begin, end - begin);
-            end -= begin;
-            offset += begin;
-            begin = 0;
+        // The lines that a later line's context may print stay.
+        const size_t keep = static_cast<size_t>(selector.historyStart(buffer.data(), buffer.data() + begin) -
+                                                buffer.data());
+        if (keep > 0) {
+            memmove(buffer.data(), buffer.data() + keep, end - keep);
+            end -= keep;
+            begin -= keep;
+            offset += keep;
         }
         if (buffer.size() - end < kBinaryBlock + 1) {
             buffer.resize(buffer.size() * 2);
@@ -262,7 +360,7 @@ bool FileSearch::searchInput(InputFile& input, const std::string& label)
         // The lines before binaryFrom are text; those that end at or after it
         // are binary (the zero byte's block of the file, or else its read).
         size_t binaryFrom = SIZE_MAX;
-        if (!s.text && !selector.binary()) {
+        if (detectBinary && !selector.binary()) {
             const char* zero = static_cast<const char*>(memchr(buffer.data() + readStart, '\0', static_cast<size_t>(got)));
             if (zero != nullptr) {
                 const unsigned long long at = offset + static_cast<size_t>(zero - buffer.data());
@@ -272,7 +370,7 @@ bool FileSearch::searchInput(InputFile& input, const std::string& label)
         }
         size_t regionEnd = end;
         if (!eof) {
-            const char* last = static_cast<const char*>(memrchr(buffer.data() + begin, '\n', end - begin));
+            const char* last = static_cast<const char*>(memrchr(buffer.data() + begin, eol, end - begin));
             if (last == nullptr && binaryFrom == SIZE_MAX) {
                 continue;  // a line longer than the buffer: read more of it
             }
@@ -280,40 +378,48 @@ bool FileSearch::searchInput(InputFile& input, const std::string& label)
         }
         if (binaryFrom != SIZE_MAX) {
             const char* lastText = binaryFrom > begin ? static_cast<const char*>(memrchr(
-                                                            buffer.data() + begin, '\n', binaryFrom - begin))
+                                                            buffer.data() + begin, eol, binaryFrom - begin))
                                                       : nullptr;
             const size_t textEnd = lastText != nullptr ? static_cast<size_t>(lastText - buffer.data()) + 1 : begin;
             if (textEnd > begin) {
-                searchRegion(buffer.data() + begin, buffer.data() + textEnd);
+                searchRegion(buffer.data() + begin, buffer.data() + textEnd, offset + begin, buffer.data());
                 begin = textEnd;
             }
-            selector.setBinary();
             if (selector.done()) {
                 break;
             }
+            // -I: a binary file has no line to select, whatever came before.
+            if (s.binary == GrepSettings::Binary::Skip) {
+                skippedBinary = true;
+                break;
+            }
+            selector.setBinary();
         }
         if (regionEnd > begin) {
-            searchRegion(buffer.data() + begin, buffer.data() + regionEnd);
+            searchRegion(buffer.data() + begin, buffer.data() + regionEnd, offset + begin, buffer.data());
             begin = regionEnd;
         }
+    }
+    if (skippedBinary) {
+        selector.forgetSelected();
     }
     m_anySelected = m_anySelected || selector.selected() > 0;
     printSummary();
     selector.flush();
     m_fatal = m_fatal || selector.fatal();
-    if ((selector.binaryMatched() || selector.encodingErrors()) && !s.quiet && !s.count && !s.listMatching &&
-        !s.listNonMatching) {
+    // -I drops the lines that are not UTF-8 without a word.
+    if ((selector.binaryMatched() || (selector.encodingErrors() && s.binary != GrepSettings::Binary::Skip)) &&
+        s.printsLines()) {
         error("%s: binary file matches", label.c_str());
     }
     // Standard input is left, as GNU grep leaves it, just after the last
     // line that -m let through, so that another command reads on from
     // there, or at its end after a search that stopped early otherwise.
-    if (input.isStandardInput() && !s.quiet && !m_fatal) {
+    if (input.isStandardInput() && !s.silent() && !m_fatal) {
         if (selector.reachedMaxCount()) {
-            const char* after = selector.afterLastSelected();
-            const size_t at = after != nullptr ? static_cast<size_t>(after - buffer.data()) : 0;
-            input.unread(end - at);
-        } else if (selector.done() && !eof) {
+            const unsigned long long after = s.maxCount > 0 ? selector.afterLastSelected() : 0;
+            input.unread(static_cast<size_t>(offset + end - after));
+        } else if ((selector.done() || skippedBinary) && !eof) {
             input.seekToEnd();
         }
     }

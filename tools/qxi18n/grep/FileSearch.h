@@ -11,6 +11,8 @@
 
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace qx::tool {
@@ -41,11 +43,16 @@ public:
 
 private:
     bool searchPath(const std::string& path, const std::string& label, bool operand);
-    bool searchDirectory(const std::string& path, const std::string& label);
+    bool searchDirectory(const std::string& path, const std::string& label, const struct stat& status);
+    // Whether --include, --exclude or --exclude-dir leave out `name` (an
+    // operand as given, or a name found in a directory).
+    bool leftOut(const std::string& name, bool operand, bool directory) const;
     bool searchInput(InputFile& input, const std::string& label);
-    // Searches [begin, end) of the buffer, whole lines, on this thread or in pieces.
-    void searchRegion(char* begin, char* end);
-    void searchInPieces(char* begin, char* end);
+    // Searches [begin, end) of the buffer (whose first byte is at `offset`
+    // in the input, after the lines from `history`), on this thread or in
+    // pieces.
+    void searchRegion(char* begin, char* end, unsigned long long offset, const char* history);
+    void searchInPieces(char* begin, char* end, unsigned long long offset);
     // -c, -l and -L: what is printed for a file after its search (also after
     // a failed read, as for a file that ended there).
     void printSummary();
@@ -61,9 +68,13 @@ private:
     std::string m_label;  // of the file being searched
     Names m_names = Names::Hidden;
     bool m_showNames = false;  // for the file being searched
+    int m_numberWidth = 0;     // of the file being searched, under -T
     bool m_anySelected = false;
     bool m_error = false;
     bool m_fatal = false;
+    // The directories being searched, from the operand down: -R meets a
+    // loop when one of them comes again.
+    std::vector<std::pair<dev_t, ino_t>> m_directories;
     // Each thread's own selector, made and released on that thread; declared
     // before the threads, which end first.
     std::vector<std::unique_ptr<LineSelector>> m_threadSelectors;

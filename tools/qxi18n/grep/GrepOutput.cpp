@@ -26,42 +26,63 @@ void GrepOutput::paint(const std::string& color, const std::string& text)
     m_out += m_settings.color ? m_settings.colors.paint(color, text) : text;
 }
 
-void GrepOutput::head(const char* separator, unsigned long long number)
+void GrepOutput::number(const std::string& color, unsigned long long value, char separator)
+{
+    std::string text = std::to_string(value);
+    if (m_settings.initialTab && static_cast<int>(text.size()) < m_numberWidth) {
+        text.insert(0, static_cast<size_t>(m_numberWidth) - text.size(), ' ');
+    }
+    paint(color, text);
+    paint(m_settings.colors.separator, std::string(1, separator));
+}
+
+void GrepOutput::head(char separator, LinePosition at, bool empty)
 {
     const GrepColors& colors = m_settings.colors;
     if (m_showNames) {
         paint(colors.fileName, m_label);
-        paint(colors.separator, separator);
+        if (m_settings.nullAfterName) {
+            m_out += '\0';
+        } else {
+            paint(colors.separator, std::string(1, separator));
+        }
     }
     if (m_settings.lineNumbers) {
-        paint(colors.lineNumber, std::to_string(number));
-        paint(colors.separator, separator);
+        number(colors.lineNumber, at.number, separator);
+    }
+    if (m_settings.byteOffsets) {
+        number(colors.byteOffset, at.offset, separator);
+    }
+    if (m_settings.initialTab && (m_showNames || m_settings.lineNumbers || m_settings.byteOffsets) && !empty) {
+        m_out += '\t';
     }
 }
 
-// As GNU grep colours a selected line: each match in the match colour, the
-// text before each match and after the last in the line colour (each piece
+// As GNU grep colours a line: each match in the match colour, the text
+// before each match and after the last in the line colour (each piece
 // starting it anew, as the end of a match ends every colour), the line end
-// (and a carriage return before it) as it is.
-void GrepOutput::line(const char* begin, size_t size, unsigned long long number, CQxRegExp& expression)
+// (and a carriage return before it) as it is. With -v the selected lines
+// hold no match and the context lines do.
+void GrepOutput::line(const char* begin, size_t size, LinePosition at, CQxRegExp& expression, bool selected)
 {
-    head(":", number);
+    head(selected ? ':' : '-', at, size == 0);
     if (!m_settings.color) {
         m_out.append(begin, size);
-        m_out += '\n';
+        m_out += m_settings.eol;
         return;
     }
     const GrepColors& colors = m_settings.colors;
-    const std::string& lineColor = m_settings.invert && colors.reverse ? colors.contextLine : colors.selectedLine;
-    const std::string& matchColor = colors.selectedMatch;
+    const bool swapped = m_settings.invert && colors.reverse;
+    const std::string& lineColor = selected != swapped ? colors.selectedLine : colors.contextLine;
+    const std::string& matchColor = selected ? colors.selectedMatch : colors.contextMatch;
     size_t written = 0;
-    if (!m_settings.invert && !matchColor.empty()) {
+    if (selected != m_settings.invert && !matchColor.empty()) {
         for (size_t from = 0; from <= size;) {
-            const int at = expression.RegFind(begin, size, from);
-            if (at < 0) {
+            const int found = expression.RegFind(begin, size, from);
+            if (found < 0) {
                 break;
             }
-            const size_t start = static_cast<size_t>(at);
+            const size_t start = static_cast<size_t>(found);
             const size_t length = static_cast<size_t>(expression.GetFindLen());
             if (length == 0) {
                 from = nextCharacter(begin, size, start);
@@ -83,36 +104,47 @@ void GrepOutput::line(const char* begin, size_t size, unsigned long long number,
         written = tail;
     }
     m_out.append(begin + written, size - written);
-    m_out += '\n';
+    m_out += m_settings.eol;
 }
 
-bool GrepOutput::matches(const char* begin, size_t size, unsigned long long number, CQxRegExp& expression)
+bool GrepOutput::matches(const char* begin, size_t size, LinePosition at, CQxRegExp& expression, bool selected)
 {
+    const std::string& color = selected ? m_settings.colors.selectedMatch : m_settings.colors.contextMatch;
     size_t from = 0;
     while (from <= size) {
-        const int at = expression.RegFind(begin, size, from);
-        if (at < 0) {
+        const int found = expression.RegFind(begin, size, from);
+        if (found < 0) {
             return true;
         }
-        const size_t start = static_cast<size_t>(at);
+        const size_t start = static_cast<size_t>(found);
         const size_t length = static_cast<size_t>(expression.GetFindLen());
         if (length == 0) {
             from = nextCharacter(begin, size, start);
             continue;
         }
-        head(":", number);
-        paint(m_settings.colors.selectedMatch, std::string(begin + start, length));
-        m_out += '\n';
+        head(selected ? ':' : '-', {at.number, at.offset + start}, false);
+        paint(color, std::string(begin + start, length));
+        m_out += m_settings.eol;
         from = start + length;
     }
     return false;
+}
+
+void GrepOutput::groupSeparator()
+{
+    paint(m_settings.colors.separator, m_settings.groupSeparator);
+    m_out += '\n';
 }
 
 void GrepOutput::count(unsigned long long selected)
 {
     if (m_showNames) {
         paint(m_settings.colors.fileName, m_label);
-        paint(m_settings.colors.separator, ":");
+        if (m_settings.nullAfterName) {
+            m_out += '\0';
+        } else {
+            paint(m_settings.colors.separator, ":");
+        }
     }
     m_out += std::to_string(selected) + "\n";
 }
@@ -120,7 +152,7 @@ void GrepOutput::count(unsigned long long selected)
 void GrepOutput::fileName()
 {
     paint(m_settings.colors.fileName, m_label);
-    m_out += "\n";
+    m_out += m_settings.nullAfterName ? '\0' : '\n';
 }
 
 void GrepOutput::moveTo(std::string& text)

@@ -1,8 +1,8 @@
-// What grep prints of a file: selected lines or their matches, each after
-// the file's name and the line's number as the options ask, a count, or the
-// file's name, coloured under --color as GREP_COLORS says. The
-// text is kept until flush(), so that a piece searched on another thread is
-// written in its place.
+// What grep prints of a file: selected lines, their context lines or their
+// matches, each after the file's name, the line's number and its byte offset
+// as the options ask; group separators; a count, or the file's name;
+// coloured under --color as GREP_COLORS says. The text is kept until flush(),
+// so that a piece searched on another thread is written in its place.
 #pragma once
 
 #include "grep/GrepSettings.h"
@@ -14,24 +14,39 @@ class CQxRegExp;
 
 namespace qx::tool {
 
+// Where a line or a match begins: its line's number and its byte offset in
+// the file.
+struct LinePosition {
+    unsigned long long number;
+    unsigned long long offset;
+};
+
 class GrepOutput {
 public:
     explicit GrepOutput(const GrepSettings& settings) : m_settings(settings) {}
 
-    // The file whose lines follow: its label, and whether lines name it.
-    void setFile(const std::string& label, bool showNames)
+    // The file whose lines follow: its label, whether lines name it, and the
+    // width of its numbers under -T (that of the file's size, as GNU grep
+    // aligns them).
+    void setFile(const std::string& label, bool showNames, int numberWidth)
     {
         m_label = label;
         m_showNames = showNames;
+        m_numberWidth = numberWidth;
     }
 
-    // A selected line, its matches marked when coloured.
-    void line(const char* begin, size_t size, unsigned long long number, CQxRegExp& expression);
+    // A selected line (`selected`), or a line of context, its matches marked
+    // when coloured (those of a selected line unless -v, of a context line
+    // with -v).
+    void line(const char* begin, size_t size, LinePosition at, CQxRegExp& expression, bool selected);
     // Each non-empty match of the line, searched from the end of the one
     // before (an empty match moves on by one character), one a line, as
-    // grep -o prints them. True when a failed search ended the line (the
-    // expression's last match then tells whether it was a resource limit).
-    bool matches(const char* begin, size_t size, unsigned long long number, CQxRegExp& expression);
+    // grep -o prints them (those of a context line after a '-'). True when a
+    // failed search ended the line (the expression's last match then tells
+    // whether it was a resource limit).
+    bool matches(const char* begin, size_t size, LinePosition at, CQxRegExp& expression, bool selected);
+    // The line between groups of lines that are not next to each other.
+    void groupSeparator();
     // -c: the file's count; -l, -L: the file's name.
     void count(unsigned long long selected);
     void fileName();
@@ -44,13 +59,18 @@ public:
     bool flush();
 
 private:
-    void head(const char* separator, unsigned long long number);
+    // The file's name, the line's number and its offset, each with its
+    // separator (':' on selected lines, '-' on context lines); for a
+    // non-empty text a tab after them under -T.
+    void head(char separator, LinePosition at, bool empty);
+    void number(const std::string& color, unsigned long long value, char separator);
     // Appends `text` in `color` under --color.
     void paint(const std::string& color, const std::string& text);
 
     const GrepSettings& m_settings;
     std::string m_label;
     bool m_showNames = false;
+    int m_numberWidth = 0;
     std::string m_out;
 };
 

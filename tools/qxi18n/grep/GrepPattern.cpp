@@ -95,6 +95,9 @@ std::string join(const std::vector<std::string>& bodies, const char* open)
 
 std::string buildPattern(const std::vector<std::string>& patterns, const PatternOptions& options)
 {
+    if (patterns.empty()) {
+        return "(?!)";  // -f with an empty file: nothing matches
+    }
     std::string settings;
     std::vector<std::string> bodies;
     std::vector<std::string> ordered = patterns;

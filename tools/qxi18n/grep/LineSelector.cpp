@@ -39,7 +39,11 @@ bool isValidUtf8(char* data, size_t size)
 }  // namespace
 
 LineSelector::LineSelector(const GrepSettings& settings, const SearchPatterns& patterns)
-    : m_settings(settings), m_expression(patterns.expression.c_str()), m_literal(patterns.literal), m_output(settings)
+    : m_settings(settings),
+      m_eol(settings.eol),
+      m_expression(patterns.expression.c_str()),
+      m_literal(patterns.literal),
+      m_output(settings)
 {
     if (!patterns.block.empty()) {
         m_block.RegComp(patterns.block.c_str());
@@ -55,18 +59,22 @@ LineSelector::LineSelector(const GrepSettings& settings, const SearchPatterns& p
     }
 }
 
-void LineSelector::begin(const std::string& label, bool showNames, unsigned long long firstLine, bool writeAsItGrows)
+void LineSelector::begin(const std::string& label, bool showNames, int numberWidth, unsigned long long firstLine,
+                         bool writeAsItGrows)
 {
     m_label = label;
-    m_output.setFile(label, showNames);
+    m_output.setFile(label, showNames, numberWidth);
     m_writeAsItGrows = writeAsItGrows;
     m_lineNumber = firstLine;
     m_selected = 0;
+    m_pendingAfter = 0;
+    m_printedInFile = false;
+    m_maxReached = m_settings.maxCount == 0;
+    m_afterLast = 0;
     m_binary = false;
     m_binaryMatched = false;
     m_encodingErrors = false;
-    m_done = m_settings.maxCount == 0;
-    m_afterLast = nullptr;
+    m_done = m_maxReached;
     m_fatal = false;
     m_message.clear();
 }
@@ -136,84 +144,195 @@ void LineSelector::checkLimit(CQxRegExp& expression)
     fail(m_label + ": " + reason);
 }
 
+const char* LineSelector::historyStart(const char* floor, const char* end) const
+{
+    if (m_settings.before <= 0 || !m_settings.printsLines()) {
+        return end;
+    }
+    // Lines already printed are never printed again.
+    if (m_printedInFile && m_lastOut >= offsetOf(floor)) {
+        floor = m_lastOut <= offsetOf(end) ? floor + (m_lastOut - offsetOf(floor)) : end;
+    }
+    const char* p = end;
+    for (long long n = 0; n < m_settings.before && p > floor; ++n) {
+        const void* eol = memrchr(floor, m_eol, static_cast<size_t>(p - 1 - floor));
+        p = eol != nullptr ? static_cast<const char*>(eol) + 1 : floor;
+    }
+    return p;
+}
+
+bool LineSelector::printable(char* begin, size_t size, int valid)
+{
+    if (m_settings.text() || (valid >= 0 ? valid == 1 : isValidUtf8(begin, size))) {
+        return true;
+    }
+    // Such a line makes the file binary: it is not printed.
+    m_encodingErrors = true;
+    return false;
+}
+
+void LineSelector::written()
+{
+    if (m_settings.lineBuffered) {
+        flush();
+    } else if (m_writeAsItGrows && m_output.size() >= (1 << 16)) {
+        flush();
+    }
+}
+
+void LineSelector::printContext(char* begin, size_t size, unsigned long long number)
+{
+    const LinePosition at = {number, offsetOf(begin)};
+    // With -v the lines of context are those that match: their matches are
+    // marked, and -o prints them.
+    const int valid = m_hasExpressionAnywhere && m_settings.invert ? (isValidUtf8(begin, size) ? 1 : 0) : -1;
+    CQxRegExp& expression = valid == 0 ? m_expressionAnywhere : m_expression;
+    if (m_settings.onlyMatching) {
+        if (m_settings.invert && m_output.matches(begin, size, at, expression, false)) {
+            checkLimit(expression);
+        }
+    } else if (printable(begin, size, valid)) {
+        m_output.line(begin, size, at, expression, false);
+    }
+    m_lastOut = offsetOf(begin) + size + (begin + size < m_regionEnd ? 1 : 0);
+    m_printedInFile = true;
+    written();
+}
+
+// The lines before a selected one, back to the last line printed, and a
+// group separator when they do not follow it.
+void LineSelector::contextBefore(char* lineStart)
+{
+    const char* floor = m_history != nullptr ? m_history : m_regionBegin;
+    const char* p = historyStart(floor, lineStart);
+    if (m_settings.context() && m_settings.groupSeparators && m_printedAny &&
+        !(m_printedInFile && m_lastOut == offsetOf(p))) {
+        m_output.groupSeparator();
+    }
+    unsigned long long lines = 0;
+    for (const char* q = p; q < lineStart; ++lines) {
+        q = static_cast<const char*>(memchr(q, m_eol, static_cast<size_t>(lineStart - q))) + 1;
+    }
+    for (char* q = const_cast<char*>(p); q < lineStart; --lines) {
+        char* eol = static_cast<char*>(memchr(q, m_eol, static_cast<size_t>(lineStart - q)));
+        printContext(q, static_cast<size_t>(eol - q), m_lineNumber - lines);
+        q = eol + 1;
+    }
+}
+
+void LineSelector::printSelected(char* begin, size_t size, int valid, CQxRegExp& expression)
+{
+    contextBefore(begin);
+    const LinePosition at = {m_lineNumber, offsetOf(begin)};
+    if (m_settings.onlyMatching) {
+        if (!m_settings.invert && m_output.matches(begin, size, at, expression, true)) {
+            checkLimit(expression);
+        }
+    } else if (printable(begin, size, valid)) {
+        m_output.line(begin, size, at, expression, true);
+    }
+    m_lastOut = offsetOf(begin) + size + (begin + size < m_regionEnd ? 1 : 0);
+    m_printedInFile = true;
+    m_printedAny = true;
+    m_pendingAfter = m_settings.after > 0 ? m_settings.after : 0;
+    written();
+}
+
 void LineSelector::line(char* begin, char* end, int matched)
 {
     ++m_lineNumber;
     const size_t size = static_cast<size_t>(end - begin);
+    const GrepSettings& s = m_settings;
+    // After -m's last line only the context after it is printed.
+    if (m_maxReached) {
+        if (m_pendingAfter > 0 && !m_binary) {
+            printContext(begin, size, m_lineNumber);
+            --m_pendingAfter;
+        }
+        m_done = m_done || m_pendingAfter == 0;
+        return;
+    }
     int valid = -1;  // whether the line is UTF-8, once known
     CQxRegExp* expression = &m_expression;
-    if (m_hasExpressionAnywhere) {
-        valid = isValidUtf8(begin, size) ? 1 : 0;
-        expression = valid == 1 ? &m_expression : &m_expressionAnywhere;
-    }
+    auto chooseExpression = [&] {
+        if (m_hasExpressionAnywhere && valid < 0) {
+            valid = isValidUtf8(begin, size) ? 1 : 0;
+            expression = valid == 1 ? &m_expression : &m_expressionAnywhere;
+        }
+    };
     if (matched < 0) {
+        chooseExpression();
         matched = matches(*expression, begin, size) ? 1 : 0;
         if (m_fatal) {
             return;
         }
     }
-    if ((matched == 1) == m_settings.invert) {
+    if ((matched == 1) == s.invert) {
+        if (m_pendingAfter > 0 && !m_binary && s.printsLines()) {
+            printContext(begin, size, m_lineNumber);
+            --m_pendingAfter;
+        }
         return;
     }
     ++m_selected;
-    m_afterLast = end < m_regionEnd ? end + 1 : end;
-    const GrepSettings& s = m_settings;
+    m_afterLast = offsetOf(end) + (end < m_regionEnd ? 1 : 0);
     if (s.maxCount >= 0 && m_selected >= static_cast<unsigned long long>(s.maxCount)) {
+        m_maxReached = true;
         m_done = true;
     }
-    if (s.quiet || s.listMatching || s.listNonMatching) {
+    if (!s.printsLines()) {
+        m_done = m_done || s.silent() || s.listMatching || s.listNonMatching;
+        return;
+    }
+    if (m_binary) {
+        m_binaryMatched = true;
         m_done = true;
         return;
     }
-    if (!s.count) {
-        if (m_binary) {
-            m_binaryMatched = true;
-            m_done = true;
-            return;
-        }
-        if (s.onlyMatching) {
-            if (!s.invert && m_output.matches(begin, size, m_lineNumber, *expression)) {
-                checkLimit(*expression);
-            }
-        } else if (!s.text && (valid >= 0 ? valid == 0 : !isValidUtf8(begin, size))) {
-            // Such a line makes the file binary: it is not printed.
-            m_encodingErrors = true;
-        } else {
-            m_output.line(begin, size, m_lineNumber, *expression);
-        }
-        if (m_writeAsItGrows && m_output.size() >= (1 << 16)) {
-            flush();
-        }
+    chooseExpression();
+    printSelected(begin, size, valid, *expression);
+    // The context after -m's last line is still to come.
+    if (m_maxReached && m_pendingAfter > 0 && !m_fatal) {
+        m_done = false;
     }
 }
 
 // Lines known not to match.
 void LineSelector::skipLines(char* begin, char* end)
 {
-    if (m_settings.invert) {
-        for (char* p = begin; p < end && !m_done;) {
-            char* lineEnd = static_cast<char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
+    char* p = begin;
+    if (m_settings.invert || m_maxReached) {
+        for (; p < end && !m_done;) {
+            char* lineEnd = static_cast<char*>(memchr(p, m_eol, static_cast<size_t>(end - p)));
             lineEnd = lineEnd != nullptr ? lineEnd : end;
             line(p, lineEnd, 0);
             p = lineEnd < end ? lineEnd + 1 : end;
         }
         return;
     }
+    while (m_pendingAfter > 0 && p < end && !m_done) {
+        char* lineEnd = static_cast<char*>(memchr(p, m_eol, static_cast<size_t>(end - p)));
+        lineEnd = lineEnd != nullptr ? lineEnd : end;
+        line(p, lineEnd, 0);
+        p = lineEnd < end ? lineEnd + 1 : end;
+    }
     if (m_settings.lineNumbers) {
-        for (const char* p = begin; (p = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr;
-             ++p) {
+        for (; (p = static_cast<char*>(memchr(p, m_eol, static_cast<size_t>(end - p)))) != nullptr; ++p) {
             ++m_lineNumber;
         }
     }
 }
 
-void LineSelector::region(char* begin, char* end)
+void LineSelector::region(char* begin, char* end, unsigned long long offset, const char* history)
 {
+    m_regionBegin = begin;
     m_regionEnd = end;
+    m_regionOffset = offset;
+    m_history = history;
     if (m_binary) {
         for (char* p = begin; p < end && !m_done;) {
             char* lineEnd = p;
-            while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\0') {
+            while (lineEnd < end && *lineEnd != m_eol && *lineEnd != '\0') {
                 ++lineEnd;
             }
             line(p, lineEnd, -1);
@@ -245,13 +364,13 @@ void LineSelector::region(char* begin, char* end)
 // cannot match; returns where the line after it starts.
 char* LineSelector::candidate(char* p, char* found, char* end)
 {
-    char* lineStart = static_cast<char*>(memrchr(p, '\n', static_cast<size_t>(found - p)));
+    char* lineStart = static_cast<char*>(memrchr(p, m_eol, static_cast<size_t>(found - p)));
     lineStart = lineStart != nullptr ? lineStart + 1 : p;
     skipLines(p, lineStart);
     if (m_done) {
         return end;
     }
-    char* lineEnd = static_cast<char*>(memchr(found, '\n', static_cast<size_t>(end - found)));
+    char* lineEnd = static_cast<char*>(memchr(found, m_eol, static_cast<size_t>(end - found)));
     lineEnd = lineEnd != nullptr ? lineEnd : end;
     line(lineStart, lineEnd, -1);
     return lineEnd < end ? lineEnd + 1 : end;
@@ -260,7 +379,7 @@ char* LineSelector::candidate(char* p, char* found, char* end)
 void LineSelector::lineByLine(char* begin, char* end)
 {
     for (char* p = begin; p < end && !m_done;) {
-        char* lineEnd = static_cast<char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
+        char* lineEnd = static_cast<char*>(memchr(p, m_eol, static_cast<size_t>(end - p)));
         lineEnd = lineEnd != nullptr ? lineEnd : end;
         line(p, lineEnd, -1);
         p = lineEnd < end ? lineEnd + 1 : end;
@@ -278,7 +397,7 @@ void LineSelector::searchBlock(char* begin, char* end)
         const int at = m_regionBlock->RegFind(begin, size, static_cast<size_t>(p - begin));
         // An empty match after the last line end starts no line: there is
         // none after it.
-        const bool pastLastLine = at >= 0 && static_cast<size_t>(at) == size && end[-1] == '\n';
+        const bool pastLastLine = at >= 0 && static_cast<size_t>(at) == size && end[-1] == m_eol;
         if (at < 0 || pastLastLine) {
             if (!pastLastLine && m_regionBlock->ParseErrorLocation() != -1) {
                 // A limit over many lines says nothing of one line: they are

@@ -1,9 +1,9 @@
-// Which lines of a stretch of input grep selects, and what it prints of them.
-// When every match must contain some literal text, the stretch is searched
-// for that text first, and only the lines that hold it are given to the
-// regular expression; a block expression does the same for many lines at
-// once. One selector serves one thread: it compiles its expressions in that
-// thread's cache of the library.
+// Which lines of a stretch of input grep selects, and what it prints of them
+// and of the lines of context around them. When every match must contain
+// some literal text, the stretch is searched for that text first, and only
+// the lines that hold it are given to the regular expression; a block
+// expression does the same for many lines at once. One selector serves one
+// thread: it compiles its expressions in that thread's cache of the library.
 #pragma once
 
 #include "grep/GrepOutput.h"
@@ -41,18 +41,26 @@ public:
     LineSelector(const LineSelector&) = delete;
     LineSelector& operator=(const LineSelector&) = delete;
 
-    // Starts a file, or a piece of one after `firstLine` lines. With
-    // `writeAsItGrows` the output is written whenever it has grown large
-    // (on the command's own thread); otherwise it is kept for the caller.
-    void begin(const std::string& label, bool showNames, unsigned long long firstLine, bool writeAsItGrows);
+    // Starts a file (its numbers `numberWidth` wide under -T), or a piece of
+    // one after `firstLine` lines. With `writeAsItGrows` the output is
+    // written whenever it has grown large (on the command's own thread);
+    // otherwise it is kept for the caller.
+    void begin(const std::string& label, bool showNames, int numberWidth, unsigned long long firstLine,
+               bool writeAsItGrows);
     // Past a zero byte the file is binary: no more lines are printed, and a
     // zero byte ends a line as a line end does.
     void setBinary() { m_binary = true; }
     bool binary() const { return m_binary; }
 
-    // The lines of [begin, end): each ends at a line end, but the input's
-    // last line may end at `end`. end[0] must be writable.
-    void region(char* begin, char* end);
+    // The lines of [begin, end), whose first byte is at `offset` in the
+    // file: each ends at a line end, but the input's last line may end at
+    // `end`; end[0] must be writable. The whole lines from `history` to
+    // `begin` (the region's start when null) came before it, for the
+    // context before a selected line.
+    void region(char* begin, char* end, unsigned long long offset, const char* history = nullptr);
+    // Where the lines start that the context of a later region may print,
+    // of those from `floor` to `end`, the end of the last region.
+    const char* historyStart(const char* floor, const char* end) const;
 
     // A piece's results, handed over to the file's selector (the output kept
     // moves with them); after addPiece the file goes on after `lines` lines.
@@ -64,19 +72,20 @@ public:
     bool flush();
     unsigned long long lineNumber() const { return m_lineNumber; }
     unsigned long long selected() const { return m_selected; }
+    // -I: the file is binary, so none of its lines count as selected.
+    void forgetSelected() { m_selected = 0; }
     bool binaryMatched() const { return m_binaryMatched; }    // a line was selected after a zero byte
-    bool encodingErrors() const { return m_encodingErrors; }  // a selected line was not printed for its bytes
-    // Nothing more to find in this file: -m, -q, -l or -L have their answer,
-    // or the search failed.
+    bool encodingErrors() const { return m_encodingErrors; }  // a line was not printed for its bytes
+    // Nothing more to find in this file: -m, -q, -l or -L have their answer
+    // (and the context after the last line is printed), or the search failed.
     bool done() const { return m_done; }
     // -m's count of selected lines was reached.
     bool reachedMaxCount() const
     {
         return m_settings.maxCount >= 0 && m_selected >= static_cast<unsigned long long>(m_settings.maxCount);
     }
-    // Where the input after the last selected line starts, in the last
-    // region searched (null before a first selected line).
-    const char* afterLastSelected() const { return m_afterLast; }
+    // Where the input after the last selected line starts, in the file.
+    unsigned long long afterLastSelected() const { return m_afterLast; }
     // The search must stop: a resource limit, a line too long, a failed write.
     // message() says why (empty for a failed write, which the end of the
     // output reports).
@@ -90,12 +99,25 @@ private:
     void skipLines(char* begin, char* end);
     // One line; `matched` is 1 or 0 when known, -1 when the expression decides.
     void line(char* begin, char* end, int matched);
+    // Prints a selected line, after its context before it.
+    void printSelected(char* begin, size_t size, int valid, CQxRegExp& expression);
+    // Prints a line of context (number: that of the line).
+    void printContext(char* begin, size_t size, unsigned long long number);
+    void contextBefore(char* lineStart);
     bool matches(CQxRegExp& expression, const char* begin, size_t size);
     // After a failed search of `expression`: an error when PCRE2 gave up.
     void checkLimit(CQxRegExp& expression);
     void fail(const std::string& message);
+    unsigned long long offsetOf(const char* at) const
+    {
+        return m_regionOffset + static_cast<unsigned long long>(at - m_regionBegin);
+    }
+    // Whether the line is printed, or only marked as binary.
+    bool printable(char* begin, size_t size, int valid);
+    void written();
 
     const GrepSettings& m_settings;
+    const char m_eol;
     CQxRegExp m_expression;
     CQxRegExp m_block;
     bool m_hasBlock = false;
@@ -112,12 +134,25 @@ private:
     bool m_writeAsItGrows = false;
     unsigned long long m_lineNumber = 0;
     unsigned long long m_selected = 0;
+    // The region being searched, and the lines before it that are at hand.
+    const char* m_regionBegin = nullptr;
+    const char* m_regionEnd = nullptr;
+    const char* m_history = nullptr;
+    unsigned long long m_regionOffset = 0;
+    // Context: the lines still to print after the last selected one, where
+    // the output of the file ended (after the last line printed), and
+    // whether anything was printed, in any file (a group separator comes
+    // before each group but the first).
+    long long m_pendingAfter = 0;
+    bool m_printedInFile = false;
+    unsigned long long m_lastOut = 0;
+    bool m_printedAny = false;
+    bool m_maxReached = false;
+    unsigned long long m_afterLast = 0;
     bool m_binary = false;
     bool m_binaryMatched = false;
     bool m_encodingErrors = false;
     bool m_done = false;
-    const char* m_afterLast = nullptr;
-    const char* m_regionEnd = nullptr;
     bool m_fatal = false;
     std::string m_message;
 };
