@@ -421,7 +421,7 @@ def locale_call(name, op, values=(), short=False, null=False):
         seed_parts.append(("int", LOCALE_NAMES.index(name), 0, len(LOCALE_NAMES) - 1))
     seed_parts.append(("int", 0 if null else 1, 0, 15))
     seed_parts.append(("bool", short))
-    seed_parts.append(("int", op, 0, 8))
+    seed_parts.append(("int", op, 0, 10))
     for value in values:
         seed_parts.append(("bool", value) if isinstance(value, bool) else ("int",) + tuple(value))
     return seed_parts
@@ -443,7 +443,8 @@ def locale_format(*calls):
 LOCALE_NAMES = ["de_DE", "en_US", "ar_EG", "fa_IR", "hi_IN", "th_TH", "th_TH@calendar=buddhist",
                 "ja_JP@calendar=japanese", "he_IL@calendar=hebrew", "zh_Hant_TW", "sr_Latn_RS", "en_US_POSIX",
                 "root", "", "C", "de-DE", "en@numbers=arab", "ar@numbers=latn", "my_MM", "bn_BD",
-                "ko_KR@calendar=dangi", "fr_CA", "x", "_", "@", "en_US@foo=bar"]
+                "ko_KR@calendar=dangi", "fr_CA", "x", "_", "@", "en_US@foo=bar", "en_US@timezone=Pacific/Apia",
+                "de_DE@timezone=America/Sao_Paulo"]
 U32 = (0, 0xFFFFFFFF)
 
 
@@ -477,6 +478,35 @@ LOCALE_FORMAT = [
                   locale_call("", 7, [(3, -1, 3)], null=True)),
     locale_format(locale_call("en@numbers=arab", 2, [False, (-2**31, -2**31, 2**31 - 1)]),
                   locale_call("my_MM", 8, []), locale_call("ko_KR@calendar=dangi", 7, [(0, -1, 3)])),
+    # The default zone and the default locale changed from another thread between calls.
+    locale_format(locale_call("en_US", 4, seconds(1700000000)), locale_call("en_US", 9, [(3, 0, 7)]),
+                  locale_call("en_US", 4, seconds(1700000000))),
+    locale_format(locale_call("", 0, [(12345, -2**31, 2**31 - 1)]), locale_call("", 10, [(1, 0, 7)]),
+                  locale_call("", 6, [(1700000000, -4000000000, 8000000000), True, (5400, -100000000, 100000000)])),
+    locale_format(locale_call("x", 3, tm(124, 0, 15)), locale_call("", 10, [(4, 0, 7)]),
+                  locale_call("x", 5, seconds(1700000000), short=True)),
+    locale_format(locale_call(("long", 200), 3, tm(7292, 5, 60)), locale_call("root", 3, tm(7292, 5, 60)),
+                  locale_call(("long", 200), 3, tm(7292, 5, 60))),
+]
+
+
+def compare(*calls):
+    """Each call: (first, second[, count[, fold[, substring[, nulls]]]])."""
+    seed = Input().integer(len(calls), 1, 4)
+    for call in calls:
+        first, second, count, fold, substring, nulls = (tuple(call) + (3, False, False, 0)[len(call) - 2:])[:6]
+        seed.string(first).string(second).integer(nulls, 0, 7).integer(count, -3, 70)
+        seed.boolean(fold).boolean(substring)
+    return seed
+
+
+COMPARE = [
+    compare(("a", "B"), ("a", "A"), ("e", "\u00e9"), ("abc", "abc")),
+    compare(("abcX", "abcY", 3), ("abcX", "abcY", 4), ("abcX", "abcY", 0), ("abcX", "abcY", -1)),
+    compare(("\ufb01", "fi"), ("\u212b", "\u00c5"), ("Stra\u00dfe", "STRASSE", 3, True),
+            ("hello world", "world", 3, False, True)),
+    compare(("", "x", 2, False, False, 1), ("y", "", 2, False, False, 2), ("a\udcff", "a\ufffd"), ("\u00e4", "z")),
+    compare(("\u00f6l", "oel"), ("ch", "cz"), ("\u0131", "I"), ("\U0001f600b", "\U0001f600a", 2)),
 ]
 
 
@@ -503,6 +533,7 @@ if __name__ == "__main__":
     write("fuzz_utf8_iterator", UTF8_ITERATOR)
     write("fuzz_utf8_trim", UTF8_TRIM)
     write("fuzz_classification", CLASSIFICATION)
+    write("fuzz_compare", COMPARE)
     write("fuzz_unicode_escape", UNICODE_ESCAPE)
     write("fuzz_wildcard", WILDCARD)
     write("fuzz_format_engine", FORMAT_ENGINE)

@@ -52,7 +52,7 @@ public:
      * IsValid()); a valid pattern is compiled once per thread.
      * \param pattern UTF-8 pattern text; null holds no record
      * \throws std::bad_alloc when memory runs out, as RegComp() does */
-    CQxRegExp(const char* pattern);
+    CQxRegExp(const char* pattern);  // NOLINT(google-explicit-constructor): implicit by interface
     /** Shares the other object's record. Never throws.
      * \param other the object to share with */
     CQxRegExp(const CQxRegExp& other);
@@ -190,7 +190,7 @@ private:
  * "*" becomes ".*", the chosen single-character wildcard ".", the characters
  * $ ( ) + . [ ] ^ and the vertical bar are escaped, ill-formed UTF-8 is dropped
  * and everything else is copied. A null or empty wildcard gives "^$". */
-class CQxWildcard2RegExp {
+class QX_STRING_ABI CQxWildcard2RegExp {
 public:
     /** Which characters stand for any one character. Any int is a valid value:
      * those other than the three below make both "?" and "&" literal. */

@@ -98,3 +98,7 @@ extern "C" void TlsQXMatcherCleanUpFunc(void* value)
     lastRecord() = nullptr;
     MatcherCache::destroy(value);
 }
+
+namespace {
+const qx::ThreadExitRegistration kMatcherCleanUp(qx::UpperCacheKey::Matcher, TlsQXMatcherCleanUpFunc);
+}  // namespace

@@ -1,8 +1,11 @@
 #!/bin/sh
 # usage: check_exports.sh LIBRARY LIST_DIR VERSION_NODE
-# Compares the library's defined dynamic symbols, demangled, with the union of
-# LIST_DIR/*.symbols; prints what leaks out and what is missing. Every symbol
-# must carry VERSION_NODE as its default version.
+# Compares the library's defined dynamic symbols with the union of
+# LIST_DIR/*.symbols by mangled name, so that the variants of a constructor or
+# destructor (complete-object C1/D1, base-object C2/D2, deleting D0), which
+# demangle alike, are each checked, and so are ABI tags. Prints what leaks out
+# and what is missing, each with its demangled name. Every symbol must carry
+# VERSION_NODE as its default version.
 set -eu
 library=$1
 lists=$2
@@ -19,10 +22,19 @@ if [ -n "$unversioned" ]; then
   echo "$unversioned" >&2
   exit 1
 fi
-sed 's/@.*//' "$symbols" | c++filt | LC_ALL=C sort -u > "$actual"
+sed 's/@.*//' "$symbols" | LC_ALL=C sort -u > "$actual"
 cat "$lists"/*.symbols | grep -v -E '^(#|$)' | LC_ALL=C sort -u > "$expected"
-if ! diff -u "$expected" "$actual"; then
-  echo "exported symbols differ from the interface lists ('+' leaks out, '-' is missing)" >&2
+# Each line of the difference as "+ SYMBOL  DEMANGLED" (leaks out) or "- ..." (missing).
+difference=$(LC_ALL=C comm -3 "$expected" "$actual" | while IFS= read -r line; do
+  case $line in
+    "	"*) symbol=${line#?} sign=+ ;;
+    *) symbol=$line sign=- ;;
+  esac
+  printf '%s %s  %s\n' "$sign" "$symbol" "$(echo "$symbol" | c++filt)"
+done)
+if [ -n "$difference" ]; then
+  echo "exported symbols differ from the interface lists ('+' leaks out, '-' is missing):" >&2
+  echo "$difference" >&2
   exit 1
 fi
-echo "$(wc -l < "$actual") exported symbols match the interface, all in $node"
+echo "$(wc -l < "$actual") exported symbols match the interface by mangled name, all in $node"

@@ -5,15 +5,18 @@
 # With LINK, the C++ snippet (and the C one) is also linked against the library
 # and run, so the calls bind to exported symbols and give their results.
 #
-# Arguments (lists separated by "|"): HEADER, SNIPPETS, INCLUDE_DIR,
+# Arguments (lists separated by "|"): HEADER, SNIPPETS, INCLUDE_DIRS,
 # SYSTEM_INCLUDES, CXX_COMPILERS, C_COMPILERS, WORK_DIR, and with LINK=ON:
 # LIBRARY_DIR, LIBRARIES.
-foreach(list SYSTEM_INCLUDES CXX_COMPILERS C_COMPILERS LIBRARIES)
+foreach(list INCLUDE_DIRS SYSTEM_INCLUDES CXX_COMPILERS C_COMPILERS LIBRARIES)
   string(REPLACE "|" ";" ${list} "${${list}}")
 endforeach()
 file(MAKE_DIRECTORY ${WORK_DIR})
 
-set(include_flags -I${INCLUDE_DIR})
+set(include_flags)
+foreach(dir IN LISTS INCLUDE_DIRS)
+  list(APPEND include_flags -I${dir})
+endforeach()
 foreach(dir IN LISTS SYSTEM_INCLUDES)
   list(APPEND include_flags -isystem ${dir})
 endforeach()
