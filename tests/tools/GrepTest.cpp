@@ -111,15 +111,60 @@ TEST(Grep, BinaryFilesAsGrepReportsThem)
         {{"grep", "-v", "ab"}, "ab\0c\n"s, 0, "", "qxi18n grep: (standard input): binary file matches\n"},
         {{"grep", "-a", "cd"}, "ab\0cd\n"s, 0, "ab\0cd\n"s, ""},
         // A selected line that is not UTF-8 is not printed; the others are.
-        {{"grep", "ab"}, "abc\nab\xFF" "c\nabd\n", 0, "abc\nabd\n", "qxi18n grep: (standard input): binary file matches\n"},
-        {{"grep", "-n", "c$"}, "abc\nab\xFF" "c\n", 0, "1:abc\n", "qxi18n grep: (standard input): binary file matches\n"},
-        {{"grep", "-a", "c$"}, "ab\xFF" "c\n", 0, "ab\xFF" "c\n", ""},
-        {{"grep", "-l", "c$"}, "ab\xFF" "c\n", 0, "(standard input)\n", ""},
+        {{"grep", "ab"},
+         "abc\nab\xFF"
+         "c\nabd\n",
+         0,
+         "abc\nabd\n",
+         "qxi18n grep: (standard input): binary file matches\n"},
+        {{"grep", "-n", "c$"},
+         "abc\nab\xFF"
+         "c\n",
+         0,
+         "1:abc\n",
+         "qxi18n grep: (standard input): binary file matches\n"},
+        {{"grep", "-a", "c$"},
+         "ab\xFF"
+         "c\n",
+         0,
+         "ab\xFF"
+         "c\n",
+         ""},
+        {{"grep", "-l", "c$"},
+         "ab\xFF"
+         "c\n",
+         0,
+         "(standard input)\n",
+         ""},
         // Such lines are searched: an ill-formed byte matches nothing and no match crosses it.
-        {{"grep", "-o", "b.c"}, "ab\xFF" "c b\xC3\xA9" "c\n", 0, "b\xC3\xA9" "c\n", ""},
-        {{"grep", "-c", "b.c"}, "ab\xFF" "c\n", 1, "0\n", ""},
-        {{"grep", "-co", "\\w+"}, "\xFF" "abc\xFE" "de\n", 0, "1\n", ""},
-        {{"grep", "-o", "\\w+"}, "\xFF" "abc\xFE" "de\n", 0, "abc\nde\n", ""},
+        {{"grep", "-o", "b.c"},
+         "ab\xFF"
+         "c b\xC3\xA9"
+         "c\n",
+         0,
+         "b\xC3\xA9"
+         "c\n",
+         ""},
+        {{"grep", "-c", "b.c"},
+         "ab\xFF"
+         "c\n",
+         1,
+         "0\n",
+         ""},
+        {{"grep", "-co", "\\w+"},
+         "\xFF"
+         "abc\xFE"
+         "de\n",
+         0,
+         "1\n",
+         ""},
+        {{"grep", "-o", "\\w+"},
+         "\xFF"
+         "abc\xFE"
+         "de\n",
+         0,
+         "abc\nde\n",
+         ""},
     });
 }
 
@@ -134,18 +179,31 @@ TEST(Grep, FilesDirectoriesAndNames)
         {
             {{"grep", "alpha", "one.txt", "two.txt"}, "", 0, "one.txt:alpha\ntwo.txt:alphabet\n", ""},
             {{"grep", "-h", "alpha", "one.txt", "two.txt"}, "", 0, "alpha\nalphabet\n", ""},
-            {{"grep", "-l", "alpha", "one.txt", "two.txt", "sub/three.txt"}, "", 0,
-             "one.txt\ntwo.txt\nsub/three.txt\n", ""},
+            {{"grep", "-l", "alpha", "one.txt", "two.txt", "sub/three.txt"},
+             "",
+             0,
+             "one.txt\ntwo.txt\nsub/three.txt\n",
+             ""},
             {{"grep", "-L", "beta", "one.txt", "two.txt"}, "", 0, "two.txt\n", ""},
             {{"grep", "-c", "a", "one.txt", "-"}, "a\n", 0, "one.txt:2\n(standard input):1\n", ""},
             {{"grep", "-r", "omega"}, "", 0, "sub/three.txt:alpha and omega\n", ""},
-            {{"grep", "-r", "alpha", "."}, "", 0,
-             "./one.txt:alpha\n./sub/three.txt:alpha and omega\n./two.txt:alphabet\n", ""},
+            {{"grep", "-r", "alpha", "."},
+             "",
+             0,
+             "./one.txt:alpha\n./sub/three.txt:alpha and omega\n./two.txt:alphabet\n",
+             ""},
             {{"grep", "alpha", "sub"}, "", 2, "", "qxi18n grep: sub: Is a directory\n"},
-            {{"grep", "alpha", "missing", "one.txt"}, "", 2, "one.txt:alpha\n",
+            {{"grep", "alpha", "missing", "one.txt"},
+             "",
+             2,
+             "one.txt:alpha\n",
              "qxi18n grep: missing: No such file or directory\n"},
             {{"grep", "-s", "alpha", "missing", "one.txt"}, "", 2, "one.txt:alpha\n", ""},
-            {{"grep", "-q", "alpha", "missing", "one.txt"}, "", 0, "", "qxi18n grep: missing: No such file or directory\n"},
+            {{"grep", "-q", "alpha", "missing", "one.txt"},
+             "",
+             0,
+             "",
+             "qxi18n grep: missing: No such file or directory\n"},
         },
         dir.path());
 }
@@ -153,13 +211,18 @@ TEST(Grep, FilesDirectoriesAndNames)
 TEST(Grep, ColorMarksMatchesNamesAndNumbers)
 {
     checkCases({
-        {{"grep", "--color=always", "-Hn", "b+"}, "abbc\n", 0,
+        {{"grep", "--color=always", "-Hn", "b+"},
+         "abbc\n",
+         0,
          "\33[35m\33[K(standard input)\33[m\33[K\33[36m\33[K:\33[m\33[K\33[32m\33[K1\33[m\33[K\33[36m\33[K:"
          "\33[m\33[Ka\33[01;31m\33[Kbb\33[m\33[Kc\n",
          ""},
         {{"grep", "--color=auto", "b"}, "abc\n", 0, "abc\n", ""},
         {{"grep", "--color=never", "b"}, "abc\n", 0, "abc\n", ""},
-        {{"grep", "--color=sometimes", "b"}, "abc\n", 2, "",
+        {{"grep", "--color=sometimes", "b"},
+         "abc\n",
+         2,
+         "",
          "qxi18n grep: invalid argument 'sometimes' for --color (never, always or auto)\n"
          "Try 'qxi18n grep --help' for more information.\n"},
     });
@@ -243,8 +306,7 @@ TEST(Grep, NamesCountsAndListsAsGnuGrepPrintsThem)
             // A file that cannot be opened has no count; one whose search hit
             // a resource limit has none either, and the search stops there.
             {"grep -c alpha missing f", 2, "f:0\n", "grep: missing: No such file or directory\n"},
-            {"grep -c '(*LIMIT_MATCH=1000)(a+)+$' lim f", 2, "",
-             "grep: lim: exceeded PCRE's backtracking limit\n"},
+            {"grep -c '(*LIMIT_MATCH=1000)(a+)+$' lim f", 2, "", "grep: lim: exceeded PCRE's backtracking limit\n"},
             {"grep -L '(*LIMIT_MATCH=1000)(a+)+$' g lim g", 2, "g\n",
              "grep: lim: exceeded PCRE's backtracking limit\n"},
         },
@@ -332,7 +394,8 @@ TEST(Grep, ColorsFollowGrepColors)
             {"GREP_COLORS='fn=:se=' grep --color=always -H b c", 0,
              "c:a\33[01;31m\33[Kb\33[m\33[Kca\33[01;31m\33[Kb\33[m\33[K\nc:\33[01;31m\33[Kb\33[m\33[K\r\n"},
             // A malformed entry ends the reading; unknown names are skipped.
-            {"GREP_COLORS='fn=1:ms=x:ln=7' grep --color=always -Hc b c", 0, "\33[1m\33[Kc\33[m\33[K\33[36m\33[K:\33[m\33[K2\n"},
+            {"GREP_COLORS='fn=1:ms=x:ln=7' grep --color=always -Hc b c", 0,
+             "\33[1m\33[Kc\33[m\33[K\33[36m\33[K:\33[m\33[K2\n"},
             {"GREP_COLORS='zz=1:fn=2:=x:ln=3' grep --color=always -l b c", 0, "\33[2m\33[Kc\33[m\33[K\n"},
             {"GREP_COLORS='ms=4:sl=1' grep --color=always -o b c", 0,
              "\33[4m\33[Kb\33[m\33[K\n\33[4m\33[Kb\33[m\33[K\n\33[4m\33[Kb\33[m\33[K\n"},
@@ -352,22 +415,43 @@ TEST(Grep, ErrorsAreReportedWithStatusTwo)
     checkCases({
         {{"grep", "a("}, "a\n", 2, "", "qxi18n grep: invalid pattern 'a(': missing closing parenthesis at offset 2\n"},
         // The pattern as the user wrote it, whatever -w, -x and -e make of it.
-        {{"grep", "-w", "[z-a]"}, "a\n", 2, "",
+        {{"grep", "-w", "[z-a]"},
+         "a\n",
+         2,
+         "",
          "qxi18n grep: invalid pattern '[z-a]': range out of order in character class at offset 3\n"},
-        {{"grep", "-x", "-i", "a)(b"}, "a\n", 2, "",
+        {{"grep", "-x", "-i", "a)(b"},
+         "a\n",
+         2,
+         "",
          "qxi18n grep: invalid pattern 'a)(b': unmatched closing parenthesis at offset 1\n"},
-        {{"grep", "-e", "a", "-e", "(?<=a+)b"}, "a\n", 2, "",
+        {{"grep", "-e", "a", "-e", "(?<=a+)b"},
+         "a\n",
+         2,
+         "",
          "qxi18n grep: invalid pattern '(?<=a+)b': lookbehind assertion is not fixed length at offset 0\n"},
-        {{"grep", "-F", "a\xC3"}, "a\n", 2, "",
+        {{"grep", "-F", "a\xC3"},
+         "a\n",
+         2,
+         "",
          "qxi18n grep: invalid pattern 'a\xC3': UTF-8 error: 1 byte missing at end at offset 1\n"},
 
         {{"grep"}, "", 2, "", "qxi18n grep: missing PATTERN\nTry 'qxi18n grep --help' for more information.\n"},
-        {{"grep", "-m", "x", "a"}, "", 2, "",
+        {{"grep", "-m", "x", "a"},
+         "",
+         2,
+         "",
          "qxi18n grep: invalid max count 'x'\nTry 'qxi18n grep --help' for more information.\n"},
         // A match that exceeds PCRE2's limits is an error, not "no match".
-        {{"grep", "(*LIMIT_MATCH=1000)(a+)+$"}, std::string(30, 'a') + "b\n", 2, "",
+        {{"grep", "(*LIMIT_MATCH=1000)(a+)+$"},
+         std::string(30, 'a') + "b\n",
+         2,
+         "",
          "qxi18n grep: (standard input): exceeded PCRE's backtracking limit\n"},
-        {{"grep", "-o", "(*LIMIT_MATCH=1000)a$|(a+)+$"}, "a\n" + std::string(30, 'a') + "b\n", 2, "a\n",
+        {{"grep", "-o", "(*LIMIT_MATCH=1000)a$|(a+)+$"},
+         "a\n" + std::string(30, 'a') + "b\n",
+         2,
+         "a\n",
          "qxi18n grep: (standard input): exceeded PCRE's backtracking limit\n"},
     });
 }
@@ -420,7 +504,8 @@ TEST(Grep, RefusesAnInputThatIsAlsoTheOutput)
             const Outcome run = runShell("timeout 20 " + program + " " + c.command, dir.path());
             const std::string what = program + " " + c.command;
             EXPECT_EQ(run.status, c.status) << what << "\n" << run.err;
-            EXPECT_EQ(run.err, c.err.empty() ? "" : (program == "grep -P" ? "grep: " : "qxi18n grep: ") + c.err) << what;
+            EXPECT_EQ(run.err, c.err.empty() ? "" : (program == "grep -P" ? "grep: " : "qxi18n grep: ") + c.err)
+                << what;
             EXPECT_EQ(dir.read("f"), text + c.appended) << what;
         }
     }

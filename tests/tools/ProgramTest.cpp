@@ -37,7 +37,8 @@ TEST(Program, HelpListsEveryCommandAndEachCommandHasItsOwn)
         for (const OptionHelp* option = help->options; option->id != 0; ++option) {
             // A long label has its text on the next line.
             const std::string label = "  " + optionLabel(*option);
-            EXPECT_TRUE(own.out.find(label + " ") != std::string::npos || own.out.find(label + "\n") != std::string::npos)
+            EXPECT_TRUE(own.out.find(label + " ") != std::string::npos ||
+                        own.out.find(label + "\n") != std::string::npos)
                 << name << " " << option->text;
         }
         EXPECT_NE(own.out.find("      --help "), std::string::npos) << name;
@@ -45,9 +46,20 @@ TEST(Program, HelpListsEveryCommandAndEachCommandHasItsOwn)
     }
     checkCases({
         {{}, "", 2, "", "qxi18n: missing COMMAND\nTry 'qxi18n --help' for more information.\n"},
-        {{"frobnicate"}, "", 2, "", "qxi18n: unknown command 'frobnicate'\nTry 'qxi18n --help' for the list of commands.\n"},
-        {{"help", "frobnicate"}, "", 2, "", "qxi18n: help: no such command\nTry 'qxi18n --help' for more information.\n"},
-        {{"grep", "-j", "x"}, "", 2, "",
+        {{"frobnicate"},
+         "",
+         2,
+         "",
+         "qxi18n: unknown command 'frobnicate'\nTry 'qxi18n --help' for the list of commands.\n"},
+        {{"help", "frobnicate"},
+         "",
+         2,
+         "",
+         "qxi18n: help: no such command\nTry 'qxi18n --help' for more information.\n"},
+        {{"grep", "-j", "x"},
+         "",
+         2,
+         "",
          "qxi18n grep: invalid option -- 'j'\nTry 'qxi18n grep --help' for more information.\n"},
     });
 }
@@ -149,8 +161,8 @@ TEST(Program, InstalledToolRunsAndItsManualPageRenders)
 TEST(Program, WriteErrorsGiveStatusTwo)
 {
     const std::vector<std::vector<std::string>> commands = {
-        {"upper", "abc"}, {"printf", "x"}, {"grep", "a"}, {"convert", "-t", "UTF-16"}, {"count"}, {"sort"},
-        {"ls", "/"},      {"--help"},      {"escape"},     {"info"},
+        {"upper", "abc"}, {"printf", "x"}, {"grep", "a"}, {"convert", "-t", "UTF-16"}, {"count"}, {"sort"}, {"ls", "/"},
+        {"--help"},       {"escape"},      {"info"},
     };
     for (const std::vector<std::string>& args : commands) {
         RunOptions options;

@@ -60,8 +60,7 @@ bool haveGnuGrep();
 // Runs a shell script in `directory` in which the command `grep` is qxi18n
 // grep, or, with `gnuOptions`, GNU grep with those options first (such as
 // "-P"). The messages of both begin "grep: ".
-Outcome runGrepScript(const std::string& script, const std::string& directory,
-                      const std::string* gnuOptions = nullptr);
+Outcome runGrepScript(const std::string& script, const std::string& directory, const std::string* gnuOptions = nullptr);
 
 // A grep script and what it must give, from qxi18n grep and from GNU grep
 // with `gnu` (when GNU grep is installed). Standard error is compared with

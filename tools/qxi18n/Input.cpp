@@ -4,11 +4,11 @@
 
 #include <unicode/ucnv.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace qx::tool {
 
@@ -134,8 +134,8 @@ ssize_t InputFile::readDecoded(char* buffer, size_t size)
         // raw bytes left over go back ahead of the next read.
         ucnv_convertEx(m_utf8, m_decoder, &target, buffer + size, &source, raw.data() + got,
                        reinterpret_cast<UChar*>(m_pivot.data()), reinterpret_cast<UChar**>(&m_pivotSource),
-                       reinterpret_cast<UChar**>(&m_pivotTarget), reinterpret_cast<UChar*>(m_pivot.data() + m_pivot.size()),
-                       false, flush, &status);
+                       reinterpret_cast<UChar**>(&m_pivotTarget),
+                       reinterpret_cast<UChar*>(m_pivot.data() + m_pivot.size()), false, flush, &status);
         const size_t left = static_cast<size_t>(raw.data() + got - source);
         if (left > 0) {
             std::vector<char> rest(source, source + left);
@@ -230,9 +230,7 @@ size_t cutAtSpace(const char* data, size_t length)
     return cutAtCharacter(data, length);
 }
 
-PieceReader::PieceReader(InputFile& input, Cut cut) : m_input(input), m_cut(cut), m_buffer(4 * kLimit + 1)
-{
-}
+PieceReader::PieceReader(InputFile& input, Cut cut) : m_input(input), m_cut(cut), m_buffer(4 * kLimit + 1) {}
 
 bool PieceReader::next()
 {

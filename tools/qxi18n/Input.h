@@ -4,10 +4,10 @@
 
 #include "FileId.h"
 
-#include <cstddef>
-#include <string>
 #include <sys/types.h>
 #include <unistd.h>
+#include <cstddef>
+#include <string>
 #include <vector>
 
 struct UConverter;

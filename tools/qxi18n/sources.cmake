@@ -36,6 +36,7 @@ set(QX_SOURCES
   convert/Stretch.cpp
   convert/Transliteration.cpp
   grep/FileSearch.cpp
+  grep/GrepColors.cpp
   grep/GrepCommand.cpp
   grep/GrepOutput.cpp
   grep/GrepPattern.cpp

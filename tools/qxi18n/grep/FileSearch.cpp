@@ -5,13 +5,13 @@
 
 #include <qxi18n/os.h>
 
-#include <algorithm>
-#include <climits>
-#include <cstdint>
-#include <cerrno>
-#include <cstring>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstring>
 
 namespace qx::tool {
 
@@ -32,7 +32,8 @@ FileSearch::FileSearch(const GrepSettings& settings, const SearchPatterns& patte
     if (threads > 1) {
         m_threadSelectors.resize(threads);
         m_threads.reset(new Parallel(
-            threads, [this](size_t thread) { m_threadSelectors[thread].reset(new LineSelector(m_settings, m_patterns)); },
+            threads,
+            [this](size_t thread) { m_threadSelectors[thread].reset(new LineSelector(m_settings, m_patterns)); },
             [this](size_t thread) { m_threadSelectors[thread].reset(); }));
     }
 }
@@ -179,7 +180,7 @@ bool FileSearch::searchDirectory(const std::string& path, const std::string& lab
         }
         return true;
     }
-    struct Names : CQxDirectoryVisitor {
+    struct Entries : CQxDirectoryVisitor {
         bool Visit(const char* name, bool) override
         {
             if (strcmp(name, ".") != 0 && strcmp(name, "..") != 0) {
@@ -361,7 +362,8 @@ bool FileSearch::searchInput(InputFile& input, const std::string& label)
         // are binary (the zero byte's block of the file, or else its read).
         size_t binaryFrom = SIZE_MAX;
         if (detectBinary && !selector.binary()) {
-            const char* zero = static_cast<const char*>(memchr(buffer.data() + readStart, '\0', static_cast<size_t>(got)));
+            const char* zero = static_cast<const char*>(
+                memchr(buffer.data() + readStart, '\0', static_cast<size_t>(got)));
             if (zero != nullptr) {
                 const unsigned long long at = offset + static_cast<size_t>(zero - buffer.data());
                 const unsigned long long blockStart = at - at % kBinaryBlock;
@@ -377,8 +379,8 @@ bool FileSearch::searchInput(InputFile& input, const std::string& label)
             regionEnd = last != nullptr ? static_cast<size_t>(last - buffer.data()) + 1 : begin;
         }
         if (binaryFrom != SIZE_MAX) {
-            const char* lastText = binaryFrom > begin ? static_cast<const char*>(memrchr(
-                                                            buffer.data() + begin, eol, binaryFrom - begin))
+            const char* lastText = binaryFrom > begin ? static_cast<const char*>(
+                                                            memrchr(buffer.data() + begin, eol, binaryFrom - begin))
                                                       : nullptr;
             const size_t textEnd = lastText != nullptr ? static_cast<size_t>(lastText - buffer.data()) + 1 : begin;
             if (textEnd > begin) {

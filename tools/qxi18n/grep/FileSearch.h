@@ -9,9 +9,9 @@
 #include "Parallel.h"
 #include "grep/LineSelector.h"
 
+#include <sys/stat.h>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 

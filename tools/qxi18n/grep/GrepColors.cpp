@@ -84,7 +84,8 @@ GrepColors GrepColors::fromEnvironment(std::string& warning)
         }
     }
     if (legacyUsed) {
-        warning = std::string("warning: GREP_COLOR='") + legacy + "' is deprecated; use GREP_COLORS='mt=" + legacy + "'";
+        warning = std::string("warning: GREP_COLOR='") + legacy + "' is deprecated; use GREP_COLORS='mt=" + legacy +
+                  "'";
     }
     return colors;
 }

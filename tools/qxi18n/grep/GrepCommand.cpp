@@ -10,13 +10,13 @@
 
 #include <qxi18n/pattern.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace qx::tool {
@@ -177,33 +177,82 @@ int runGrep(const CommandHelp& help, int argc, char** argv)
                 return kTrouble;
             }
             break;
-        case 'P': break;  // the patterns are PCRE2's in any case
-        case 'F': patternOptions.fixed = true; break;
-        case kWildcard: patternOptions.wildcard = true; break;
+        case 'P':
+            break;  // the patterns are PCRE2's in any case
+        case 'F':
+            patternOptions.fixed = true;
+            break;
+        case kWildcard:
+            patternOptions.wildcard = true;
+            break;
         case 'i':
-        case 'y': patternOptions.caseless = true; break;
-        case kNoIgnoreCase: patternOptions.caseless = false; break;
-        case 'w': patternOptions.words = true; break;
-        case 'x': patternOptions.lines = true; break;
-        case 'v': settings.invert = true; break;
-        case 'o': settings.onlyMatching = true; break;
-        case 'c': settings.count = true; break;
-        case 'l': settings.listMatching = true; break;
-        case 'L': settings.listNonMatching = true; break;
-        case 'n': settings.lineNumbers = true; break;
-        case 'b': settings.byteOffsets = true; break;
-        case 'T': settings.initialTab = true; break;
-        case 'Z': settings.nullAfterName = true; break;
-        case 'z': settings.eol = '\0'; break;
-        case 'H': settings.names = 1; break;
-        case 'h': settings.names = 0; break;
+        case 'y':
+            patternOptions.caseless = true;
+            break;
+        case kNoIgnoreCase:
+            patternOptions.caseless = false;
+            break;
+        case 'w':
+            patternOptions.words = true;
+            break;
+        case 'x':
+            patternOptions.lines = true;
+            break;
+        case 'v':
+            settings.invert = true;
+            break;
+        case 'o':
+            settings.onlyMatching = true;
+            break;
+        case 'c':
+            settings.count = true;
+            break;
+        case 'l':
+            settings.listMatching = true;
+            break;
+        case 'L':
+            settings.listNonMatching = true;
+            break;
+        case 'n':
+            settings.lineNumbers = true;
+            break;
+        case 'b':
+            settings.byteOffsets = true;
+            break;
+        case 'T':
+            settings.initialTab = true;
+            break;
+        case 'Z':
+            settings.nullAfterName = true;
+            break;
+        case 'z':
+            settings.eol = '\0';
+            break;
+        case 'H':
+            settings.names = 1;
+            break;
+        case 'h':
+            settings.names = 0;
+            break;
         case 'q':
-        case kSilent: settings.quiet = true; break;
-        case 's': settings.noMessages = true; break;
-        case kLineBuffered: settings.lineBuffered = true; break;
-        case kLabel: settings.label = options.value(); break;
-        case 'r': settings.recursive = true; break;
-        case 'R': settings.recursive = settings.followLinks = true; break;
+        case kSilent:
+            settings.quiet = true;
+            break;
+        case 's':
+            settings.noMessages = true;
+            break;
+        case kLineBuffered:
+            settings.lineBuffered = true;
+            break;
+        case kLabel:
+            settings.label = options.value();
+            break;
+        case 'r':
+            settings.recursive = true;
+            break;
+        case 'R':
+            settings.recursive = settings.followLinks = true;
+            break;
         case 'd':
             if (strcmp(options.value(), "recurse") == 0) {
                 settings.recursive = true;
@@ -221,11 +270,20 @@ int runGrep(const CommandHelp& help, int argc, char** argv)
             settings.skipDevices = strcmp(options.value(), "skip") == 0;
             break;
         case kInclude:
-        case kExclude: settings.fileGlobs.emplace_back(option == kInclude, options.value()); break;
-        case kExcludeDir: settings.directoryGlobs.push_back(options.value()); break;
-        case 'a': settings.binary = GrepSettings::Binary::Text; break;
-        case 'I': settings.binary = GrepSettings::Binary::Skip; break;
-        case 'U': break;  // files are read as they are in any case
+        case kExclude:
+            settings.fileGlobs.emplace_back(option == kInclude, options.value());
+            break;
+        case kExcludeDir:
+            settings.directoryGlobs.push_back(options.value());
+            break;
+        case 'a':
+            settings.binary = GrepSettings::Binary::Text;
+            break;
+        case 'I':
+            settings.binary = GrepSettings::Binary::Skip;
+            break;
+        case 'U':
+            break;  // files are read as they are in any case
         case kBinaryFiles:
             if (strcmp(options.value(), "binary") == 0) {
                 settings.binary = GrepSettings::Binary::Report;
@@ -255,8 +313,12 @@ int runGrep(const CommandHelp& help, int argc, char** argv)
             settings.groupSeparators = true;
             settings.groupSeparator = options.value();
             break;
-        case kNoGroupSeparator: settings.groupSeparators = false; break;
-        case kColor: color = options.value() != nullptr ? options.value() : "auto"; break;
+        case kNoGroupSeparator:
+            settings.groupSeparators = false;
+            break;
+        case kColor:
+            color = options.value() != nullptr ? options.value() : "auto";
+            break;
         }
     }
     if (option == Options::kStop) {
@@ -297,10 +359,9 @@ int runGrep(const CommandHelp& help, int argc, char** argv)
     }
     // Where nothing can be selected (-m 0, no patterns, -v ''), no file is
     // read, as GNU grep reads none: only -L has something to say.
-    const bool nothingSelected =
-        settings.maxCount == 0 || (patterns.empty() && !settings.invert) ||
-        (settings.invert && patterns.size() == 1 && patterns[0].empty() && !patternOptions.lines &&
-         !patternOptions.words);
+    const bool nothingSelected = settings.maxCount == 0 || (patterns.empty() && !settings.invert) ||
+                                 (settings.invert && patterns.size() == 1 && patterns[0].empty() &&
+                                  !patternOptions.lines && !patternOptions.words);
     if (nothingSelected && !settings.listNonMatching) {
         return kNegative;
     }
@@ -321,7 +382,8 @@ int runGrep(const CommandHelp& help, int argc, char** argv)
         search.blockAnywhere = anywherePattern(search.block);
     }
     // Searches that stop at a first line, or count per file, stay on one thread.
-    const bool stopsEarly = settings.silent() || settings.listMatching || settings.listNonMatching || settings.maxCount >= 0;
+    const bool stopsEarly = settings.silent() || settings.listMatching || settings.listNonMatching ||
+                            settings.maxCount >= 0;
     // A search that prints its lines into a regular file must not read that
     // file: it would read what it wrote, without end.
     const FileId output = FileId::ofDescriptor(STDOUT_FILENO);

@@ -293,8 +293,8 @@ std::string requiredLiteral(const std::string& pattern)
             const unsigned char e = static_cast<unsigned char>(pattern[i + 1]);
             if (e == 'Q') {
                 const size_t close = pattern.find("\\E", i + 2);
-                const std::string text = pattern.substr(i + 2, close == std::string::npos ? std::string::npos
-                                                                                          : close - i - 2);
+                const std::string text = pattern.substr(i + 2,
+                                                        close == std::string::npos ? std::string::npos : close - i - 2);
                 // Only the last character of the quotation is what a
                 // quantifier after it would repeat.
                 if (!text.empty()) {
@@ -386,8 +386,8 @@ bool blockSafe(const std::string& pattern)
                 }
                 i = close + 1;
             }
-        } else if (c == '(' && i + 1 < pattern.size() && (pattern[i + 1] == '*' ||
-                                                         (pattern[i + 1] == '?' && pattern.compare(i, 3, "(?:") != 0))) {
+        } else if (c == '(' && i + 1 < pattern.size() &&
+                   (pattern[i + 1] == '*' || (pattern[i + 1] == '?' && pattern.compare(i, 3, "(?:") != 0))) {
             return false;
         }
     }

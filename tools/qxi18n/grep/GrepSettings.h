@@ -26,12 +26,12 @@ struct GrepSettings {
     // each file at its first selected line, as -q, but goes on with the
     // next file and keeps the usual exit status.
     bool discard = false;
-    bool noMessages = false;       // -s
-    bool lineBuffered = false;     // --line-buffered
-    long long maxCount = -1;       // -m; below 0: no limit
-    long long before = -1;         // -B (or -C); below 0: not given
-    long long after = -1;          // -A (or -C); below 0: not given
-    bool groupSeparators = true;   // between groups of context, unless --no-group-separator
+    bool noMessages = false;      // -s
+    bool lineBuffered = false;    // --line-buffered
+    long long maxCount = -1;      // -m; below 0: no limit
+    long long before = -1;        // -B (or -C); below 0: not given
+    long long after = -1;         // -A (or -C); below 0: not given
+    bool groupSeparators = true;  // between groups of context, unless --no-group-separator
     std::string groupSeparator = "--";
     std::string label = "(standard input)";  // --label
 
@@ -42,10 +42,10 @@ struct GrepSettings {
     bool text() const { return binary == Binary::Text; }
 
     // Operands and the files below directories.
-    bool recursive = false;              // -r, -R, -d recurse
-    bool followLinks = false;            // -R
-    bool skipDirectories = false;        // -d skip
-    bool skipDevices = false;            // -D skip
+    bool recursive = false;        // -r, -R, -d recurse
+    bool followLinks = false;      // -R
+    bool skipDirectories = false;  // -d skip
+    bool skipDevices = false;      // -D skip
     // --include and --exclude in their order (true: include), --exclude-dir.
     std::vector<std::pair<bool, std::string>> fileGlobs;
     std::vector<std::string> directoryGlobs;

@@ -39,10 +39,7 @@ bool isValidUtf8(char* data, size_t size)
 }  // namespace
 
 LineSelector::LineSelector(const GrepSettings& settings, const SearchPatterns& patterns)
-    : m_settings(settings),
-      m_eol(settings.eol),
-      m_expression(patterns.expression.c_str()),
-      m_literal(patterns.literal),
+    : m_settings(settings), m_eol(settings.eol), m_expression(patterns.expression.c_str()), m_literal(patterns.literal),
       m_output(settings)
 {
     if (!patterns.block.empty()) {
@@ -342,7 +339,7 @@ void LineSelector::region(char* begin, char* end, unsigned long long offset, con
     }
     if (m_literal.empty()) {
         m_regionBlock = m_hasBlockAnywhere && !isValidUtf8(begin, static_cast<size_t>(end - begin)) ? &m_blockAnywhere
-                                                                                                   : &m_block;
+                                                                                                    : &m_block;
         if (m_hasBlock && static_cast<size_t>(end - begin) <= static_cast<size_t>(INT_MAX)) {
             searchBlock(begin, end);
         } else {
