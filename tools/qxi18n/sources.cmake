@@ -38,6 +38,7 @@ set(QX_SOURCES
   grep/FileSearch.cpp
   grep/GrepColors.cpp
   grep/GrepCommand.cpp
+  grep/GrepExpression.cpp
   grep/GrepOutput.cpp
   grep/GrepPattern.cpp
   grep/LineSelector.cpp)

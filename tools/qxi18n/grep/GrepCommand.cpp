@@ -349,7 +349,7 @@ int runGrep(const CommandHelp& help, int argc, char** argv)
     }
     settings.discard = outputIsNull();
     SearchPatterns search;
-    search.expression = buildPattern(patterns, patternOptions);
+    search.expression = buildExpressions(patterns, patternOptions);
     // Each pattern must compile as it stands: -x and -w wrap it, which would
     // let some wrong ones through (-x 'a)(b').
     const std::string problem = patternError(patterns, patternOptions, search.expression);
@@ -366,21 +366,37 @@ int runGrep(const CommandHelp& help, int argc, char** argv)
         return kNegative;
     }
     if (!patternOptions.caseless && patterns.size() == 1) {
-        search.literal = patternOptions.fixed ? patterns[0] : requiredLiteral(search.expression);
+        search.literal = patternOptions.fixed ? patterns[0] : requiredLiteral(search.expression[0]);
     }
     // A literal of one byte (often a space) finds nearly every line: the
     // block expression then skips more. Its lines end with '\n' only.
     if (search.literal.size() < 2 && settings.eol == '\n') {
-        const std::string block = blockPattern(patterns, patternOptions, search.expression);
-        if (!block.empty() && CQxRegExp(block.c_str()).IsValid()) {
-            search.block = block;
+        for (const std::string& part : search.expression) {
+            const std::string block = blockPattern(patterns, patternOptions, part);
+            if (block.empty() || !CQxRegExp(block.c_str()).IsValid()) {
+                search.block.clear();
+                break;
+            }
+            search.block.push_back(block);
+        }
+        if (!search.block.empty()) {
             search.literal.clear();
         }
     }
-    search.expressionAnywhere = anywherePattern(search.expression);
-    if (!search.block.empty()) {
-        search.blockAnywhere = anywherePattern(search.block);
-    }
+    // For input that is not UTF-8, where an expression differs there.
+    auto anywhere = [](const std::vector<std::string>& parts, std::vector<std::string>& result) {
+        bool differs = false;
+        for (const std::string& part : parts) {
+            const std::string other = anywherePattern(part);
+            differs = differs || !other.empty();
+            result.push_back(other.empty() ? part : other);
+        }
+        if (!differs) {
+            result.clear();
+        }
+    };
+    anywhere(search.expression, search.expressionAnywhere);
+    anywhere(search.block, search.blockAnywhere);
     // Searches that stop at a first line, or count per file, stay on one thread.
     const bool stopsEarly = settings.silent() || settings.listMatching || settings.listNonMatching ||
                             settings.maxCount >= 0;

@@ -2,8 +2,6 @@
 
 #include "Output.h"
 
-#include <qxi18n/pattern.h>
-
 namespace qx::tool {
 
 namespace {
@@ -63,7 +61,7 @@ void GrepOutput::head(char separator, LinePosition at, bool empty)
 // starting it anew, as the end of a match ends every colour), the line end
 // (and a carriage return before it) as it is. With -v the selected lines
 // hold no match and the context lines do.
-void GrepOutput::line(const char* begin, size_t size, LinePosition at, CQxRegExp& expression, bool selected)
+void GrepOutput::line(const char* begin, size_t size, LinePosition at, GrepExpression& expression, bool selected)
 {
     head(selected ? ':' : '-', at, size == 0);
     if (!m_settings.color) {
@@ -78,12 +76,12 @@ void GrepOutput::line(const char* begin, size_t size, LinePosition at, CQxRegExp
     size_t written = 0;
     if (selected != m_settings.invert && !matchColor.empty()) {
         for (size_t from = 0; from <= size;) {
-            const int found = expression.RegFind(begin, size, from);
+            const int found = expression.find(begin, size, from);
             if (found < 0) {
                 break;
             }
             const size_t start = static_cast<size_t>(found);
-            const size_t length = static_cast<size_t>(expression.GetFindLen());
+            const size_t length = expression.length();
             if (length == 0) {
                 from = nextCharacter(begin, size, start);
                 continue;
@@ -107,17 +105,17 @@ void GrepOutput::line(const char* begin, size_t size, LinePosition at, CQxRegExp
     m_out += m_settings.eol;
 }
 
-bool GrepOutput::matches(const char* begin, size_t size, LinePosition at, CQxRegExp& expression, bool selected)
+bool GrepOutput::matches(const char* begin, size_t size, LinePosition at, GrepExpression& expression, bool selected)
 {
     const std::string& color = selected ? m_settings.colors.selectedMatch : m_settings.colors.contextMatch;
     size_t from = 0;
     while (from <= size) {
-        const int found = expression.RegFind(begin, size, from);
+        const int found = expression.find(begin, size, from);
         if (found < 0) {
             return true;
         }
         const size_t start = static_cast<size_t>(found);
-        const size_t length = static_cast<size_t>(expression.GetFindLen());
+        const size_t length = expression.length();
         if (length == 0) {
             from = nextCharacter(begin, size, start);
             continue;

@@ -5,12 +5,11 @@
 // so that a piece searched on another thread is written in its place.
 #pragma once
 
+#include "grep/GrepExpression.h"
 #include "grep/GrepSettings.h"
 
 #include <cstddef>
 #include <string>
-
-class CQxRegExp;
 
 namespace qx::tool {
 
@@ -38,13 +37,13 @@ public:
     // A selected line (`selected`), or a line of context, its matches marked
     // when coloured (those of a selected line unless -v, of a context line
     // with -v).
-    void line(const char* begin, size_t size, LinePosition at, CQxRegExp& expression, bool selected);
+    void line(const char* begin, size_t size, LinePosition at, GrepExpression& expression, bool selected);
     // Each non-empty match of the line, searched from the end of the one
     // before (an empty match moves on by one character), one a line, as
     // grep -o prints them (those of a context line after a '-'). True when a
     // failed search ended the line (the expression's last match then tells
     // whether it was a resource limit).
-    bool matches(const char* begin, size_t size, LinePosition at, CQxRegExp& expression, bool selected);
+    bool matches(const char* begin, size_t size, LinePosition at, GrepExpression& expression, bool selected);
     // The line between groups of lines that are not next to each other.
     void groupSeparator();
     // -c: the file's count; -l, -L: the file's name.

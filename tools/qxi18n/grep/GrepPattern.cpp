@@ -73,15 +73,6 @@ std::string patternBody(const std::string& pattern, const PatternOptions& option
     return pattern;
 }
 
-size_t characterCount(const std::string& text)
-{
-    size_t count = 0;
-    for (const char c : text) {
-        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    }
-    return count;
-}
-
 std::string join(const std::vector<std::string>& bodies, const char* open)
 {
     std::string expression;
@@ -93,6 +84,104 @@ std::string join(const std::vector<std::string>& bodies, const char* open)
 
 }  // namespace
 
+namespace {
+
+// How fixed strings are told apart in a trie: under -i, ASCII letters in
+// either case are one.
+std::string trieKey(const std::string& text, bool caseless)
+{
+    std::string key = text;
+    if (caseless) {
+        for (char& c : key) {
+            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    return key;
+}
+
+size_t characterLength(const std::string& text, size_t at)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    const size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    return std::min(length, text.size() - at);
+}
+
+// One character of a fixed string as a regular expression.
+std::string literalCharacter(const std::string& text, size_t at, size_t length)
+{
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    if (c == '\0') {
+        return "\\x{0}";
+    }
+    if (c >= 0x80 || isalnum(c)) {
+        return text.substr(at, length);
+    }
+    return std::string("\\") + static_cast<char>(c);
+}
+
+// The strings [begin, end) of `keys` (sorted, all sharing their first
+// `depth` bytes) after those bytes, as a trie: at each place a string that
+// ends there comes after every longer one that goes on (a greedy ?), so the
+// longest string that matches at a place is the match, and a place costs
+// no more than the strings' shared bytes.
+std::string trie(const std::vector<std::string>& keys, const std::vector<std::string>& texts, size_t begin, size_t end,
+                 size_t depth)
+{
+    std::string chain;
+    for (;;) {
+        const bool ends = keys[begin].size() == depth;  // sorted: it comes first
+        const size_t first = ends ? begin + 1 : begin;
+        // The ways on: runs of strings with the same next character.
+        std::vector<std::pair<size_t, size_t>> runs;
+        for (size_t i = first; i < end;) {
+            const size_t length = characterLength(keys[i], depth);
+            size_t j = i + 1;
+            while (j < end && keys[j].compare(depth, length, keys[i], depth, length) == 0) {
+                ++j;
+            }
+            runs.emplace_back(i, j);
+            i = j;
+        }
+        if (!ends && runs.size() == 1) {
+            // One way on: no group needed.
+            const size_t length = characterLength(keys[first], depth);
+            chain += literalCharacter(texts[first], depth, length);
+            depth += length;
+            continue;
+        }
+        if (runs.empty()) {
+            return chain;
+        }
+        std::string group;
+        for (const auto& [i, j] : runs) {
+            const size_t length = characterLength(keys[i], depth);
+            group += (group.empty() ? "" : "|") + literalCharacter(texts[i], depth, length) +
+                     trie(keys, texts, i, j, depth + length);
+        }
+        return chain + "(?:" + group + (ends ? ")?" : ")");
+    }
+}
+
+std::string fixedStrings(const std::vector<std::string>& strings, bool caseless)
+{
+    std::vector<std::pair<std::string, std::string>> sorted;
+    for (const std::string& text : strings) {
+        sorted.emplace_back(trieKey(text, caseless), text);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> keys;
+    std::vector<std::string> texts;
+    for (const auto& [key, text] : sorted) {
+        if (keys.empty() || keys.back() != key) {
+            keys.push_back(key);
+            texts.push_back(text);
+        }
+    }
+    return trie(keys, texts, 0, keys.size(), 0);
+}
+
+}  // namespace
+
 std::string buildPattern(const std::vector<std::string>& patterns, const PatternOptions& options)
 {
     if (patterns.empty()) {
@@ -100,15 +189,12 @@ std::string buildPattern(const std::vector<std::string>& patterns, const Pattern
     }
     std::string settings;
     std::vector<std::string> bodies;
-    std::vector<std::string> ordered = patterns;
     // Of fixed strings that match at the same place, the longest is the
-    // match, as grep -F finds it: the alternatives are tried longest first.
-    if (options.fixed) {
-        std::stable_sort(ordered.begin(), ordered.end(), [](const std::string& a, const std::string& b) {
-            return characterCount(a) > characterCount(b);
-        });
+    // match, as grep -F finds it.
+    if (options.fixed && patterns.size() > 1) {
+        bodies.push_back(fixedStrings(patterns, options.caseless));
     }
-    for (const std::string& pattern : ordered) {
+    for (const std::string& pattern : bodies.empty() ? patterns : std::vector<std::string>()) {
         std::string body = patternBody(pattern, options);
         if (!options.fixed && !options.wildcard) {
             const size_t length = leadingSettingsLength(pattern);
@@ -166,7 +252,7 @@ std::string anywherePattern(const std::string& expression)
 }
 
 std::string patternError(const std::vector<std::string>& patterns, const PatternOptions& options,
-                         const std::string& expression)
+                         const std::vector<std::string>& expressions)
 {
     int offset = 0;
     for (const std::string& pattern : patterns) {
@@ -189,15 +275,44 @@ std::string patternError(const std::vector<std::string>& patterns, const Pattern
         }
         return "invalid pattern '" + pattern + "': " + message + " at offset " + std::to_string(offset);
     }
-    if (CQxRegExp(expression.c_str()).IsValid()) {
-        return "";
+    for (const std::string& expression : expressions) {
+        if (!CQxRegExp(expression.c_str()).IsValid()) {
+            return "the patterns do not compile together: " + compileMessage(expression, offset);
+        }
     }
-    const std::string message = compileMessage(expression, offset);
-    std::string all;
-    for (const std::string& pattern : patterns) {
-        all += (all.empty() ? "" : "\n") + pattern;
+    return "";
+}
+
+namespace {
+
+// The patterns [begin, end) in as few expressions as compile, in their order.
+void buildParts(std::vector<std::string>::const_iterator begin, std::vector<std::string>::const_iterator end,
+                const PatternOptions& options, std::vector<std::string>& parts)
+{
+    const std::string expression = buildPattern(std::vector<std::string>(begin, end), options);
+    if (end - begin <= 1 || CQxRegExp(expression.c_str()).IsValid()) {
+        parts.push_back(expression);
+        return;
     }
-    return "invalid patterns '" + all + "' together: " + message;
+    const auto middle = begin + (end - begin) / 2;
+    buildParts(begin, middle, options, parts);
+    buildParts(middle, end, options, parts);
+}
+
+}  // namespace
+
+std::vector<std::string> buildExpressions(const std::vector<std::string>& patterns, const PatternOptions& options)
+{
+    // Fixed strings that share their start go into one part's trie.
+    std::vector<std::string> ordered = patterns;
+    if (options.fixed) {
+        std::sort(ordered.begin(), ordered.end(), [&options](const std::string& a, const std::string& b) {
+            return trieKey(a, options.caseless) < trieKey(b, options.caseless);
+        });
+    }
+    std::vector<std::string> parts;
+    buildParts(ordered.begin(), ordered.end(), options, parts);
+    return parts;
 }
 
 std::string requiredLiteral(const std::string& pattern)

@@ -43,13 +43,17 @@ std::string requiredLiteral(const std::string& pattern);
 std::string blockPattern(const std::vector<std::string>& patterns, const PatternOptions& options,
                          const std::string& pattern);
 
-// What is wrong with the patterns when `expression`, built of them, does
-// not compile: "invalid pattern 'P': MESSAGE at offset N" for the first
-// pattern that does not compile alone (P and N as the user wrote it), or a
-// message for patterns that compile alone but not together; "" when it
-// compiles.
+// The expressions of buildPattern for all patterns: one, or, when PCRE2
+// cannot hold them all in one compiled pattern, several, each of whole
+// patterns in their order (searched together by GrepExpression).
+std::vector<std::string> buildExpressions(const std::vector<std::string>& patterns, const PatternOptions& options);
+
+// What is wrong with the patterns when `expressions`, built of them, do not
+// compile: "invalid pattern 'P': MESSAGE at offset N" for the first pattern
+// that does not compile alone (P and N as the user wrote it), or a message
+// for patterns that compile alone but not together; "" when they compile.
 std::string patternError(const std::vector<std::string>& patterns, const PatternOptions& options,
-                         const std::string& expression);
+                         const std::vector<std::string>& expressions);
 
 // PCRE2's message for a pattern that does not compile, and its offset.
 std::string compileMessage(const std::string& pattern, int& offset);

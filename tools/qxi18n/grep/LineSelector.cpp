@@ -39,20 +39,20 @@ bool isValidUtf8(char* data, size_t size)
 }  // namespace
 
 LineSelector::LineSelector(const GrepSettings& settings, const SearchPatterns& patterns)
-    : m_settings(settings), m_eol(settings.eol), m_expression(patterns.expression.c_str()), m_literal(patterns.literal),
+    : m_settings(settings), m_eol(settings.eol), m_expression(patterns.expression), m_literal(patterns.literal),
       m_output(settings)
 {
     if (!patterns.block.empty()) {
-        m_block.RegComp(patterns.block.c_str());
-        m_hasBlock = m_block.IsValid();
+        m_block = GrepExpression(patterns.block);
+        m_hasBlock = m_block.valid();
     }
     if (!patterns.expressionAnywhere.empty()) {
-        m_expressionAnywhere.RegComp(patterns.expressionAnywhere.c_str());
-        m_hasExpressionAnywhere = m_expressionAnywhere.IsValid();
+        m_expressionAnywhere = GrepExpression(patterns.expressionAnywhere);
+        m_hasExpressionAnywhere = m_expressionAnywhere.valid();
     }
     if (m_hasBlock && !patterns.blockAnywhere.empty()) {
-        m_blockAnywhere.RegComp(patterns.blockAnywhere.c_str());
-        m_hasBlockAnywhere = m_blockAnywhere.IsValid();
+        m_blockAnywhere = GrepExpression(patterns.blockAnywhere);
+        m_hasBlockAnywhere = m_blockAnywhere.valid();
     }
 }
 
@@ -113,22 +113,22 @@ void LineSelector::fail(const std::string& message)
     m_done = true;
 }
 
-bool LineSelector::matches(CQxRegExp& expression, const char* begin, size_t size)
+bool LineSelector::matches(GrepExpression& expression, const char* begin, size_t size)
 {
     if (size > static_cast<size_t>(INT_MAX)) {
         fail(m_label + ": a line is too long to search");
         return false;
     }
-    if (expression.RegFind(begin, size, 0) >= 0) {
+    if (expression.find(begin, size, 0) >= 0) {
         return true;
     }
     checkLimit(expression);
     return false;
 }
 
-void LineSelector::checkLimit(CQxRegExp& expression)
+void LineSelector::checkLimit(GrepExpression& expression)
 {
-    const int code = expression.ParseErrorLocation();
+    const int code = expression.failure();
     if (code == -1) {
         return;  // no match
     }
@@ -183,7 +183,7 @@ void LineSelector::printContext(char* begin, size_t size, unsigned long long num
     // With -v the lines of context are those that match: their matches are
     // marked, and -o prints them.
     const int valid = m_hasExpressionAnywhere && m_settings.invert ? (isValidUtf8(begin, size) ? 1 : 0) : -1;
-    CQxRegExp& expression = valid == 0 ? m_expressionAnywhere : m_expression;
+    GrepExpression& expression = valid == 0 ? m_expressionAnywhere : m_expression;
     if (m_settings.onlyMatching) {
         if (m_settings.invert && m_output.matches(begin, size, at, expression, false)) {
             checkLimit(expression);
@@ -217,7 +217,7 @@ void LineSelector::contextBefore(char* lineStart)
     }
 }
 
-void LineSelector::printSelected(char* begin, size_t size, int valid, CQxRegExp& expression)
+void LineSelector::printSelected(char* begin, size_t size, int valid, GrepExpression& expression)
 {
     contextBefore(begin);
     const LinePosition at = {m_lineNumber, offsetOf(begin)};
@@ -250,7 +250,7 @@ void LineSelector::line(char* begin, char* end, int matched)
         return;
     }
     int valid = -1;  // whether the line is UTF-8, once known
-    CQxRegExp* expression = &m_expression;
+    GrepExpression* expression = &m_expression;
     auto chooseExpression = [&] {
         if (m_hasExpressionAnywhere && valid < 0) {
             valid = isValidUtf8(begin, size) ? 1 : 0;
@@ -391,12 +391,12 @@ void LineSelector::searchBlock(char* begin, char* end)
 {
     const size_t size = static_cast<size_t>(end - begin);
     for (char* p = begin; p < end && !m_done;) {
-        const int at = m_regionBlock->RegFind(begin, size, static_cast<size_t>(p - begin));
+        const int at = m_regionBlock->find(begin, size, static_cast<size_t>(p - begin));
         // An empty match after the last line end starts no line: there is
         // none after it.
         const bool pastLastLine = at >= 0 && static_cast<size_t>(at) == size && end[-1] == m_eol;
         if (at < 0 || pastLastLine) {
-            if (!pastLastLine && m_regionBlock->ParseErrorLocation() != -1) {
+            if (!pastLastLine && m_regionBlock->failure() != -1) {
                 // A limit over many lines says nothing of one line: they are
                 // matched one by one, where a limit is an error.
                 lineByLine(p, end);

@@ -9,9 +9,8 @@
 #include "grep/GrepOutput.h"
 #include "grep/GrepSettings.h"
 
-#include <qxi18n/pattern.h>
-
 #include <string>
+#include <vector>
 
 namespace qx::tool {
 
@@ -27,12 +26,14 @@ struct SearchedPiece {
 
 // The texts of the expressions a search runs.
 struct SearchPatterns {
-    std::string expression;  // every pattern, wrapped as the options say
-    std::string block;       // for many lines at once (blockPattern), or ""
-    std::string literal;     // text every match holds, or ""
-    // For input that is not UTF-8, where they differ (anywherePattern), or "".
-    std::string expressionAnywhere;
-    std::string blockAnywhere;
+    // Every pattern, wrapped as the options say, in the parts of buildExpressions.
+    std::vector<std::string> expression;
+    // For many lines at once (blockPattern), or none.
+    std::vector<std::string> block;
+    std::string literal;  // text every match holds, or ""
+    // For input that is not UTF-8, where they differ (anywherePattern), or none.
+    std::vector<std::string> expressionAnywhere;
+    std::vector<std::string> blockAnywhere;
 };
 
 class LineSelector {
@@ -100,13 +101,13 @@ private:
     // One line; `matched` is 1 or 0 when known, -1 when the expression decides.
     void line(char* begin, char* end, int matched);
     // Prints a selected line, after its context before it.
-    void printSelected(char* begin, size_t size, int valid, CQxRegExp& expression);
+    void printSelected(char* begin, size_t size, int valid, GrepExpression& expression);
     // Prints a line of context (number: that of the line).
     void printContext(char* begin, size_t size, unsigned long long number);
     void contextBefore(char* lineStart);
-    bool matches(CQxRegExp& expression, const char* begin, size_t size);
+    bool matches(GrepExpression& expression, const char* begin, size_t size);
     // After a failed search of `expression`: an error when PCRE2 gave up.
-    void checkLimit(CQxRegExp& expression);
+    void checkLimit(GrepExpression& expression);
     void fail(const std::string& message);
     unsigned long long offsetOf(const char* at) const
     {
@@ -118,16 +119,16 @@ private:
 
     const GrepSettings& m_settings;
     const char m_eol;
-    CQxRegExp m_expression;
-    CQxRegExp m_block;
+    GrepExpression m_expression;
+    GrepExpression m_block;
     bool m_hasBlock = false;
     // The expressions for input that is not UTF-8, when they differ; the
     // block expression of the region being searched.
-    CQxRegExp m_expressionAnywhere;
+    GrepExpression m_expressionAnywhere;
     bool m_hasExpressionAnywhere = false;
-    CQxRegExp m_blockAnywhere;
+    GrepExpression m_blockAnywhere;
     bool m_hasBlockAnywhere = false;
-    CQxRegExp* m_regionBlock = &m_block;
+    GrepExpression* m_regionBlock = &m_block;
     std::string m_literal;
     GrepOutput m_output;
     std::string m_label;
