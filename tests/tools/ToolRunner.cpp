@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -97,25 +99,61 @@ bool haveProgram(const std::string& program)
     return system(command.c_str()) == 0;
 }
 
+namespace {
+
+// GNU grep's path ("" when there is none on PATH).
+const std::string& gnuGrepPath()
+{
+    static const std::string path = [] {
+        FILE* found = popen("command -v grep 2>/dev/null", "r");
+        std::string text;
+        char buffer[4096];
+        for (size_t got; found != nullptr && (got = fread(buffer, 1, sizeof buffer, found)) > 0;) {
+            text.append(buffer, got);
+        }
+        if (found != nullptr) {
+            pclose(found);
+        }
+        while (!text.empty() && text.back() == '\n') {
+            text.pop_back();
+        }
+        return text;
+    }();
+    return path;
+}
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+}  // namespace
+
 bool haveGnuGrep()
 {
-    static const bool have = haveProgram("grep") && system("echo x | grep -P x > /dev/null 2>&1") == 0 &&
-                             system("grep --version 2>/dev/null | grep -q GNU") == 0;
+    static const bool have =
+        !gnuGrepPath().empty() && system(("echo x | '" + gnuGrepPath() + "' -P x > /dev/null 2>&1").c_str()) == 0 &&
+        system(("'" + gnuGrepPath() + "' --version 2>/dev/null | '" + gnuGrepPath() + "' -q GNU").c_str()) == 0;
     return have;
 }
 
 Outcome runGrepScript(const std::string& script, const std::string& directory, const std::string* gnuOptions)
 {
-    // `command` runs the program of that name, not the function.
-    const std::string prelude = gnuOptions != nullptr ? "grep() { command grep " + *gnuOptions + " \"$@\"; }\n"
-                                                      : "grep() { command qxi18n grep \"$@\"; }\n";
-    Outcome run = runShell(prelude + script, directory);
-    if (gnuOptions == nullptr) {
-        const std::string ours = "qxi18n grep: ";
-        for (size_t at; (at = run.err.find(ours)) != std::string::npos;) {
-            run.err.replace(at, ours.size(), "grep: ");
-        }
-    }
+    // `grep` is a program first on PATH, so that other programs (timeout,
+    // xargs) run it too.
+    TempDirectory bin;
+    const std::string program = gnuOptions != nullptr ? gnuGrepPath() : toolPath();
+    const std::string arguments = gnuOptions != nullptr ? *gnuOptions : "grep";
+    const std::string wrapper = bin.write("grep", "#!/bin/sh\nexec '" + program + "' " + arguments + " \"$@\"\n");
+    chmod(wrapper.c_str(), 0755);
+    RunOptions options;
+    options.env = {{"PATH", bin.path() + ":" + getenv("PATH")}};
+    options.directory = directory;
+    Outcome run = runProgram("/bin/sh", {"-c", script}, options);
+    // Both name themselves "grep" in messages.
+    replaceAll(run.err, gnuOptions != nullptr ? program : "qxi18n grep: ", gnuOptions != nullptr ? "grep" : "grep: ");
     return run;
 }
 

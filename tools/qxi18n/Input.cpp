@@ -178,9 +178,16 @@ bool InputFile::unread(size_t count)
     return true;
 }
 
-void InputFile::seekToEnd()
+bool InputFile::seekToEnd()
 {
-    lseek(m_fd, 0, SEEK_END);
+    return lseek(m_fd, 0, SEEK_END) >= 0;
+}
+
+void InputFile::drain()
+{
+    std::vector<char> scratch(1 << 16);
+    while (read(scratch.data(), scratch.size()) > 0) {
+    }
 }
 
 bool openInput(InputFile& input, const char* name, InputFile::Mode mode)

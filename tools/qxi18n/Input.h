@@ -41,8 +41,10 @@ public:
     // from it beyond them. Only for a seekable input read raw (bytes as they
     // are in the file); false when it cannot.
     bool unread(size_t count);
-    // Moves the descriptor to the input's end, when it is seekable.
-    void seekToEnd();
+    // Moves the descriptor to the input's end; false when it is not seekable.
+    bool seekToEnd();
+    // Reads the input to its end, for nothing.
+    void drain();
 
 private:
     // read(2) that retries after a signal.

@@ -416,13 +416,17 @@ bool FileSearch::searchInput(InputFile& input, const std::string& label)
     }
     // Standard input is left, as GNU grep leaves it, just after the last
     // line that -m let through, so that another command reads on from
-    // there, or at its end after a search that stopped early otherwise.
-    if (input.isStandardInput() && !s.silent() && !m_fatal) {
+    // there, or at its end after a search that stopped early otherwise. A
+    // pipe is even read to its end when the search stopped for a binary
+    // file or for output to /dev/null (not for -l or -L), so that the
+    // command writing it is not stopped by SIGPIPE.
+    if (input.isStandardInput() && !s.quiet && !m_fatal) {
         if (selector.reachedMaxCount()) {
             const unsigned long long after = s.maxCount > 0 ? selector.afterLastSelected() : 0;
             input.unread(static_cast<size_t>(offset + end - after));
-        } else if ((selector.done() || skippedBinary) && !eof) {
-            input.seekToEnd();
+        } else if ((selector.done() || skippedBinary) && !eof && !input.seekToEnd() && !s.listMatching &&
+                   !s.listNonMatching) {
+            input.drain();
         }
     }
     return !m_fatal && !(s.quiet && m_anySelected);
