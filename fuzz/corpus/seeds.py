@@ -72,15 +72,38 @@ def write(target, seeds):
             out.write(data)
 
 
-def regexp(pattern, subjects, operations):
-    """operations: (op, subject index); op 0 RegFind, 1 RegFind on a copy,
-    2 Match, 3 IsMatch, 4 one-shot Match, 5 static IsMatch, 6 IsPatternValid."""
-    seed = Input().string(pattern).integer(len(subjects), 1, 3)
+def regexp(pattern, subjects, operations, ill_formed=(0, 0), copies=2):
+    """operations: (op, subject index) or (op, subject index, start); op 0
+    RegFind, 1 RegFind on a copy, 2 Match, 3 IsMatch, 4 one-shot Match, 5
+    static IsMatch, 6 IsPatternValid, 7 RegFind from a start, 8 that search
+    three times. The target adds to the subjects the first one with an
+    ill-formed sequence inserted (at, kind) and a long one of `copies` copies
+    of that, then (for a pattern that is not empty) one made of the pattern's
+    own bytes, here empty."""
+    raw = pattern.encode("utf-8", "surrogateescape") if isinstance(pattern, str) else bytes(pattern)
+    seed = Input().boolean(False).string(pattern).integer(len(subjects), 1, 3)
     for subject in subjects:
         seed.string(subject)
+    first = subjects[0].encode("utf-8", "surrogateescape") if isinstance(subjects[0], str) else bytes(subjects[0])
+    seed.integer(ill_formed[0], 0, len(first)).integer(ill_formed[1], 0, 4).integer(copies, 2, 60)
+    kinds = [b"\xff", b"\xc3", b"\xa9", b"\xe2\x82", b"\xed\xa0\x80"]
+    ill = first[:ill_formed[0]] + kinds[ill_formed[1]] + first[ill_formed[0]:]
+    longer = b""
+    while len(longer) < 1500 and len(longer) < copies * (len(ill) + 1):
+        longer += ill + b" "
+    every = [x.encode("utf-8", "surrogateescape") if isinstance(x, str) else bytes(x) for x in subjects]
+    every += [ill, longer]
+    if raw:
+        seed.integer(0, 0, 12)
+        every.append(b"")
+    count = len(every)
     seed.integer(len(operations), 1, 8)
-    for op, index in operations:
-        seed.integer(op, 0, 6).integer(index, 0, len(subjects) - 1)
+    for operation in operations:
+        op, index = operation[0], operation[1]
+        seed.integer(op, 0, 8).integer(index, 0, count - 1)
+        if op in (7, 8):
+            size = len(every[index])
+            seed.integer(operation[2], 0, size + 1 if op == 7 else size)
     return seed
 
 
@@ -92,6 +115,12 @@ REGEXP = [
     regexp("(x)|(y)", ["y", "x"], [(0, 0), (0, 1), (0, 0)]),
     regexp("b", [b"a\xffb", "abc"], [(0, 0), (0, 1), (6, 0)]),
     regexp("(?<=\\d{2})x|\\p{Lu}+", ["12x", "\u00c9T\u00c9"], [(0, 0), (4, 1), (1, 0), (5, 1)]),
+    regexp("(?<=(?<!foo)bar)baz", ["foobarbaz", "xbarbaz"], [(7, 0, 4), (8, 0, 4), (7, 1, 3)]),
+    regexp("\\b|(?<=\\w)", [b"bb\xa9", b"b\xa9"], [(8, 0, 1), (8, 1, 1), (7, 2, 0)], ill_formed=(1, 0)),
+    regexp("\\z|$|(?m)^", [b"\xff", b"a\n\xffb"], [(7, 0, 0), (8, 1, 1), (7, 3, 5)], ill_formed=(0, 1), copies=40),
+    regexp("(?:const|static)\\s+char", ["static const char *s;", "(?:ab|a)x*b"], [(2, 0), (2, 0), (8, 0, 3)]),
+    regexp("(?:ab|a)x*b", ["ab", "zaab"], [(4, 0), (4, 0), (4, 1), (7, 1, 1)]),
+    regexp(".*[^a]", [b"1\xffxy\n"], [(7, 0, 0), (7, 0, 1), (8, 0, 2)]),
 ]
 
 

@@ -11,8 +11,8 @@
 // against a long subject backtrack without end), the documented answer is no
 // match, whatever the wildcard rules say; the interpreter is asked directly to
 // tell those cases.
+#include "reference/Utf8Reference.h"
 #include "support/FuzzCheck.h"
-#include "support/Utf8Reference.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -30,7 +30,7 @@ namespace {
 std::string referenceTranslation(const std::string& wildcard, int mode)
 {
     std::string out = "^";
-    for (const qxfuzz::Utf8Unit& u : qxfuzz::decodeUnits(wildcard)) {
+    for (const qxref::Utf8Unit& u : qxref::decodeUnits(wildcard)) {
         const int32_t c = u.codePoint;
         if (c < 0) {
             continue;
@@ -45,7 +45,7 @@ std::string referenceTranslation(const std::string& wildcard, int mode)
             out += '\\';
             out += static_cast<char>(c);
         } else {
-            out += qxfuzz::encodeUtf8(c);
+            out += qxref::encodeUtf8(c);
         }
     }
     return out + "$";
@@ -79,14 +79,14 @@ bool matchFrom(const std::vector<Token>& tokens, const std::vector<int32_t>& sub
 bool referenceMatch(const std::string& wildcard, int mode, const std::string& subject)
 {
     std::vector<int32_t> points;
-    for (const qxfuzz::Utf8Unit& u : qxfuzz::decodeUnits(subject)) {
+    for (const qxref::Utf8Unit& u : qxref::decodeUnits(subject)) {
         if (u.codePoint < 0) {
             return false;
         }
         points.push_back(u.codePoint);
     }
     std::vector<Token> tokens;
-    for (const qxfuzz::Utf8Unit& u : qxfuzz::decodeUnits(wildcard)) {
+    for (const qxref::Utf8Unit& u : qxref::decodeUnits(wildcard)) {
         const int32_t c = u.codePoint;
         if (c < 0) {
             continue;
@@ -155,8 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string where = context + " subject " + qxfuzz::hex(subject);
         qxfuzz::expectEqual("CQxRegExp::IsMatch", regExp.IsMatch(subject.c_str()), expected, where);
         qxfuzz::expectEqual("Match", Match(translated.c_str(), subject.c_str()), expected ? 1 : 5, where);
-        qxfuzz::expectEqual("static IsMatch", CQxRegExp::IsMatch(translated.c_str(), subject.c_str()), expected,
-                            where);
+        qxfuzz::expectEqual("static IsMatch", CQxRegExp::IsMatch(translated.c_str(), subject.c_str()), expected, where);
         const int found = regExp.RegFind(subject.c_str());
         qxfuzz::expectEqual("RegFind", found, expected ? 0 : -1, where);
     }

@@ -5,6 +5,7 @@
 #include <qxi18n/text.h>
 
 #include "pattern/MatcherCache.h"
+#include "pattern/OffsetSearch.h"
 
 #include <climits>
 #include <cstring>
@@ -49,13 +50,9 @@ bool groupOffsets(const qx::QXMatcher* record, unsigned n, size_t& start, size_t
 
 }  // namespace
 
-CQxRegExp::CQxRegExp() : m_matcher(nullptr)
-{
-}
+CQxRegExp::CQxRegExp() : m_matcher(nullptr) {}
 
-CQxRegExp::CQxRegExp(const char* pattern) : m_matcher(recordFor(pattern))
-{
-}
+CQxRegExp::CQxRegExp(const char* pattern) : m_matcher(recordFor(pattern)) {}
 
 CQxRegExp::CQxRegExp(const CQxRegExp& other) : m_matcher(other.m_matcher)
 {

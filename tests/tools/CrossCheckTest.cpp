@@ -190,6 +190,28 @@ TEST_F(CrossCheck, SortAgreesWithSort)
     same({"sort", wordsPath}, "/usr/bin/sort", {wordsPath}, "sort");
     same({"sort", "-r", wordsPath}, "/usr/bin/sort", {"-r", wordsPath}, "sort -r");
     same({"sort", "-u", wordsPath}, "/usr/bin/sort", {"-u", wordsPath}, "sort -u");
+    // Letters of both cases for -f, control characters among lower-case
+    // letters for -i (the collation ignores them, code point order does
+    // not): with -u too (the first of equal lines in input order), and -r,
+    // they answer as sort's do.
+    std::string cases;
+    std::string controls;
+    for (const char c : words) {
+        const unsigned r = (state = state * 1103515245 + 12345) >> 16;
+        cases += c >= 'a' && c <= 'z' && r % 3 == 0 ? static_cast<char>(c - 'a' + 'A') : c;
+        controls += c;
+        if (c != '\n' && r % 17 == 0) {
+            controls += r % 2 == 0 ? '\x01' : '\x7F';
+        }
+    }
+    const std::string casesPath = directory->write("cases.txt", cases);
+    const std::string controlsPath = directory->write("controls.txt", controls);
+    for (const char* options : {"-f", "-fu", "-fr", "-fur"}) {
+        same({"sort", options, casesPath}, "/usr/bin/sort", {options, casesPath}, std::string("sort ") + options);
+    }
+    for (const char* options : {"-i", "-iu", "-ir", "-fi"}) {
+        same({"sort", options, controlsPath}, "/usr/bin/sort", {options, controlsPath}, std::string("sort ") + options);
+    }
     // On the mixed corpus the orders differ, but not the lines.
     const std::string sorted = directory->write("sorted.txt", runTool({"sort", corpusPath}).out);
     same({"sort", "-o", directory->path() + "/resorted.txt", corpusPath}, "/usr/bin/sort",

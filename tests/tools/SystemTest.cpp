@@ -69,6 +69,24 @@ TEST(Ls, ListsSortedAndQuotesNamesForTheShell)
     });
 }
 
+// "/" marks a directory itself, as ls -p marks it: not a symbolic link to one.
+TEST(Ls, MarksDirectoriesButNotLinksToThem)
+{
+    TempDirectory dir;
+    qx::test::runProgram("/bin/mkdir", {dir.path() + "/sub"});
+    qx::test::runProgram("/bin/ln", {"-s", "sub", dir.path() + "/to-sub"});
+    qx::test::runProgram("/bin/ln", {"-s", "nowhere", dir.path() + "/dangling"});
+    dir.write("file", "");
+    checkCases({{{"ls", dir.path()}, "", 0, "dangling\nfile\nsub/\nto-sub\n", ""},
+                {{"ls"}, "", 0, "dangling\nfile\nsub/\nto-sub\n", ""}},
+               dir.path());
+    if (qx::test::haveProgram("ls")) {
+        qx::test::RunOptions options;
+        options.directory = dir.path();
+        EXPECT_EQ(qx::test::runProgram("/bin/ls", {"-p"}, options).out, runTool({"ls"}, options).out);
+    }
+}
+
 TEST(Resolve, PrintsTheAddressRecords)
 {
     const qx::test::Outcome run = runTool({"resolve", "-4", "127.0.0.1", "80"});

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 using namespace std::string_literals;
 using qx::test::checkCases;
 using qx::test::RunOptions;
@@ -23,6 +27,13 @@ TEST(Case, MapsFullyWithTheLanguageOfALocale)
         // Zero bytes and ill-formed UTF-8 pass through.
         {{"upper"}, "a\0b\xFF" "c\n"s, 0, "A\0B\xFF" "C\n"s, ""},
         {{"upper", "--locale="}, "", 2, "", "qxi18n upper: invalid locale ''\n"},
+        {{"lower", "--locale=xx", "A"}, "", 2, "", "qxi18n lower: unknown locale 'xx'\n"},
+        // A locale ICU serves through a more general one is used, and named.
+        {{"upper", "--locale=tr_XX", "i"}, "", 0, "\xC4\xB0\n", "qxi18n upper: ICU has no locale 'tr_XX'; using 'tr'\n"},
+        {{"upper", "--locale=de_AT", "\xC3\xA4"}, "", 0, "\xC3\x84\n", ""},
+        {{"upper", "--locale=C", "a"}, "", 0, "A\n", ""},
+        {{"upper", "--locale=C.UTF-8", "a"}, "", 0, "A\n", ""},
+        {{"upper", "--locale=POSIX", "a"}, "", 0, "A\n", ""},
         {{"upper", "--", "-x"}, "", 0, "-X\n", ""},
     });
 }
@@ -109,6 +120,11 @@ TEST(Classify, NamesTheClassesOfTextsAndCharacters)
         {{"classify", "-c", "\xE2\x82\xAC" "a\t"}, "", 0,
          "U+20AC \xE2\x82\xAC symbol print\nU+0061 a lower alpha alnum print\nU+0009 \\u0009 space\n", ""},
         {{"classify", "-c"}, "\xFF!\n", 0, "ill-formed FF none\nU+0021 ! punct print\n", ""},
+        // An empty text has no character to be in a class, and no letter to
+        // start an identifier.
+        {{"classify", "", "a"}, "", 0, "none\nlower alpha alnum print identifier\n", ""},
+        {{"classify"}, "\n\0\n"s, 0, "none\nnone\n", ""},
+        {{"classify", "-c", ""}, "", 0, "", ""},
     });
 }
 
@@ -126,6 +142,11 @@ TEST(Count, CountsCharactersAsWcDoes)
         {{"count", "-l"}, "caf\xC3\xA9\n\n\xE6\x97\xA5\xE6\x9C\xAC", 0, "4\n0\n2\n", ""},
         {{"count", dir.path() + "/missing", one}, "", 2, "4 " + one + "\n4 total\n",
          "qxi18n count: " + dir.path() + "/missing: No such file or directory\n"},
+        // Each line's count takes the form of a file's: named when there are
+        // FILEs, with a total of the counts for several.
+        {{"count", "-l", one, two}, "", 0, " 3 " + one + "\n11 " + two + "\n 1 " + two + "\n15 total\n", ""},
+        {{"count", "-l", one}, "", 0, "3 " + one + "\n", ""},
+        {{"count", "-l", one, "-"}, "x\n", 0, "      3 " + one + "\n      1 -\n      4 total\n", ""},
     });
 }
 
@@ -180,11 +201,69 @@ TEST(Sort, OrdersLinesByCollation)
         {{"sort"}, words, 0, "apple\nApple\nEclair\n\xC3\x89" "clair\n\xC3\xB6l\nzebra\nzebra\n", ""},
         {{"sort", "-r"}, words, 0, "zebra\nzebra\n\xC3\xB6l\n\xC3\x89" "clair\nEclair\nApple\napple\n", ""},
         {{"sort", "-u"}, words, 0, "apple\nApple\nEclair\n\xC3\x89" "clair\n\xC3\xB6l\nzebra\n", ""},
-        {{"sort", "-iu"}, words, 0, "Apple\nEclair\n\xC3\xB6l\nzebra\n", ""},
+        // -u keeps the first of equal lines in input order, as sort -u does.
+        {{"sort", "-fu"}, words, 0, "apple\nEclair\n\xC3\x89" "clair\n\xC3\xB6l\nzebra\n", ""},
+        {{"sort", "-fu"}, "B\nb\nA\n", 0, "A\nB\n", ""},
+        {{"sort", "-fur"}, "b\nB\na\n", 0, "b\na\n", ""},
+        {{"sort", "-u"}, "a\xCC\x81\n\xC3\xA1\nb\n", 0, "a\xCC\x81\nb\n", ""},
+        // -f ignores case, not accents; equal lines then go in byte order.
+        {{"sort", "-f"}, "b\n\xC3\xA9\nE\ne\nB\n", 0, "B\nb\nE\ne\n\xC3\xA9\n", ""},
+        // -i compares without the characters that are not printable.
+        {{"sort", "-i"}, "b\n\x01" "c\na\xE2\x80\x8B" "d\n", 0, "a\xE2\x80\x8B" "d\nb\n\x01" "c\n", ""},
+        {{"sort", "-iu"}, "ab\na\x01" "b\n", 0, "ab\n", ""},
+        {{"sort", "--locale=xx"}, "b\na\n", 2, "", "qxi18n sort: unknown locale 'xx'\n"},
         {{"sort", "--locale=sv"}, "\xC3\xB6l\nzebra\n", 0, "zebra\n\xC3\xB6l\n", ""},
         {{"sort"}, "b\na", 0, "a\nb\n", ""},
         {{"sort"}, "", 0, "", ""},
     });
+}
+
+// An input that cannot be read ends sort before it writes anything, as
+// sort(1) ends: even with -o, whose file is then not touched.
+TEST(Sort, AnUnreadableInputWritesNothing)
+{
+    qx::test::TempDirectory dir;
+    const std::string one = dir.write("one", "b\na\n");
+    const std::string kept = dir.write("kept", "as it was\n");
+    checkCases({
+        {{"sort", one, dir.path() + "/missing"}, "", 2, "",
+         "qxi18n sort: cannot read: " + dir.path() + "/missing: No such file or directory\n"},
+        {{"sort", one, dir.path()}, "", 2, "", "qxi18n sort: read failed: " + dir.path() + ": Is a directory\n"},
+        {{"sort", "-o", kept, one, dir.path() + "/missing"}, "", 2, "",
+         "qxi18n sort: cannot read: " + dir.path() + "/missing: No such file or directory\n"},
+    });
+    EXPECT_EQ(dir.read("kept"), "as it was\n");
+    if (qx::test::haveProgram("sort")) {
+        const qx::test::Outcome theirs = qx::test::runProgram("/usr/bin/sort", {one, dir.path() + "/missing"});
+        EXPECT_EQ(theirs.status, 2);
+        EXPECT_EQ(theirs.out, "");
+        EXPECT_EQ(theirs.err, "/usr/bin/sort: cannot read: " + dir.path() + "/missing: No such file or directory\n");
+    }
+}
+
+// With -u, equal lines stay in input order in the parallel parts and their
+// merge too, so that the first of each is kept.
+TEST(Sort, UniqueKeepsTheFirstOfEqualLinesOfALargeInput)
+{
+    // Each number twice, once as key and once as KEY, whichever first.
+    std::string input;
+    std::vector<std::string> first(15000);
+    for (int i = 0; i < 30000; ++i) {
+        const int number = (i * 7919) % 15000;
+        char line[32];
+        snprintf(line, sizeof line, "%s%05d\n", (i + i / 15000) % 2 == 0 ? "key" : "KEY", number);
+        input += line;
+        if (first[number].empty()) {
+            first[number] = line;
+        }
+    }
+    std::string expected;
+    for (const std::string& line : first) {
+        expected += line;
+    }
+    const qx::test::Outcome run = runTool({"sort", "-fu"}, qx::test::withInput(input));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, expected);
 }
 
 TEST(Sort, KeepsEveryLineOfALargeInputInOrder)

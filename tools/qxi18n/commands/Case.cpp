@@ -1,6 +1,7 @@
 // qxi18n upper, qxi18n lower: text in upper or lower case by full case
 // mapping, with the language rules of ICU's default locale or --locale.
 #include "Command.h"
+#include "Locale.h"
 #include "TextFilter.h"
 
 #include <qxi18n/conversion.h>

@@ -1,5 +1,5 @@
 // qxi18n count: characters of files or standard input, as wc -m counts them,
-// or of each line.
+// or of each line; names and a total as wc writes them.
 #include "Command.h"
 #include "Input.h"
 
@@ -58,21 +58,35 @@ bool countInput(InputFile& input, size_t& count)
     }
 }
 
-bool countLines(InputFile& input)
+// Writes one count, as wc does: alone for standard input without operands,
+// else in its column before the name.
+bool writeCount(size_t count, int width, const char* name)
+{
+    char line[64];
+    if (name == nullptr) {
+        snprintf(line, sizeof line, "%zu\n", count);
+        return write(line, strlen(line));
+    }
+    snprintf(line, sizeof line, "%*zu ", width, count);
+    return write(line, strlen(line)) && write(std::string(name) + "\n");
+}
+
+// The count of each line of the input, written as writeCount() writes it;
+// `total` grows by each.
+bool countLines(InputFile& input, int width, const char* name, size_t& total)
 {
     PieceReader reader(input, cutAtCharacter);
     size_t count = 0;
     bool open = false;
-    char line[32];
     while (reader.next()) {
         const bool ends = reader.endsLine();
         count += countCharacters(reader.data(), reader.size() - (ends ? 1 : 0));
         open = !ends;
         if (ends) {
-            snprintf(line, sizeof line, "%zu\n", count);
-            if (!write(line, strlen(line))) {
+            if (!writeCount(count, width, name)) {
                 return false;
             }
+            total += count;
             count = 0;
         }
     }
@@ -81,8 +95,8 @@ bool countLines(InputFile& input)
         return false;
     }
     if (open) {
-        snprintf(line, sizeof line, "%zu\n", count);
-        return write(line, strlen(line));
+        total += count;
+        return writeCount(count, width, name);
     }
     return true;
 }
@@ -128,18 +142,21 @@ int runCount(const CommandHelp& help, int argc, char** argv)
         return options.status();
     }
     const std::vector<const char*> names = inputNames(options.operands());
-    const int width = perLine ? 0 : countWidth(names);
+    const int width = countWidth(names);
     int status = kSuccess;
     size_t total = 0;
-    char line[64];
     for (const char* name : names) {
         InputFile input;
         if (!openInput(input, name)) {
             status = kTrouble;
             continue;
         }
+        const char* shown = options.operands().empty() ? nullptr : name;
         if (perLine) {
-            if (!countLines(input)) {
+            if (!countLines(input, width, shown, total)) {
+                if (outputFailed()) {
+                    return kTrouble;
+                }
                 status = kTrouble;
             }
             continue;
@@ -150,18 +167,12 @@ int runCount(const CommandHelp& help, int argc, char** argv)
             continue;
         }
         total += count;
-        if (options.operands().empty()) {
-            snprintf(line, sizeof line, "%zu\n", count);
-        } else {
-            snprintf(line, sizeof line, "%*zu ", width, count);
-        }
-        if (!write(line, strlen(line)) || (!options.operands().empty() && !write(std::string(name) + "\n"))) {
+        if (!writeCount(count, width, shown)) {
             return kTrouble;
         }
     }
-    if (!perLine && names.size() > 1) {
-        snprintf(line, sizeof line, "%*zu total\n", width, total);
-        write(line, strlen(line));
+    if (names.size() > 1 && !writeCount(total, width, "total")) {
+        return kTrouble;
     }
     return status;
 }

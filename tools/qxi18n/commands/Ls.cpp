@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -18,19 +19,30 @@ namespace {
 
 enum class Quoting { Shell, Escape, Literal };
 
+// The entries of one directory, each with whether to mark it as a directory.
+// The traversal follows a symbolic link to tell a directory; ls -p marks the
+// entry itself, so a link to a directory stays unmarked.
 class Collector : public CQxDirectoryVisitor {
 public:
-    explicit Collector(bool all) : m_all(all) {}
+    Collector(const char* directory, bool all) : m_directory(directory), m_all(all) {}
     bool Visit(const char* name, bool isDirectory) override
     {
         if (m_all || name[0] != '.') {
-            entries.emplace_back(name, isDirectory);
+            entries.emplace_back(name, isDirectory && !isLink(name));
         }
         return true;
     }
     std::vector<std::pair<std::string, bool>> entries;
 
 private:
+    bool isLink(const char* name) const
+    {
+        struct stat status;
+        const std::string path = m_directory + "/" + name;
+        return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+    }
+
+    std::string m_directory;
     bool m_all;
 };
 
@@ -184,7 +196,7 @@ int runLs(const CommandHelp& help, int argc, char** argv)
     int status = kSuccess;
     bool first = true;
     for (const char* directory : directories) {
-        Collector collector(all);
+        Collector collector(directory, all);
         const int failure = QxTraverseDirectory(directory, collector);
         if (failure != 0) {
             error("cannot open directory '%s': %s", directory, errorText(failure));
