@@ -5,6 +5,7 @@
 // return. qxi18n grep must give exactly that, and so must GNU grep where it
 // is installed, unless the case is one of the documented differences of the
 // file's table: GNU grep's own answer is then given beside it.
+#include "Help.h"
 #include "ToolRunner.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ using qx::test::haveGnuGrep;
 using qx::test::Outcome;
 using qx::test::runGrepScript;
 using qx::test::TempDirectory;
+using qx::tool::kGrepHelp;
 
 namespace {
 
@@ -73,7 +75,7 @@ std::string unescape(const std::string& text)
 
 struct CaseFile {
     std::vector<GnuCase> cases;
-    std::map<std::string, std::string> differences;  // key: why
+    std::map<std::string, std::string> differences;  // key: the words of grep's help that list it
 };
 
 CaseFile readCases(const std::string& path)
@@ -92,7 +94,10 @@ CaseFile readCases(const std::string& path)
         text = text.substr(start);
         const size_t colon = text.find(':');
         if (text.rfind("difference ", 0) == 0 && colon != std::string::npos) {
-            file.differences[text.substr(11, colon - 11)] = text.substr(colon + 2);
+            // difference KEY | WORDS OF THE HELP: WHY
+            const size_t bar = text.find(" | ");
+            EXPECT_LT(bar, colon) << path << ":" << number;
+            file.differences[text.substr(11, bar - 11)] = text.substr(bar + 3, colon - bar - 3);
             continue;
         }
         if (text.rfind("case ", 0) == 0) {
@@ -190,8 +195,10 @@ TEST(GnuGrepCases, PassOrAreDocumentedDifferences)
         }
     }
     size_t documented = 0;
-    for (const auto& [key, why] : file.differences) {
+    const std::string help = kGrepHelp.differences;
+    for (const auto& [key, words] : file.differences) {
         EXPECT_GT(differing[key], 0) << "difference " << key << " has no case";
+        EXPECT_NE(help.find(words), std::string::npos) << "grep's help does not list difference " << key;
         documented += static_cast<size_t>(differing[key]);
     }
     std::cout << file.cases.size() << " cases from " << scripts.size()

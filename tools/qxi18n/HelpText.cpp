@@ -301,26 +301,45 @@ const CommandHelp kSortHelp = {
     "The input is held in memory; sort spills to temporary files."};
 
 const CommandHelp kGrepHelp = {
-    "grep", "[OPTION...] PATTERN [FILE...]\n[OPTION...] -e PATTERN... [FILE...]",
+    "grep", "[OPTION...] PATTERN [FILE...]\n[OPTION...] -e PATTERN... [FILE...]\n[OPTION...] -f FILE... [FILE...]",
     "print the lines that match a regular expression, like grep -P",
     "Searches each FILE (standard input when there is none, or for -; with -r the current directory) for "
     "lines that match PATTERN, a Perl-compatible regular expression on UTF-8 text in which \\w, \\d, \\b and "
-    "[[:alpha:]] follow Unicode properties, and prints them. Output and exit status are those of grep -P. "
-    "Bytes that are not well-formed UTF-8 never match a character, and a match never crosses them.\n"
-    "A file that holds a zero byte, or a selected line that is not valid UTF-8, is binary: grep then stops "
-    "printing its lines and says \"binary file matches\" on standard error, unless -a. A match that exceeds "
-    "PCRE2's resource limits is an error.\n"
+    "[[:alpha:]] follow Unicode properties, and prints them. Options, output and exit status are those of "
+    "GNU grep -P, which scripts may call qxi18n grep in place of. Bytes that are not well-formed UTF-8 never "
+    "match a character, and a match never crosses them.\n"
+    "A zero byte makes a file binary from the block of 96 KiB of the file that it is in, as GNU grep reads "
+    "it: the lines before that block are printed, no line after it, and grep says \"binary file matches\" "
+    "on standard error when it selected one there. A selected line that is not valid UTF-8 is not printed "
+    "either, and said so. -a prints them all; -I takes a binary file as one without a selected line. A "
+    "match that exceeds PCRE2's resource limits is an error.\n"
     "An input that is the regular file standard output writes (grep PATTERN FILE >> FILE) is not searched, "
     "as grep does not search it: \"input file is also the output\", and exit status 2. It is searched "
-    "with -c, -l, -L, -q and -m 1, which cannot read back what they write.",
+    "with -c, -l, -L, -q and -m 1, which cannot read back what they write. After -m, standard input is "
+    "left just after the last selected line, for the next command to read on.",
     kGrepOptions,
     "$ printf 'caf\xC3\xA9 cr\xC3\xA8me\\nt\xC3\xA9\\nna\xC3\xAFve caf\xC3\xA9\\n' | qxi18n grep -n 'caf\\w'\n"
     "1:caf\xC3\xA9 cr\xC3\xA8me\n3:na\xC3\xAFve caf\xC3\xA9\n$ printf 'x=12, y=345\\n' | qxi18n grep -o '\\d+'\n12\n345",
     "grep -P",
     "\\w, \\d, \\s, \\b and the POSIX classes follow Unicode's properties, as grep -P's do only after "
-    "(*UCP).\n"
-    "Input that starts with a UTF-16 or UTF-32 byte-order mark is decoded and searched as text, and its "
-    "lines are printed in UTF-8."};
+    "(*UCP); under -i, [[:lower:]] and [[:upper:]] do not take the other case.\n"
+    "Input and patterns are UTF-8 whatever the locale; grep reads bytes in the C locale. Input that starts "
+    "with a UTF-16 or UTF-32 byte-order mark is decoded and searched as text, and its lines are printed in "
+    "UTF-8.\n"
+    "Several patterns (-e, -f, the lines of PATTERN) are searched together, as grep -E and grep -F search "
+    "them; grep -P takes one. Each numbers its groups as it would alone. Of regular expressions that match "
+    "at one place the first given is the match (grep -E takes the longest); of fixed strings the longest, "
+    "as in grep -F.\n"
+    "Each pattern must compile as it stands: -x 'a)(b' is an error, which grep -P wraps into one that "
+    "compiles. A pattern that is not UTF-8 is an error, also a fixed string that is part of a character, "
+    "whose bytes grep -F matches.\n"
+    "A pattern that starts with .* finds a match that starts after a byte that is not UTF-8, and ^ matches "
+    "at the start of a line that begins with such bytes; grep -P finds neither.\n"
+    "With -z, $ also matches before a line end that ends a record; grep -P sets PCRE2_DOLLAR_ENDONLY.\n"
+    "-r searches the files below a directory in the order of their names, grep in the directory's order.\n"
+    "Messages are the tool's own: a pattern error names the pattern as given and the offset in it.\n"
+    "-m below 0 (no limit) is refused where the input is the output, as without -m; grep lets it read its "
+    "own output."};
 
 const CommandHelp kWildcardHelp = {
     "wildcard", "[-m MODE] WILDCARD...", "print the regular expression of a wildcard",
