@@ -349,6 +349,45 @@ TEST(Grep, BinaryFromTheBlockThatHoldsTheFirstZeroByte)
         dir.path());
 }
 
+// Lines of context and byte offsets are those of the whole file, whatever
+// reads and pieces it is searched in: context before a line reaches back
+// into the previous read, and offsets count from the file's start.
+TEST(Grep, ContextAndOffsetsSpanTheReads)
+{
+    TempDirectory dir;
+    std::string numbers;
+    std::vector<size_t> offsets(1, 0);  // of line n + 1 at [n]
+    for (int i = 1; i <= 3000000; ++i) {
+        numbers += std::to_string(i) + "\n";
+        offsets.push_back(numbers.size());
+    }
+    dir.write("n", numbers);
+    auto line = [&](int n, char separator) {
+        return std::to_string(n) + separator + std::to_string(offsets[static_cast<size_t>(n) - 1]) + separator +
+               std::to_string(n) + "\n";
+    };
+    std::string context;
+    for (int n : {99998, 99999, 100000, 100001, 100002}) {
+        context += line(n, n == 100000 ? ':' : '-');
+    }
+    context += "--\n";
+    for (int n : {2999998, 2999999, 3000000}) {
+        context += line(n, n == 3000000 ? ':' : '-');
+    }
+    std::string lateOffsets;
+    for (int n : {1, 2500000, 3000000}) {
+        lateOffsets += std::to_string(offsets[static_cast<size_t>(n) - 1]) + ":" + std::to_string(n) + "\n";
+    }
+    checkGrepScripts(
+        {
+            {"grep -n -b -B2 -A2 '^(100000|3000000)$' n", 0, context},
+            {"grep -b '^(1|2500000|3000000)$' n", 0, lateOffsets},
+            {"grep -c -C3 '0000$' n", 0, "300\n"},
+            {"cat n | grep -n -b -B2 -A2 '^(100000|3000000)$'", 0, context},
+        },
+        dir.path());
+}
+
 // Scripts written for GNU grep -P run unchanged.
 TEST(Grep, AcceptsGnuGrepSpellings)
 {
