@@ -153,6 +153,7 @@ int runGrep(const CommandHelp& help, int argc, char** argv)
 {
     std::vector<std::string> args = contextDigits(help, argc, argv);
     std::vector<char*> argPointers;
+    argPointers.reserve(args.size());
     for (std::string& arg : args) {
         argPointers.push_back(&arg[0]);
     }

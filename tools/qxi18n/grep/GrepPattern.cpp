@@ -155,16 +155,21 @@ std::string trie(const std::vector<std::string>& keys, const std::vector<std::st
         std::string group;
         for (const auto& [i, j] : runs) {
             const size_t length = characterLength(keys[i], depth);
-            group += (group.empty() ? "" : "|") + literalCharacter(texts[i], depth, length) +
-                     trie(keys, texts, i, j, depth + length);
+            group += group.empty() ? "" : "|";
+            group += literalCharacter(texts[i], depth, length);
+            group += trie(keys, texts, i, j, depth + length);
         }
-        return chain + "(?:" + group + (ends ? ")?" : ")");
+        chain += "(?:";
+        chain += group;
+        chain += ends ? ")?" : ")";
+        return chain;
     }
 }
 
 std::string fixedStrings(const std::vector<std::string>& strings, bool caseless)
 {
     std::vector<std::pair<std::string, std::string>> sorted;
+    sorted.reserve(strings.size());
     for (const std::string& text : strings) {
         sorted.emplace_back(trieKey(text, caseless), text);
     }
@@ -273,7 +278,10 @@ std::string patternError(const std::vector<std::string>& patterns, const Pattern
                 offset = std::min(offset, static_cast<int>(pattern.size()));
             }
         }
-        return "invalid pattern '" + pattern + "': " + message + " at offset " + std::to_string(offset);
+        std::string text = "invalid pattern '";
+        text += pattern;
+        text += "': " + message + " at offset " + std::to_string(offset);
+        return text;
     }
     for (const std::string& expression : expressions) {
         if (!CQxRegExp(expression.c_str()).IsValid()) {
