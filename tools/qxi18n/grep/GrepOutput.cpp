@@ -2,6 +2,9 @@
 
 #include "Output.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace qx::tool {
 
 namespace {
@@ -26,11 +29,18 @@ void GrepOutput::paint(const std::string& color, const std::string& text)
 
 void GrepOutput::number(const std::string& color, unsigned long long value, char separator)
 {
-    std::string text = std::to_string(value);
-    if (m_settings.initialTab && static_cast<int>(text.size()) < m_numberWidth) {
-        text.insert(0, static_cast<size_t>(m_numberWidth) - text.size(), ' ');
+    char digits[24];
+    const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    const std::string text(digits, length);
+    const size_t width = static_cast<size_t>(std::max(m_numberWidth, 0));
+    const std::string padding = m_settings.initialTab && length < width ? std::string(width - length, ' ') : "";
+    if (!m_settings.color) {
+        m_out += padding;
+        m_out.append(digits, length);
+        m_out += separator;
+        return;
     }
-    paint(color, text);
+    paint(color, padding + text);
     paint(m_settings.colors.separator, std::string(1, separator));
 }
 
@@ -41,8 +51,10 @@ void GrepOutput::head(char separator, LinePosition at, bool empty)
         paint(colors.fileName, m_label);
         if (m_settings.nullAfterName) {
             m_out += '\0';
-        } else {
+        } else if (m_settings.color) {
             paint(colors.separator, std::string(1, separator));
+        } else {
+            m_out += separator;
         }
     }
     if (m_settings.lineNumbers) {

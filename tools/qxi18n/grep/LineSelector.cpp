@@ -16,24 +16,25 @@ namespace {
 bool isValidUtf8(char* data, size_t size)
 {
     size_t i = 0;
-    while (i < size && static_cast<unsigned char>(data[i]) < 0x80 && data[i] != '\0') {
+    while (i < size && static_cast<unsigned char>(data[i]) < 0x80) {
         ++i;
     }
-    if (i == size) {
-        return true;
-    }
-    return forEachPart(
-        data + i, size - i,
-        [](const char* part, size_t) {
-            CQxUTF8CharIterator it(part);
-            while (it.hasNext()) {
-                if (it.next() < 0) {
-                    return false;
-                }
+    // The iterator reads NUL-terminated text: each part between zero bytes
+    // on its own.
+    while (i < size) {
+        const void* zero = memchr(data + i, '\0', size - i);
+        const size_t end = zero != nullptr ? static_cast<size_t>(static_cast<char*>(const_cast<void*>(zero)) - data)
+                                           : size;
+        Terminated terminated(data + i, end - i);
+        CQxUTF8CharIterator it(data + i);
+        while (it.hasNext()) {
+            if (it.next() < 0) {
+                return false;
             }
-            return true;
-        },
-        [] { return true; });
+        }
+        i = end + 1;
+    }
+    return true;
 }
 
 }  // namespace
