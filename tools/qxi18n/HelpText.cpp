@@ -67,7 +67,9 @@ const OptionHelp kSortOptions[] = {
      "points) were not there"},
     {'r', "reverse", kNone, nullptr, "print the lines in reverse order"},
     {'u', "unique", kNone, nullptr, "print only the first, in input order, of lines that collate as equal"},
-    {'o', "output", kValue, "FILE", "write to FILE instead of standard output (it may be an input)"},
+    {'o', "output", kValue, "FILE",
+     "write to FILE instead of standard output (it may be an input): to a new file beside it, which takes "
+     "FILE's place (and permissions) only when everything was written"},
     {kLongOnly + 1, "locale", kValue, "LOCALE", "collate by the rules of LOCALE (default: the locale environment)"},
     {0, nullptr, kNone, nullptr, nullptr}};
 
@@ -192,12 +194,29 @@ const CommandHelp kConvertHelp = {
     "ISO-8859-1\n"
     "caf\xC3\xA9 EUR",
     "iconv",
-    "Encodings are ICU's: its names and aliases (convert -l), and its tables, which map a few characters "
-    "otherwise than glibc's (Shift_JIS and EUC-JP: the wave dash, the minus sign, the yen sign).\n"
+    "Encodings are ICU's: its names and aliases (convert -l; glibc's ISO-8859-16, VISCII and ARMSCII-8 are "
+    "not among them), and its tables, which map some characters otherwise than glibc's or lack them: "
+    "Shift_JIS, EUC-JP and ISO-2022-JP (the wave dash, the minus sign, the yen sign and the overline; glibc "
+    "reads Shift_JIS 0x5C as the yen sign), GB18030 (what glibc maps outside the private use area), Big5, "
+    "Big5-HKSCS, EUC-KR, CP949, EUC-TW, TIS-620 and many IBM and Macintosh code pages. ICU reads some bytes "
+    "that glibc rejects (0x8E of CP1253 and CP1255 as a C1 control, unassigned EUC-KR and Big5 codes as "
+    "private use characters), and does not compose CP1258 input (glibc reads U+01AF U+0303 as U+1EEE).\n"
+    "Where invalid input in a multibyte or stateful encoding (EUC-KR, EUC-JP, GB18030, ISO-2022-JP, UTF-7) "
+    "stops the conversion, ICU's decoder may take a byte more or less as the invalid sequence than glibc's: the "
+    "position differs by as much, and -c drops as much more or less. Whether UTF-7 input ends inside a "
+    "character is judged by ICU's rules.\n"
+    "Stateful targets may get other, equally valid sequences: ICU's UTF-7 writes optional direct "
+    "characters ($ ; [ ] { }) as themselves, and its ISO-2022-JP keeps JIS X 0201 Roman for a space where "
+    "glibc switches back to ASCII.\n"
     "//TRANSLIT is ICU's transliteration (Any-Latin, then Latin-ASCII), with \"EUR\" for the euro sign and "
     "\"?\" where it has nothing; glibc's tables give other forms for some characters.\n"
-    "//IGNORE drops what cannot be converted and exits with 0, as -c does; glibc's iconv exits with 1 "
-    "after it.\n"
+    "//IGNORE drops what cannot be converted, converts the whole input and exits with 0, as -c does; "
+    "glibc's iconv reports an error after it, exits with 1, and on a long input stops soon after the first "
+    "character it drops.\n"
+    "-c exits with 0 when all that an input held was dropped; glibc's iconv -c then exits with 1, without "
+    "a message.\n"
+    "An unknown encoding, an input that cannot be read and an error writing the output give exit status 2, "
+    "as bad usage does; iconv exits with 1 for them (64 for bad usage).\n"
     "A character that the target encoding lacks is named in the message (\"cannot convert U+20AC at "
     "position 4 to ISO-8859-1\"), and every message names its input; iconv calls it an \"illegal input "
     "sequence\" too.\n"
@@ -239,8 +258,10 @@ const CommandHelp kUnescapeHelp = {
 const CommandHelp kCountHelp = {
     "count", "[-l] [FILE...]", "count characters, like wc -m",
     "Prints the number of characters (code points) of each FILE, or of standard input, as wc -m does: the "
-    "count and the file name, and a total for several files. A byte that is not part of a well-formed "
-    "UTF-8 character is not counted.\n"
+    "count and the file name, and a total for several files; for an input that cannot be read to its end "
+    "(a directory), what was read, after the message. Characters are those glibc's UTF-8 decoder reads: "
+    "a byte that is not part of one is not counted, and a sequence of up to six bytes for a value beyond "
+    "U+10FFFF is one.\n"
     "With -l, prints the count of each line instead, in the same form: after each count the name of its "
     "FILE, and for several files a last line with the total of the counts.",
     kCountOptions, "$ printf 'caf\xC3\xA9\\n\xE6\x97\xA5\xE6\x9C\xAC\\n' | qxi18n count\n8\n$ printf "
@@ -249,7 +270,8 @@ const CommandHelp kCountHelp = {
     "Input is UTF-8 whatever the locale; wc -m counts the characters of the locale's encoding.\n"
     "Input that starts with a UTF-16 or UTF-32 byte-order mark is decoded, and its characters counted; wc "
     "-m counts its bytes as the locale reads them.\n"
-    "-l counts the characters of each line; wc -l counts lines."};
+    "-l counts the characters of each line; wc -l counts lines.\n"
+    "An input that cannot be opened or read gives exit status 2; wc exits with 1."};
 
 const CommandHelp kTrimHelp = {
     "trim", "[OPTION...] [TEXT...]", "remove white space around text",
@@ -377,14 +399,24 @@ const CommandHelp kPrintfHelp = {
     "argument.\n"
     "%d of a text that is not a number prints the text, and with a width (%5d) prints <NAN>; printf(1) "
     "reports an error and prints 0.\n"
+    "%d, %i, %u and %z without a width or precision print a number as it is written: the + and space flags "
+    "add nothing, and 010, -0 and ' 42' stay as they are; printf(1) prints their values.\n"
+    "Numbers are read in decimal (%p's in hexadecimal), not as C constants: %x of 0x1F prints <NAN> and %5d "
+    "of 010 prints 10; printf(1) reads 0x1F as hexadecimal and 010 as octal.\n"
+    "The # flag writes its prefix for 0 too (0x0, 00) and before the zeros of a precision (%#.3o of 8 is "
+    "0010), a precision of 0 still writes the digit 0, and the 0 flag pads a number that has a precision "
+    "(%010.3d); printf(1) follows C's rules.\n"
     "A text that is not UTF-8 under a width prints <Not a UTF-8 string> before it."};
 
 const CommandHelp kLsHelp = {
     "ls", "[OPTION...] [DIRECTORY...]", "list directories",
     "Lists the entries of each DIRECTORY (default: the current one), sorted by name, one a line with \"/\" "
-    "after the name of a directory (not of a symbolic link to one, as ls -p marks them). Names that hold "
-    "spaces, quotes or control characters are quoted for the shell, as ls quotes them for a terminal; -b "
-    "writes escapes instead.",
+    "after the name of a directory (not of a symbolic link to one, as ls -p marks them). An operand that is "
+    "no directory is listed by its own name, before the directories, and the entries of each directory "
+    "follow its name when there are several operands, as ls lists them. Names that hold spaces, quotes, "
+    "control characters or other characters special to the shell are quoted for it, as ls quotes them for "
+    "a terminal; -b writes escapes instead. Which characters are printable is ICU's: a format character "
+    "such as U+200B is written as an escape, and a separator such as U+2028 as itself.",
     kLsOptions, "$ mkdir -p demo/sub && touch 'demo/two words' && qxi18n ls demo\nsub/\n'two words'"};
 
 const CommandHelp kResolveHelp = {

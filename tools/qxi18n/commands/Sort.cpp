@@ -28,6 +28,7 @@ struct Line {
     const char* text;  // NUL-terminated in place of its line end
     size_t length;
     const char* key;  // what is collated: the text, or with -i its printable characters
+    size_t keyLength;
 };
 
 // -f: the collator of ICU's default locale at secondary strength, one per
@@ -87,13 +88,39 @@ struct Order {
         return reverse ? result > 0 : result < 0;
     }
 
+    // A line that holds zero bytes collates as its NUL-separated parts in
+    // turn, as sort(1) collates it: a line whose parts run out first sorts
+    // first. (The collators read text up to a NUL.)
     int collate(const Line& a, const Line& b) const
     {
+        const char* left = a.key;
+        const char* right = b.key;
+        size_t leftSize = a.keyLength + 1;  // with the terminating NUL
+        size_t rightSize = b.keyLength + 1;
+        for (;;) {
+            const int result = collatePart(left, right);
+            if (result != 0) {
+                return result;
+            }
+            const size_t leftPart = strlen(left) + 1;
+            const size_t rightPart = strlen(right) + 1;
+            left += leftPart;
+            right += rightPart;
+            leftSize -= leftPart;
+            rightSize -= rightPart;
+            if (leftSize == 0 || rightSize == 0) {
+                return leftSize == rightSize ? 0 : leftSize == 0 ? -1 : 1;
+            }
+        }
+    }
+
+    int collatePart(const char* a, const char* b) const
+    {
         if (ignoreCase) {
-            return CaseBlindCollator::compare(a.key, b.key);
+            return CaseBlindCollator::compare(a, b);
         }
         int status = 0;
-        return QxUTF8StrCompare(a.key, b.key, &status);
+        return QxUTF8StrCompare(a, b, &status);
     }
 };
 
@@ -131,26 +158,29 @@ bool readAll(const std::vector<const char*>& names, std::vector<char>& text)
 }
 
 // -i: the line without the characters that are not printable (controls,
-// format characters, unassigned code points, ill-formed bytes), or the line
-// itself when it has none.
-const char* printableKey(const Line& line, std::deque<std::string>& keys)
+// zero bytes among them, format characters, unassigned code points,
+// ill-formed bytes); the line itself when it has none.
+void usePrintableKey(Line& line, std::deque<std::string>& keys)
 {
-    CQxUTF8CharIterator it(line.text);
     std::string key;
     bool dropped = false;
-    while (it.hasNext()) {
-        const int c = it.next();
-        if (c >= 0 && QxIsPrintable(c)) {
-            key.append(it.GetPrevious(), static_cast<size_t>(it.GetNumBytesMovedForward()));
-        } else {
-            dropped = true;
+    for (const char* part = line.text; part <= line.text + line.length; part += strlen(part) + 1) {
+        dropped = dropped || part != line.text;
+        CQxUTF8CharIterator it(part);
+        while (it.hasNext()) {
+            const int c = it.next();
+            if (c >= 0 && QxIsPrintable(c)) {
+                key.append(it.GetPrevious(), static_cast<size_t>(it.GetNumBytesMovedForward()));
+            } else {
+                dropped = true;
+            }
         }
     }
-    if (!dropped) {
-        return line.text;
+    if (dropped) {
+        keys.push_back(std::move(key));
+        line.key = keys.back().c_str();
+        line.keyLength = keys.back().size();
     }
-    keys.push_back(std::move(key));
-    return keys.back().c_str();
 }
 
 // Parts of the lines are sorted side by side, then neighbouring parts merged
@@ -249,15 +279,18 @@ int runSort(const CommandHelp& help, int argc, char** argv)
     for (size_t start = 0; start < text.size();) {
         char* end = static_cast<char*>(memchr(text.data() + start, '\n', text.size() - start));
         *end = '\0';
-        Line line{text.data() + start, static_cast<size_t>(end - (text.data() + start)), text.data() + start};
+        const size_t length = static_cast<size_t>(end - (text.data() + start));
+        Line line{text.data() + start, length, text.data() + start, length};
         if (printableOnly) {
-            line.key = printableKey(line, keys);
+            usePrintableKey(line, keys);
         }
         lines.push_back(line);
         start = static_cast<size_t>(end - text.data()) + 1;
     }
     sortLines(lines, order);
-    if (output != nullptr && !redirectOutput(output)) {
+    // -o writes a new file that takes FILE's place only when everything was
+    // written, so that a full disk leaves FILE (perhaps an input) as it was.
+    if (output != nullptr && !replaceOutput(output)) {
         return kTrouble;
     }
     const Line* previous = nullptr;
