@@ -43,7 +43,14 @@ set(QX_SOURCES
   grep/GrepExpression.cpp
   grep/GrepOutput.cpp
   grep/GrepPattern.cpp
-  grep/LineSelector.cpp)
+  grep/LineSelector.cpp
+  grep/LongLineMatcher.cpp
+  grep/NeedleScan.cpp
+  grep/NeedleScanAvx2.cpp
+  grep/NeedleScanNeon.cpp
+  grep/NeedleScanSse2.cpp
+  grep/Needles.cpp
+  grep/RequiredNeedles.cpp)
 set(QX_PROGRAM_SOURCES
   main.cpp)
 set(QX_MANPAGE_SOURCES

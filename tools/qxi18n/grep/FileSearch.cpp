@@ -19,6 +19,15 @@ namespace {
 
 // Blocks of at least this size are cut into pieces when there are threads.
 constexpr size_t kPieceworkSize = 1 << 20;
+// The reads of a search on one thread, which stay in the processor's cache,
+// and of a search in pieces, which several threads share.
+constexpr size_t kSmallBuffer = 1 << 18;
+constexpr size_t kPieceworkBuffer = (8 << 20) + (1 << 16);
+// A line longer than this, in a search that prints no lines (-c, -l, -L,
+// -q), is searched in pieces rather than held whole, in slices of
+// kLongLineSlice.
+constexpr size_t kLongLine = 16 << 20;
+constexpr size_t kLongLineSlice = 1 << 20;
 
 // GNU grep reads a file in blocks of 96 KiB, and a zero byte that it finds
 // makes binary the lines that end in the block it was found in or after it.
@@ -27,14 +36,45 @@ constexpr size_t kBinaryBlock = 96 << 10;
 }  // namespace
 
 FileSearch::FileSearch(const GrepSettings& settings, const SearchPatterns& patterns, size_t threads, FileId output)
-    : m_settings(settings), m_patterns(patterns), m_output(output), m_selector(settings, m_patterns)
+    : m_settings(settings), m_patterns(patterns), m_output(output), m_selector(settings, m_patterns),
+      m_threadCount(threads)
 {
-    if (threads > 1) {
-        m_threadSelectors.resize(threads);
+}
+
+Parallel& FileSearch::threads()
+{
+    if (!m_threads) {
+        m_threadSelectors.resize(m_threadCount);
         m_threads.reset(new Parallel(
-            threads,
+            m_threadCount,
             [this](size_t thread) { m_threadSelectors[thread].reset(new LineSelector(m_settings, m_patterns)); },
             [this](size_t thread) { m_threadSelectors[thread].reset(); }));
+    }
+    return *m_threads;
+}
+
+bool FileSearch::holdsOnePartOfALine(const char* begin, const char* end) const
+{
+    const size_t size = static_cast<size_t>(end - begin);
+    return memchr(begin, m_settings.eol, size) == nullptr &&
+           !(m_selector.binary() && memchr(begin, '\0', size) != nullptr);
+}
+
+bool FileSearch::searchesLongLinesInPieces()
+{
+    if (m_settings.printsLines()) {
+        return false;
+    }
+    if (!m_longLines) {
+        m_longLines.reset(new LongLineMatcher(m_patterns.expression.size() == 1 ? m_patterns.expression[0] : ""));
+    }
+    return m_patterns.expression.size() == 1 && m_longLines->usable();
+}
+
+void FileSearch::addToLongLine(const char* data, size_t size)
+{
+    for (size_t at = 0; at < size && !m_longLineDecided; at += kLongLineSlice) {
+        m_longLineDecided = m_longLines->add(data + at, std::min(kLongLineSlice, size - at));
     }
 }
 
@@ -216,7 +256,8 @@ void FileSearch::searchInPieces(char* begin, char* end, unsigned long long offse
 {
     const char eol = m_settings.eol;
     const size_t size = static_cast<size_t>(end - begin);
-    const std::vector<size_t> ends = Parallel::cut(size, m_threads->size(), [begin, size, eol](size_t at) {
+    Parallel& parallel = threads();
+    const std::vector<size_t> ends = Parallel::cut(size, parallel.size(), [begin, size, eol](size_t at) {
         const void* lineEnd = memchr(begin + at, eol, size - at);
         return lineEnd != nullptr ? static_cast<size_t>(static_cast<const char*>(lineEnd) - begin) + 1 : size;
     });
@@ -242,7 +283,7 @@ void FileSearch::searchInPieces(char* begin, char* end, unsigned long long offse
         }
     }
     const std::string& label = m_label;
-    m_threads->run(
+    parallel.run(
         pieces.size(),
         [&](size_t index, size_t thread) {
             Piece& piece = pieces[index];
@@ -259,8 +300,9 @@ void FileSearch::searchInPieces(char* begin, char* end, unsigned long long offse
 
 void FileSearch::searchRegion(char* begin, char* end, unsigned long long offset, const char* history)
 {
-    // Context needs the lines in order, on one selector.
-    if (m_threads && !m_selector.binary() && !m_settings.context() &&
+    // Context needs the lines in order, on one selector; a search that the
+    // needles leave little to do is bound by reading, and stays on one thread.
+    if (m_threadCount > 1 && !m_selector.binary() && !m_settings.context() && !m_selector.scansCheaply() &&
         static_cast<size_t>(end - begin) >= kPieceworkSize) {
         searchInPieces(begin, end, offset);
     } else {
@@ -320,8 +362,10 @@ bool FileSearch::searchInput(InputFile& input, const std::string& label)
     const char eol = s.eol;
     // Zero bytes make a file binary only where they do not end lines (-z).
     const bool detectBinary = !s.text() && eol != '\0';
-    // Several threads search blocks of several MiB at once.
-    std::vector<char> buffer(m_threads ? (8 << 20) + (1 << 16) : 1 << 18);
+    // Several threads search blocks of several MiB at once, unless the
+    // needles leave them little to do.
+    std::vector<char> buffer(kSmallBuffer);
+    bool inLongLine = false;  // the buffer's start goes on with a line searched in pieces
     // Reads of a regular file end on the boundaries of its binary blocks
     // when they can, as GNU grep's reads of 96 KiB do.
     const bool alignReads = detectBinary && input.fileId().known;
@@ -340,8 +384,26 @@ bool FileSearch::searchInput(InputFile& input, const std::string& label)
             begin -= keep;
             offset += keep;
         }
+        if (m_threadCount > 1 && buffer.size() < kPieceworkBuffer && !selector.scansCheaply() && !selector.binary()) {
+            buffer.resize(kPieceworkBuffer);
+        }
         if (buffer.size() - end < kBinaryBlock + 1) {
-            buffer.resize(buffer.size() * 2);
+            // The buffer holds one line, unfinished: past kLongLine, in a
+            // search that prints no lines, it is searched in pieces as it is
+            // read, and not kept.
+            if (buffer.size() >= kLongLine && holdsOnePartOfALine(buffer.data() + begin, buffer.data() + end) &&
+                searchesLongLinesInPieces()) {
+                if (!inLongLine) {
+                    m_longLines->begin();
+                    m_longLineDecided = false;
+                    inLongLine = true;
+                }
+                addToLongLine(buffer.data() + begin, end - begin);
+                offset += end;
+                begin = end = 0;
+            } else {
+                buffer.resize(buffer.size() * 2);
+            }
         }
         size_t request = buffer.size() - 1 - end;
         if (alignReads && !selector.binary()) {
@@ -368,6 +430,42 @@ bool FileSearch::searchInput(InputFile& input, const std::string& label)
                 const unsigned long long at = offset + static_cast<size_t>(zero - buffer.data());
                 const unsigned long long blockStart = at - at % kBinaryBlock;
                 binaryFrom = std::max(readStart, static_cast<size_t>(std::max(blockStart, offset) - offset));
+            }
+        }
+        if (inLongLine) {
+            // The line goes on to its end. It is binary when it ends in the
+            // block of a zero byte or after it, as any line is: -I then
+            // skips the file, and else a zero byte ends it as a line end does.
+            char* from = buffer.data() + begin;
+            const size_t size = end - begin;
+            char* stop = static_cast<char*>(memchr(from, eol, size));
+            if (binaryFrom != SIZE_MAX &&
+                (stop == nullptr || static_cast<size_t>(stop - buffer.data()) >= binaryFrom)) {
+                if (s.binary == GrepSettings::Binary::Skip) {
+                    skippedBinary = true;
+                    break;
+                }
+                selector.setBinary();
+                binaryFrom = SIZE_MAX;
+            }
+            if (selector.binary()) {
+                char* zero = static_cast<char*>(
+                    memchr(from, '\0', stop != nullptr ? static_cast<size_t>(stop - from) : size));
+                stop = zero != nullptr ? zero : stop;
+            }
+            addToLongLine(from, stop != nullptr ? static_cast<size_t>(stop - from) : size);
+            if (stop == nullptr && !eof) {
+                offset += end;
+                begin = end = 0;
+                continue;
+            }
+            const bool matched = m_longLines->finish();
+            begin = stop != nullptr ? static_cast<size_t>(stop - buffer.data()) + 1 : end;
+            selector.takeLine(matched ? 1 : 0, m_longLines->failed(), offset + begin);
+            inLongLine = false;
+            reportFatal();
+            if (selector.done()) {
+                break;
             }
         }
         size_t regionEnd = end;

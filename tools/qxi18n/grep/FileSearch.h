@@ -8,6 +8,7 @@
 #include "FileId.h"
 #include "Parallel.h"
 #include "grep/LineSelector.h"
+#include "grep/LongLineMatcher.h"
 
 #include <sys/stat.h>
 #include <memory>
@@ -56,6 +57,15 @@ private:
     // -c, -l and -L: what is printed for a file after its search (also after
     // a failed read, as for a file that ended there).
     void printSummary();
+    // The next bytes of a line searched in pieces (LongLineMatcher).
+    void addToLongLine(const char* data, size_t size);
+    // Whether lines too long to hold are searched in pieces: in a search that
+    // prints no lines, with an expression a piece can be searched with.
+    bool searchesLongLinesInPieces();
+    // Whether [begin, end) holds no line end (so that it is part of one line).
+    bool holdsOnePartOfALine(const char* begin, const char* end) const;
+    // The threads, started when a first search needs them.
+    Parallel& threads();
     // Reports an error of a file (unless -s) and goes on with the next.
     void fail(const std::string& label, int number);
     // Reports why the selector stopped the search, after the output before it.
@@ -72,6 +82,7 @@ private:
     bool m_anySelected = false;
     bool m_error = false;
     bool m_fatal = false;
+    const size_t m_threadCount;
     // The directories being searched, from the operand down: -R meets a
     // loop when one of them comes again.
     std::vector<std::pair<dev_t, ino_t>> m_directories;
@@ -79,6 +90,8 @@ private:
     // before the threads, which end first.
     std::vector<std::unique_ptr<LineSelector>> m_threadSelectors;
     std::unique_ptr<Parallel> m_threads;
+    std::unique_ptr<LongLineMatcher> m_longLines;  // made for a first long line
+    bool m_longLineDecided = false;                // its answer is known before its end
 };
 
 }  // namespace qx::tool

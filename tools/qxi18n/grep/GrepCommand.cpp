@@ -7,6 +7,7 @@
 #include "Input.h"
 #include "grep/FileSearch.h"
 #include "grep/GrepPattern.h"
+#include "grep/RequiredNeedles.h"
 
 #include <qxi18n/pattern.h>
 
@@ -21,6 +22,10 @@
 
 namespace qx::tool {
 namespace {
+
+// Needles rarer than one place in 2^8 of usual text are searched for; more
+// common ones are left to the block expression.
+constexpr double kFewPlacesBits = 8;
 
 // The ids of grep's long-only options (HelpText.cpp).
 enum : int {
@@ -366,12 +371,11 @@ int runGrep(const CommandHelp& help, int argc, char** argv)
     if (nothingSelected && !settings.listNonMatching) {
         return kNegative;
     }
-    if (!patternOptions.caseless && patterns.size() == 1) {
-        search.literal = patternOptions.fixed ? patterns[0] : requiredLiteral(search.expression[0]);
-    }
-    // A literal of one byte (often a space) finds nearly every line: the
-    // block expression then skips more. Its lines end with '\n' only.
-    if (search.literal.size() < 2 && settings.eol == '\n') {
+    const RequiredNeedles required = requiredNeedlesOfParts(search.expression, settings.eol);
+    search.needles = required.needles;
+    // Needles that lie nearly everywhere (a space, one letter) skip few lines:
+    // the block expression then skips more. Its lines end with '\n' only.
+    if (required.bits < kFewPlacesBits && settings.eol == '\n') {
         for (const std::string& part : search.expression) {
             const std::string block = blockPattern(patterns, patternOptions, part);
             if (block.empty() || !CQxRegExp(block.c_str()).IsValid()) {
@@ -381,7 +385,7 @@ int runGrep(const CommandHelp& help, int argc, char** argv)
             search.block.push_back(block);
         }
         if (!search.block.empty()) {
-            search.literal.clear();
+            search.needles.clear();
         }
     }
     // For input that is not UTF-8, where an expression differs there.

@@ -1,5 +1,5 @@
-// The regular expression that grep's options make of its patterns, and a
-// literal that every match contains, which lets the search skip lines.
+// The regular expression that grep's options make of its patterns, and the
+// one that searches many lines at once.
 #pragma once
 
 #include <string>
@@ -29,11 +29,6 @@ std::string buildPattern(const std::vector<std::string>& patterns, const Pattern
 // (*NO_DOTSTAR_ANCHOR) lets it start anywhere, at a cost that valid UTF-8
 // need not pay.
 std::string anywherePattern(const std::string& expression);
-
-// A byte string that every match of `pattern` contains, or "" when none is
-// known. Conservative: any construct it does not fully understand (option
-// settings, alternation, verbs) gives "".
-std::string requiredLiteral(const std::string& pattern);
 
 // The expression for searching many lines at once (a block of the input)
 // whose matches lead to every line that `pattern` matches on its own: the

@@ -1,46 +1,14 @@
 #include "grep/LineSelector.h"
 
-#include "Input.h"
-
-#include <qxi18n/text.h>
+#include "grep/WellFormedUtf8.h"
 
 #include <climits>
 #include <cstring>
 
 namespace qx::tool {
 
-namespace {
-
-// Whether the bytes are well-formed UTF-8 (zero bytes included);
-// data[size] must be writable.
-bool isValidUtf8(char* data, size_t size)
-{
-    size_t i = 0;
-    while (i < size && static_cast<unsigned char>(data[i]) < 0x80) {
-        ++i;
-    }
-    // The iterator reads NUL-terminated text: each part between zero bytes
-    // on its own.
-    while (i < size) {
-        const void* zero = memchr(data + i, '\0', size - i);
-        const size_t end = zero != nullptr ? static_cast<size_t>(static_cast<char*>(const_cast<void*>(zero)) - data)
-                                           : size;
-        Terminated terminated(data + i, end - i);
-        CQxUTF8CharIterator it(data + i);
-        while (it.hasNext()) {
-            if (it.next() < 0) {
-                return false;
-            }
-        }
-        i = end + 1;
-    }
-    return true;
-}
-
-}  // namespace
-
 LineSelector::LineSelector(const GrepSettings& settings, const SearchPatterns& patterns)
-    : m_settings(settings), m_eol(settings.eol), m_expression(patterns.expression), m_literal(patterns.literal),
+    : m_settings(settings), m_eol(settings.eol), m_expression(patterns.expression), m_needles(patterns.needles),
       m_output(settings)
 {
     if (!patterns.block.empty()) {
@@ -73,6 +41,8 @@ void LineSelector::begin(const std::string& label, bool showNames, int numberWid
     m_binaryMatched = false;
     m_encodingErrors = false;
     m_done = m_maxReached;
+    m_scannedBytes = 0;
+    m_expressionRuns = 0;
     m_fatal = false;
     m_message.clear();
 }
@@ -120,6 +90,7 @@ bool LineSelector::matches(GrepExpression& expression, const char* begin, size_t
         fail(m_label + ": a line is too long to search");
         return false;
     }
+    ++m_expressionRuns;
     if (expression.find(begin, size, 0) >= 0) {
         return true;
     }
@@ -129,7 +100,25 @@ bool LineSelector::matches(GrepExpression& expression, const char* begin, size_t
 
 void LineSelector::checkLimit(GrepExpression& expression)
 {
-    const int code = expression.failure();
+    reportLimit(expression.failure());
+}
+
+void LineSelector::takeLine(int matched, int error, unsigned long long after)
+{
+    // The line is not at hand: what line() reads of its place, the input
+    // after it, is `after`.
+    m_regionBegin = m_regionEnd = m_history = nullptr;
+    m_regionOffset = after;
+    if (error != 0) {
+        ++m_lineNumber;
+        reportLimit(error);
+        return;
+    }
+    line(nullptr, nullptr, matched);
+}
+
+void LineSelector::reportLimit(int code)
+{
     if (code == -1) {
         return;  // no match
     }
@@ -161,7 +150,7 @@ const char* LineSelector::historyStart(const char* floor, const char* end) const
 
 bool LineSelector::printable(char* begin, size_t size, int valid)
 {
-    if (m_settings.text() || (valid >= 0 ? valid == 1 : isValidUtf8(begin, size))) {
+    if (m_settings.text() || (valid >= 0 ? valid == 1 : isWellFormedUtf8(begin, size))) {
         return true;
     }
     // Such a line makes the file binary: it is not printed.
@@ -183,7 +172,7 @@ void LineSelector::printContext(char* begin, size_t size, unsigned long long num
     const LinePosition at = {number, offsetOf(begin)};
     // With -v the lines of context are those that match: their matches are
     // marked, and -o prints them.
-    const int valid = m_hasExpressionAnywhere && m_settings.invert ? (isValidUtf8(begin, size) ? 1 : 0) : -1;
+    const int valid = m_hasExpressionAnywhere && m_settings.invert ? (isWellFormedUtf8(begin, size) ? 1 : 0) : -1;
     GrepExpression& expression = valid == 0 ? m_expressionAnywhere : m_expression;
     if (m_settings.onlyMatching) {
         if (m_settings.invert && m_output.matches(begin, size, at, expression, false)) {
@@ -254,7 +243,7 @@ void LineSelector::line(char* begin, char* end, int matched)
     GrepExpression* expression = &m_expression;
     auto chooseExpression = [&] {
         if (m_hasExpressionAnywhere && valid < 0) {
-            valid = isValidUtf8(begin, size) ? 1 : 0;
+            valid = isWellFormedUtf8(begin, size) ? 1 : 0;
             expression = valid == 1 ? &m_expression : &m_expressionAnywhere;
         }
     };
@@ -338,9 +327,10 @@ void LineSelector::region(char* begin, char* end, unsigned long long offset, con
         }
         return;
     }
-    if (m_literal.empty()) {
-        m_regionBlock = m_hasBlockAnywhere && !isValidUtf8(begin, static_cast<size_t>(end - begin)) ? &m_blockAnywhere
-                                                                                                    : &m_block;
+    if (m_needles.empty()) {
+        m_regionBlock = m_hasBlockAnywhere && !isWellFormedUtf8(begin, static_cast<size_t>(end - begin))
+                            ? &m_blockAnywhere
+                            : &m_block;
         if (m_hasBlock && static_cast<size_t>(end - begin) <= static_cast<size_t>(INT_MAX)) {
             searchBlock(begin, end);
         } else {
@@ -348,13 +338,24 @@ void LineSelector::region(char* begin, char* end, unsigned long long offset, con
         }
         return;
     }
-    for (char* p = begin; p < end && !m_done;) {
-        char* found = static_cast<char*>(memmem(p, static_cast<size_t>(end - p), m_literal.data(), m_literal.size()));
-        if (found == nullptr) {
-            skipLines(p, end);
-            return;
+    // A needle that ends with the byte that ends lines stands for the end of
+    // a line: the last line, if it lacks that byte, is left to the expression.
+    m_scannedBytes += static_cast<unsigned long long>(end - begin);
+    char* scanEnd = end;
+    if (end > begin && end[-1] != m_eol && m_needles.mayEndWith(m_eol)) {
+        char* lastLineEnd = static_cast<char*>(memrchr(begin, m_eol, static_cast<size_t>(end - begin)));
+        scanEnd = lastLineEnd != nullptr ? lastLineEnd + 1 : begin;
+    }
+    for (char* p = begin; p < scanEnd && !m_done;) {
+        const char* found = m_needles.find(p, scanEnd);
+        if (found == scanEnd) {
+            skipLines(p, scanEnd);
+            break;
         }
-        p = candidate(p, found, end);
+        p = candidate(p, p + (found - p), scanEnd);
+    }
+    if (scanEnd < end && !m_done) {
+        line(scanEnd, end, -1);
     }
 }
 

@@ -1,13 +1,15 @@
 // Which lines of a stretch of input grep selects, and what it prints of them
-// and of the lines of context around them. When every match must contain
-// some literal text, the stretch is searched for that text first, and only
-// the lines that hold it are given to the regular expression; a block
-// expression does the same for many lines at once. One selector serves one
-// thread: it compiles its expressions in that thread's cache of the library.
+// and of the lines of context around them. When every match must hold one of
+// a few needles (RequiredNeedles.h), the stretch is searched for them first,
+// and only the lines that hold one are given to the regular expression; a
+// block expression does the same for many lines at once. One selector serves
+// one thread: it compiles its expressions in that thread's cache of the
+// library.
 #pragma once
 
 #include "grep/GrepOutput.h"
 #include "grep/GrepSettings.h"
+#include "grep/NeedleScan.h"
 
 #include <string>
 #include <vector>
@@ -30,7 +32,7 @@ struct SearchPatterns {
     std::vector<std::string> expression;
     // For many lines at once (blockPattern), or none.
     std::vector<std::string> block;
-    std::string literal;  // text every match holds, or ""
+    NeedleSet needles;  // one of which every match holds, or none
     // For input that is not UTF-8, where they differ (anywherePattern), or none.
     std::vector<std::string> expressionAnywhere;
     std::vector<std::string> blockAnywhere;
@@ -63,6 +65,12 @@ public:
     // of those from `floor` to `end`, the end of the last region.
     const char* historyStart(const char* floor, const char* end) const;
 
+    // A line decided elsewhere (in pieces, being too long to hold), in a
+    // search that prints no lines: taken as a line that matched (1) or not
+    // (0), or where PCRE2 gave up with `error`; `after` is where the input
+    // goes on after it, in the file.
+    void takeLine(int matched, int error, unsigned long long after);
+
     // A piece's results, handed over to the file's selector (the output kept
     // moves with them); after addPiece the file goes on after `lines` lines.
     void endPiece(SearchedPiece& result);
@@ -77,6 +85,14 @@ public:
     void forgetSelected() { m_selected = 0; }
     bool binaryMatched() const { return m_binaryMatched; }    // a line was selected after a zero byte
     bool encodingErrors() const { return m_encodingErrors; }  // a line was not printed for its bytes
+    // Whether the search of this file so far has been mostly the needles'
+    // scan, the expression run on few lines: such a search is faster on one
+    // thread, reading small blocks that stay in the processor's cache, than
+    // cut into pieces for several (whose reads are not shared).
+    bool scansCheaply() const
+    {
+        return !m_needles.empty() && m_expressionRuns * kBytesPerExpressionRun <= m_scannedBytes;
+    }
     // Nothing more to find in this file: -m, -q, -l or -L have their answer
     // (and the context after the last line is printed), or the search failed.
     bool done() const { return m_done; }
@@ -108,6 +124,7 @@ private:
     bool matches(GrepExpression& expression, const char* begin, size_t size);
     // After a failed search of `expression`: an error when PCRE2 gave up.
     void checkLimit(GrepExpression& expression);
+    void reportLimit(int code);
     void fail(const std::string& message);
     unsigned long long offsetOf(const char* at) const
     {
@@ -129,7 +146,12 @@ private:
     GrepExpression m_blockAnywhere;
     bool m_hasBlockAnywhere = false;
     GrepExpression* m_regionBlock = &m_block;
-    std::string m_literal;
+    NeedleScan m_needles;
+    // A run of the expression on a line costs about as much as scanning this
+    // many bytes for needles.
+    static constexpr unsigned long long kBytesPerExpressionRun = 1024;
+    unsigned long long m_scannedBytes = 0;  // by the needles, in this file
+    unsigned long long m_expressionRuns = 0;
     GrepOutput m_output;
     std::string m_label;
     bool m_writeAsItGrows = false;
