@@ -22,10 +22,11 @@ bool GrepExpression::valid() const
     return !m_parts.empty();
 }
 
-int GrepExpression::find(const char* text, size_t size, size_t from)
+int GrepExpression::findInParts(const char* text, size_t size, size_t from)
 {
-    int best = -1;
     m_failure = -1;
+    m_best = kNone;
+    int best = -1;
     for (size_t i = 0; i < m_parts.size(); ++i) {
         Found& found = m_found[i];
         // A part's first match from an earlier place of the same text is its
@@ -37,20 +38,35 @@ int GrepExpression::find(const char* text, size_t size, size_t from)
                            (found.at < 0 || static_cast<size_t>(found.at) >= from);
         if (!known) {
             CQxRegExp& part = m_parts[i];
-            found = {text, size, from, part.RegFind(text, size, from), 0};
+            found = {text, size, from, part.RegFind(text, size, from), kUnknown};
             if (found.at < 0 && part.ParseErrorLocation() != -1) {
                 m_failure = part.ParseErrorLocation();
                 found.text = nullptr;
+                m_best = kNone;
                 return -1;
             }
-            found.length = found.at >= 0 ? static_cast<size_t>(part.GetFindLen()) : 0;
         }
-        if (found.at >= 0 && (best < 0 || found.at < best || (found.at == best && found.length > m_length))) {
+        if (found.at >= 0 && (best < 0 || found.at < best || (found.at == best && lengthOf(i) > lengthOf(m_best)))) {
             best = found.at;
-            m_length = found.length;
+            m_best = i;
         }
     }
     return best;
+}
+
+size_t GrepExpression::length()
+{
+    return m_best != kNone ? lengthOf(m_best) : 0;
+}
+
+size_t GrepExpression::lengthOf(size_t part)
+{
+    // The part's last search is the one its Found records.
+    Found& found = m_found[part];
+    if (found.length == kUnknown) {
+        found.length = static_cast<size_t>(m_parts[part].GetFindLen());
+    }
+    return found.length;
 }
 
 }  // namespace qx::tool

@@ -25,9 +25,21 @@ public:
     // leftmost, and of those that start there the longest (the earlier part
     // on a tie). Its offset, or -1 for none or a failure (failure() says).
     // A text is searched from 0 first, then from places further on.
-    int find(const char* text, size_t size, size_t from);
+    int find(const char* text, size_t size, size_t from)
+    {
+        if (m_parts.size() != 1) {
+            return findInParts(text, size, from);
+        }
+        // One part: its match, whose length is asked for only when wanted.
+        CQxRegExp& part = m_parts[0];
+        const int at = part.RegFind(text, size, from);
+        m_failure = at < 0 ? part.ParseErrorLocation() : -1;
+        m_best = at >= 0 ? 0 : kNone;
+        m_found[0].length = kUnknown;
+        return at;
+    }
     // The length of the match find() found.
-    size_t length() const { return m_length; }
+    size_t length();
     // After find() found none: PCRE2's code when a part gave up (a resource
     // limit), else -1.
     int failure() const { return m_failure; }
@@ -42,10 +54,17 @@ private:
         size_t length = 0;
     };
 
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    static constexpr size_t kUnknown = static_cast<size_t>(-1);  // a length not asked for yet
+
+    int findInParts(const char* text, size_t size, size_t from);
+    // The length of the match of the part's last search, asked for once.
+    size_t lengthOf(size_t part);
+
     std::vector<CQxRegExp> m_parts;
     std::vector<Found> m_found;
     bool m_reuse = true;  // several parts, none with \G (whose match depends on where a search starts)
-    size_t m_length = 0;
+    size_t m_best = kNone;  // the part whose match find() found
     int m_failure = -1;
 };
 

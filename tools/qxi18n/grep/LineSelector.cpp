@@ -8,8 +8,9 @@
 namespace qx::tool {
 
 LineSelector::LineSelector(const GrepSettings& settings, const SearchPatterns& patterns)
-    : m_settings(settings), m_eol(settings.eol), m_expression(patterns.expression), m_needles(patterns.needles),
-      m_output(settings)
+    : m_settings(settings), m_eol(settings.eol), m_printsLines(settings.printsLines()),
+      m_firstLineAnswers(settings.silent() || settings.listMatching || settings.listNonMatching),
+      m_expression(patterns.expression), m_needles(patterns.needles), m_output(settings)
 {
     if (!patterns.block.empty()) {
         m_block = GrepExpression(patterns.block);
@@ -94,7 +95,9 @@ bool LineSelector::matches(GrepExpression& expression, const char* begin, size_t
     if (expression.find(begin, size, 0) >= 0) {
         return true;
     }
-    checkLimit(expression);
+    if (expression.failure() != -1) {
+        checkLimit(expression);
+    }
     return false;
 }
 
@@ -209,7 +212,10 @@ void LineSelector::contextBefore(char* lineStart)
 
 void LineSelector::printSelected(char* begin, size_t size, int valid, GrepExpression& expression)
 {
-    contextBefore(begin);
+    // Without context there are no lines before it to print, nor separators.
+    if (m_settings.context()) {
+        contextBefore(begin);
+    }
     const LinePosition at = {m_lineNumber, offsetOf(begin)};
     if (m_settings.onlyMatching) {
         if (!m_settings.invert && m_output.matches(begin, size, at, expression, true)) {
@@ -262,13 +268,15 @@ void LineSelector::line(char* begin, char* end, int matched)
         return;
     }
     ++m_selected;
-    m_afterLast = offsetOf(end) + (end < m_regionEnd ? 1 : 0);
-    if (s.maxCount >= 0 && m_selected >= static_cast<unsigned long long>(s.maxCount)) {
-        m_maxReached = true;
-        m_done = true;
+    if (s.maxCount >= 0) {
+        m_afterLast = offsetOf(end) + (end < m_regionEnd ? 1 : 0);
+        if (m_selected >= static_cast<unsigned long long>(s.maxCount)) {
+            m_maxReached = true;
+            m_done = true;
+        }
     }
-    if (!s.printsLines()) {
-        m_done = m_done || s.silent() || s.listMatching || s.listNonMatching;
+    if (!m_printsLines) {
+        m_done = m_done || m_firstLineAnswers;
         return;
     }
     if (m_binary) {

@@ -101,7 +101,8 @@ public:
     {
         return m_settings.maxCount >= 0 && m_selected >= static_cast<unsigned long long>(m_settings.maxCount);
     }
-    // Where the input after the last selected line starts, in the file.
+    // Where the input after the last selected line starts, in the file
+    // (kept under -m only).
     unsigned long long afterLastSelected() const { return m_afterLast; }
     // The search must stop: a resource limit, a line too long, a failed write.
     // message() says why (empty for a failed write, which the end of the
@@ -136,6 +137,8 @@ private:
 
     const GrepSettings& m_settings;
     const char m_eol;
+    const bool m_printsLines;       // GrepSettings::printsLines()
+    const bool m_firstLineAnswers;  // -q, -l, -L: a first selected line is the file's answer
     GrepExpression m_expression;
     GrepExpression m_block;
     bool m_hasBlock = false;
