@@ -63,7 +63,7 @@ private:
 
     std::vector<CQxRegExp> m_parts;
     std::vector<Found> m_found;
-    bool m_reuse = true;  // several parts, none with \G (whose match depends on where a search starts)
+    bool m_reuse = true;    // several parts, none with \G (whose match depends on where a search starts)
     size_t m_best = kNone;  // the part whose match find() found
     int m_failure = -1;
 };
