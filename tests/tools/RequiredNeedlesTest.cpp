@@ -89,7 +89,8 @@ bool holdsNeedle(const NeedleSet& needles, const std::string& line, char lineEnd
 }
 
 // Checks that every line the expression matches holds one of its needles,
-// lines ending with `lineEnd` (and holding no other); returns how many lines
+// lines ending with `lineEnd` (and holding no other), and where the needles
+// are decisive, that every line holding one matches; returns how many lines
 // matched.
 size_t checkLines(const std::string& expression, const std::vector<std::string>& lines, char lineEnd = '\n')
 {
@@ -103,11 +104,12 @@ size_t checkLines(const std::string& expression, const std::vector<std::string>&
         if (line.find(lineEnd) != std::string::npos) {
             continue;
         }
-        if (regex.RegFind(line.data(), line.size(), 0) >= 0) {
-            ++matched;
-            EXPECT_TRUE(holdsNeedle(required.needles, line, lineEnd))
-                << "pattern '" << expression << "' matches '" << line << "' without its needles "
-                << describe(required.needles);
+        const bool matches = regex.RegFind(line.data(), line.size(), 0) >= 0;
+        matched += matches ? 1 : 0;
+        if (matches || required.decisive) {
+            EXPECT_EQ(holdsNeedle(required.needles, line, lineEnd), matches)
+                << "pattern '" << expression << "' " << (matches ? "matches" : "does not match") << " '" << line
+                << "', needles " << describe(required.needles) << (required.decisive ? " (decisive)" : "");
         }
     }
     return matched;
@@ -146,6 +148,50 @@ TEST(RequiredNeedles, CommonPatternsGiveTheNeedlesThatSkipMost)
     for (const Case& c : cases) {
         EXPECT_EQ(describe(requiredNeedles(c.pattern).needles), c.needles) << c.pattern;
     }
+}
+
+// Needles decide where the pattern matches exactly the needles' texts: plain
+// texts and their alternatives, ASCII classes, letters of one length under
+// -i; not where an assertion looks around them, nor where an atomic group or
+// a possessive quantifier may make a text of them fail.
+TEST(RequiredNeedles, NeedlesDecideWhereThePatternMatchesOnlyTheirTexts)
+{
+    struct Case {
+        const char* pattern;
+        bool decisive;
+    };
+    const Case cases[] = {
+        {"TODO", true},
+        {"(?i)error", true},
+        {"foo|bar", true},
+        {"ab?c", true},
+        {"[0-9]{3}x", true},
+        {"\\Qa.b\\E", true},
+        {"\\x41\\x{e9}", true},
+        {"\xE6\x97\xA5\xE6\x9C\xAC", true},
+        {"(?:const|static) char", true},
+        {"(?i)kelvin", false},  // KELVIN SIGN is another length
+        {"(?i)\xC3\xA9t\xC3\xA9", false},
+        {"(?>a|ab)c", false},  // never matches "abc"
+        {"a?+a", false},       // never matches "a"
+        {"(?:ab)++c", false},
+        {"\\bfoo", false},
+        {"a(?=bc)", false},
+        {"^abc$", false},
+        {"\\d{4}-\\d{2}", false},
+        {"a\\nb", false},  // no line holds its line end
+        {"a.c", false},
+    };
+    for (const Case& c : cases) {
+        const RequiredNeedles required = requiredNeedles(c.pattern);
+        EXPECT_EQ(required.decisive, c.decisive) << c.pattern << ": " << describe(required.needles);
+    }
+    // -F strings, -i and -w as grep builds them.
+    PatternOptions fixed;
+    fixed.fixed = true;
+    EXPECT_TRUE(requiredNeedlesOfParts(buildExpressions({"a.c", "a+b", "x"}, fixed)).decisive);
+    fixed.words = true;
+    EXPECT_FALSE(requiredNeedlesOfParts(buildExpressions({"a.c", "a+b"}, fixed)).decisive);
 }
 
 TEST(RequiredNeedles, ConstructsNotFollowedGiveNone)
@@ -415,6 +461,7 @@ TEST(RequiredNeedles, SearchWithNeedlesSelectsWhatTheSearchOfEveryLineSelects)
     variants[8].count = true;
     variants[9].eol = '\0';  // -z
     size_t compared = 0;
+    size_t decided = 0;  // patterns whose needles decide
     for (int i = 0; i < 1500; ++i) {
         const std::string pattern = maker.pattern();
         CQxRegExp regex(pattern.c_str());
@@ -429,12 +476,17 @@ TEST(RequiredNeedles, SearchWithNeedlesSelectsWhatTheSearchOfEveryLineSelects)
         SearchPatterns plain;
         plain.expression = {pattern};
         SearchPatterns withNeedles = plain;
-        withNeedles.needles = requiredNeedles(pattern).needles;
+        const RequiredNeedles required = requiredNeedles(pattern);
+        withNeedles.needles = required.needles;
+        withNeedles.needlesDecide = required.decisive;
         if (withNeedles.needles.empty()) {
             continue;
         }
         SearchPatterns withZeroNeedles = plain;
-        withZeroNeedles.needles = requiredNeedles(pattern, '\0').needles;
+        const RequiredNeedles requiredWithZero = requiredNeedles(pattern, '\0');
+        withZeroNeedles.needles = requiredWithZero.needles;
+        withZeroNeedles.needlesDecide = requiredWithZero.decisive;
+        decided += required.decisive ? 1 : 0;
         const std::vector<std::string> lines = randomLines(maker.random(), 40);
         for (const GrepSettings& settings : variants) {
             std::string text;
@@ -457,6 +509,7 @@ TEST(RequiredNeedles, SearchWithNeedlesSelectsWhatTheSearchOfEveryLineSelects)
         }
     }
     EXPECT_GT(compared, 3000u);
+    EXPECT_GT(decided, 50u);
 }
 
 }  // namespace

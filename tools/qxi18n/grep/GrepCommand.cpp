@@ -373,9 +373,11 @@ int runGrep(const CommandHelp& help, int argc, char** argv)
     }
     const RequiredNeedles required = requiredNeedlesOfParts(search.expression, settings.eol);
     search.needles = required.needles;
+    search.needlesDecide = required.decisive;
     // Needles that lie nearly everywhere (a space, one letter) skip few lines:
-    // the block expression then skips more. Its lines end with '\n' only.
-    if (required.bits < kFewPlacesBits && settings.eol == '\n') {
+    // the block expression then skips more, unless the needles alone say
+    // which lines match. Its lines end with '\n' only.
+    if (required.bits < kFewPlacesBits && !required.decisive && settings.eol == '\n') {
         for (const std::string& part : search.expression) {
             const std::string block = blockPattern(patterns, patternOptions, part);
             if (block.empty() || !CQxRegExp(block.c_str()).IsValid()) {

@@ -10,7 +10,8 @@ namespace qx::tool {
 LineSelector::LineSelector(const GrepSettings& settings, const SearchPatterns& patterns)
     : m_settings(settings), m_eol(settings.eol), m_printsLines(settings.printsLines()),
       m_firstLineAnswers(settings.silent() || settings.listMatching || settings.listNonMatching),
-      m_expression(patterns.expression), m_needles(patterns.needles), m_output(settings)
+      m_expression(patterns.expression), m_needles(patterns.needles),
+      m_needlesDecide(patterns.needlesDecide && !m_needles.empty()), m_output(settings)
 {
     if (!patterns.block.empty()) {
         m_block = GrepExpression(patterns.block);
@@ -360,7 +361,8 @@ void LineSelector::region(char* begin, char* end, unsigned long long offset, con
             skipLines(p, scanEnd);
             break;
         }
-        p = candidate(p, p + (found - p), scanEnd);
+        // Where the needles decide, the line that holds one matches.
+        p = candidate(p, p + (found - p), scanEnd, m_needlesDecide ? 1 : -1);
     }
     if (scanEnd < end && !m_done) {
         line(scanEnd, end, -1);
@@ -368,8 +370,9 @@ void LineSelector::region(char* begin, char* end, unsigned long long offset, con
 }
 
 // The line of [p, end) that holds `found`, after the lines before it, which
-// cannot match; returns where the line after it starts.
-char* LineSelector::candidate(char* p, char* found, char* end)
+// cannot match; returns where the line after it starts. `matched` as for
+// line().
+char* LineSelector::candidate(char* p, char* found, char* end, int matched)
 {
     char* lineStart = static_cast<char*>(memrchr(p, m_eol, static_cast<size_t>(found - p)));
     lineStart = lineStart != nullptr ? lineStart + 1 : p;
@@ -379,7 +382,7 @@ char* LineSelector::candidate(char* p, char* found, char* end)
     }
     char* lineEnd = static_cast<char*>(memchr(found, m_eol, static_cast<size_t>(end - found)));
     lineEnd = lineEnd != nullptr ? lineEnd : end;
-    line(lineStart, lineEnd, -1);
+    line(lineStart, lineEnd, matched);
     return lineEnd < end ? lineEnd + 1 : end;
 }
 
@@ -415,7 +418,7 @@ void LineSelector::searchBlock(char* begin, char* end)
             }
             return;
         }
-        p = candidate(p, begin + at, end);
+        p = candidate(p, begin + at, end, -1);
     }
 }
 

@@ -33,6 +33,8 @@ struct SearchPatterns {
     // For many lines at once (blockPattern), or none.
     std::vector<std::string> block;
     NeedleSet needles;  // one of which every match holds, or none
+    // A line matches exactly where it holds a needle (RequiredNeedles::decisive).
+    bool needlesDecide = false;
     // For input that is not UTF-8, where they differ (anywherePattern), or none.
     std::vector<std::string> expressionAnywhere;
     std::vector<std::string> blockAnywhere;
@@ -113,7 +115,7 @@ public:
 private:
     void lineByLine(char* begin, char* end);
     void searchBlock(char* begin, char* end);
-    char* candidate(char* p, char* found, char* end);
+    char* candidate(char* p, char* found, char* end, int matched);
     void skipLines(char* begin, char* end);
     // One line; `matched` is 1 or 0 when known, -1 when the expression decides.
     void line(char* begin, char* end, int matched);
@@ -150,6 +152,7 @@ private:
     bool m_hasBlockAnywhere = false;
     GrepExpression* m_regionBlock = &m_block;
     NeedleScan m_needles;
+    const bool m_needlesDecide;
     // A run of the expression on a line costs about as much as scanning this
     // many bytes for needles.
     static constexpr unsigned long long kBytesPerExpressionRun = 1024;

@@ -46,6 +46,10 @@ struct Facts {
     // Whether it holds a quantifier, or alternatives.
     bool repeats = false;
     bool branches = false;
+    // Whether it holds an atomic group or a possessive quantifier, after
+    // which PCRE2 tries no other way: some texts of `exact` may then match
+    // nowhere ("(?>a|ab)c" never matches "abc").
+    bool commits = false;
 };
 
 bool hasEmpty(const Needles& needles)
@@ -323,6 +327,7 @@ Facts concat(const Facts& a, const Facts& b)
     result.condition = a.condition || b.condition;
     result.repeats = a.repeats || b.repeats;
     result.branches = a.branches || b.branches;
+    result.commits = a.commits || b.commits;
     return result;
 }
 
@@ -337,6 +342,7 @@ Facts alternate(const Facts& a, const Facts& b)
     result.condition = a.condition || b.condition;
     result.repeats = a.repeats || b.repeats;
     result.branches = true;
+    result.commits = a.commits || b.commits;
     return result;
 }
 
@@ -377,6 +383,7 @@ Facts repeat(const Facts& facts, long min, long max)
     Facts result = repeatedTexts(facts, min, max);
     result.repeats = true;
     result.branches = facts.branches;
+    result.commits = facts.commits;
     return result;
 }
 
@@ -606,14 +613,18 @@ private:
             } else {
                 return;
             }
-            // Lazy and possessive forms consume the same texts.
+            // Lazy and possessive forms consume the same texts, but a
+            // possessive one gives none of them back.
+            bool possessive = false;
             if (peek() == '+' || peek() == '?') {
+                possessive = peek() == '+';
                 ++m_at;
             }
             if ((max < 0 || max > 1) && (item.repeats || item.branches)) {
                 m_mayReachLimits = true;
             }
             item = repeat(item, min, max);
+            item.commits = item.commits || possessive;
         }
     }
 
@@ -1179,6 +1190,7 @@ private:
         ++m_at;
         const bool outerCaseless = m_caseless;
         bool zeroWidth = false;
+        bool atomic = false;
         char lookahead = '\0';  // '=' or '!' for a lookahead
         if (peek() == '*') {
             return fail();  // verbs and the named assertions
@@ -1197,6 +1209,7 @@ private:
                 return true;
             }
             if (c == ':' || c == '|' || c == '>') {
+                atomic = c == '>';
                 ++m_at;
             } else if (c == '=' || c == '!') {
                 ++m_at;
@@ -1248,6 +1261,7 @@ private:
         ++m_at;
         if (!zeroWidth) {
             item = inside;
+            item.commits = item.commits || atomic;
         } else if (lookahead == '=') {
             item = assertion(orNothing(prefixOrExact(inside)), allBytes());
         } else if (lookahead == '!' && inside.oneCharacter) {
@@ -1310,6 +1324,24 @@ RequiredNeedles requiredNeedles(const std::string& expression, char lineEnd)
     if (!reader.read(facts) || reader.mayReachLimits()) {
         return result;
     }
+    // A line holds a match exactly where it holds one of the texts the
+    // expression matches, when nothing asserts what lies around them and
+    // every one of them matches: needles that hold no line end, which no
+    // line holds.
+    if (usable(facts.exact) && !facts.condition && !facts.commits) {
+        bool inLines = true;
+        for (const Needle& needle : facts.exact.items) {
+            for (const ByteSet& position : needle) {
+                inLines = inLines && !position.has(static_cast<unsigned char>(lineEnd));
+            }
+        }
+        if (inLines) {
+            result.needles = facts.exact.items;
+            result.bits = rarity(facts.exact);
+            result.decisive = true;
+            return result;
+        }
+    }
     Needles best = rarest({&facts.required, &facts.exact, &facts.prefix, &facts.suffix});
     if (!best.known) {
         return result;
@@ -1342,11 +1374,13 @@ RequiredNeedles requiredNeedlesOfParts(const std::vector<std::string>& parts, ch
     // that part. A part without needles leaves every line to the expressions.
     Needles all;
     all.known = true;
+    bool decisive = true;
     for (const std::string& part : parts) {
         const RequiredNeedles ofPart = requiredNeedles(part, lineEnd);
         if (ofPart.needles.empty()) {
             return RequiredNeedles();
         }
+        decisive = decisive && ofPart.decisive;
         for (const Needle& needle : ofPart.needles) {
             addUnique(all.items, needle);
         }
@@ -1358,6 +1392,7 @@ RequiredNeedles requiredNeedlesOfParts(const std::vector<std::string>& parts, ch
     if (!all.items.empty()) {
         result.needles = all.items;
         result.bits = rarity(all);
+        result.decisive = decisive;
     }
     return result;
 }

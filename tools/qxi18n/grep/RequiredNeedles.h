@@ -31,6 +31,11 @@ struct RequiredNeedles {
     // How rarely a needle is expected to lie at a place of usual text, in
     // bits: -log2 of the share of places.
     double bits = 0;
+    // Whether a line holds a match exactly where it holds a needle: the
+    // expression matches the needles' texts and nothing else, and asserts
+    // nothing around them. A line's answer then needs no regular expression;
+    // only where its matches lie does.
+    bool decisive = false;
 
     static constexpr size_t kMaxLength = 32;
 };
