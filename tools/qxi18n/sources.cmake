@@ -50,7 +50,9 @@ set(QX_SOURCES
   grep/NeedleScanNeon.cpp
   grep/NeedleScanSse2.cpp
   grep/Needles.cpp
-  grep/RequiredNeedles.cpp)
+  grep/RequiredNeedles.cpp
+  grep/WellFormedUtf8.cpp
+  grep/WellFormedUtf8Avx2.cpp)
 set(QX_PROGRAM_SOURCES
   main.cpp)
 set(QX_MANPAGE_SOURCES
