@@ -396,10 +396,13 @@ void LineSelector::lineByLine(char* begin, char* end)
     }
 }
 
-// Each match of the block expression leads to the line it starts in, which
-// is then matched on its own; the lines before it cannot match. A match may
-// run on into the next lines: the search goes on from the line after the one
-// it started in.
+// Each match of the block expression leads to the line it starts in; the
+// lines before it cannot match. A match that ends in its line is one of the
+// line alone: the block expression sees a line end beside the line as the
+// line's own end (blockPattern), and reads nothing else around the match. A
+// match that runs on into the next lines says nothing of the line, which is
+// then matched on its own. The search goes on from the line after the one the
+// match started in.
 void LineSelector::searchBlock(char* begin, char* end)
 {
     const size_t size = static_cast<size_t>(end - begin);
@@ -418,7 +421,10 @@ void LineSelector::searchBlock(char* begin, char* end)
             }
             return;
         }
-        p = candidate(p, begin + at, end, -1);
+        char* found = begin + at;
+        const char* lineEnd = static_cast<const char*>(memchr(found, m_eol, static_cast<size_t>(end - found)));
+        const bool inLine = lineEnd == nullptr || found + m_regionBlock->length() <= lineEnd;
+        p = candidate(p, found, end, inLine ? 1 : -1);
     }
 }
 
