@@ -135,6 +135,11 @@ TEST(RequiredNeedles, CommonPatternsGiveTheNeedlesThatSkipMost)
         {"\\Qa.b\\E+c", "a.b"},
         {"x{0}yz", "yz"},
         {"ab?c", "abc | ac"},
+        // An item that may be empty: what comes before it meets both it and
+        // what comes after it; a needle that holds another is dropped.
+        {"(?:ab|a)x*b", "xb | ab"},
+        {"a*bc", "bc"},
+        {"q[xy]*z", "[xy]z | qz"},
         // KELVIN SIGN ends with 0xAA.
         {"(?i)kelvin", "[Kk\\xaa][Ee][Ll][Vv][Ii][Nn]"},
         {"(?i)\xC3\xA9t\xC3\xA9", "[Tt]"},

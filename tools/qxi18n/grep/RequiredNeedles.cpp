@@ -27,7 +27,10 @@ struct Needles {
 //   prefix    every match begins with one of these;
 //   suffix    every match ends with one of these;
 //   required  every match holds one of these.
-// Only `exact` may hold an empty needle. A needle may end with a byte set
+// `required` holds no empty needle; in `prefix` and `suffix` an empty one
+// stands for the empty match, of which nothing more is known ("x*" begins
+// with x or is empty), so that an item after or before it is seen beside
+// both. A set with an empty needle is never searched for. A needle may end with a byte set
 // holding the bytes that end lines (lineEnds()), which there stand for the
 // end of the line: needles are then looked for in the line with its end.
 struct Facts {
@@ -71,6 +74,13 @@ bool usable(const Needles& needles)
 Needles orNothing(const Needles& needles)
 {
     return usable(needles) ? needles : Needles();
+}
+
+// Known and not empty, though a needle may be: texts a match may begin or
+// end with.
+Needles textsOrNothing(const Needles& needles)
+{
+    return needles.known && !needles.items.empty() ? needles : Needles();
 }
 
 void addUnique(NeedleSet& set, const Needle& needle)
@@ -120,6 +130,25 @@ Needles cross(const Needles& a, const Needles& b, Cut cut)
     return result;
 }
 
+Needles unite(const Needles& a, const Needles& b);
+
+// The prefixes (suffixes) of a match made of an item whose prefixes
+// (suffixes) are `item`, and of `other` where the item is empty.
+Needles orWhereEmpty(const Needles& item, const Needles& other)
+{
+    if (!hasEmpty(item)) {
+        return item;
+    }
+    Needles nonEmpty;
+    nonEmpty.known = true;
+    for (const Needle& needle : item.items) {
+        if (!needle.empty()) {
+            nonEmpty.items.push_back(needle);
+        }
+    }
+    return nonEmpty.items.empty() ? textsOrNothing(other) : unite(nonEmpty, textsOrNothing(other));
+}
+
 Needles unite(const Needles& a, const Needles& b)
 {
     if (!a.known || !b.known) {
@@ -157,15 +186,61 @@ double rarity(const Needles& needles)
     return -std::log2(share) - static_cast<double>(needles.items.size() - 1) * 0.5;
 }
 
-Needles rarest(std::initializer_list<const Needles*> candidates)
+// Whether `inner` lies in `outer` at some place: where `outer` lies, so does
+// `inner`.
+bool holds(const Needle& outer, const Needle& inner)
 {
-    const Needles* best = nullptr;
-    for (const Needles* candidate : candidates) {
-        if (usable(*candidate) && (best == nullptr || rarity(*candidate) > rarity(*best))) {
-            best = candidate;
+    for (size_t at = 0; at + inner.size() <= outer.size(); ++at) {
+        bool fits = true;
+        for (size_t i = 0; i < inner.size() && fits; ++i) {
+            for (unsigned word = 0; word < 4; ++word) {
+                fits = fits && (outer[at + i].word(word) & ~inner[i].word(word)) == 0;
+            }
+        }
+        if (fits) {
+            return true;
         }
     }
-    return best != nullptr ? *best : Needles();
+    return false;
+}
+
+// A set of needles one of which a match holds, without those that hold
+// another of the set: a text that holds one of them holds that other too.
+Needles withoutHolders(const Needles& needles)
+{
+    Needles result;
+    result.known = needles.known;
+    for (size_t i = 0; i < needles.items.size(); ++i) {
+        bool holder = false;
+        for (size_t j = 0; j < needles.items.size() && !holder; ++j) {
+            // Of two that hold each other (the same needle), the first stays.
+            holder = j != i && holds(needles.items[i], needles.items[j]) &&
+                     (j < i || !holds(needles.items[j], needles.items[i]));
+        }
+        if (!holder) {
+            result.items.push_back(needles.items[i]);
+        }
+    }
+    return result;
+}
+
+// The rarest of the sets as needles one of which every match holds.
+Needles rarest(std::initializer_list<const Needles*> candidates)
+{
+    Needles best;
+    double bestRarity = 0;
+    for (const Needles* candidate : candidates) {
+        if (!usable(*candidate)) {
+            continue;
+        }
+        Needles needles = withoutHolders(*candidate);
+        const double bits = rarity(needles);
+        if (!best.known || bits > bestRarity) {
+            best = std::move(needles);
+            bestRarity = bits;
+        }
+    }
+    return best;
 }
 
 // The exact set where known, else the prefixes (suffixes).
@@ -310,7 +385,7 @@ Facts concat(const Facts& a, const Facts& b)
             result.prefix = orNothing(a.exact);
         }
     } else {
-        result.prefix = a.prefix;
+        result.prefix = orWhereEmpty(a.prefix, prefixOrExact(b));
     }
     if (b.exact.known) {
         result.suffix = orNothing(cross(suffixOrExact(a), b.exact, Cut::KeepBack));
@@ -318,7 +393,7 @@ Facts concat(const Facts& a, const Facts& b)
             result.suffix = orNothing(b.exact);
         }
     } else {
-        result.suffix = b.suffix;
+        result.suffix = orWhereEmpty(b.suffix, suffixOrExact(a));
     }
     const Needles across = cross(suffixOrExact(a), prefixOrExact(b), Cut::KeepFront);
     const Needles peeked = beforeAssertion(a, b);
@@ -335,8 +410,8 @@ Facts alternate(const Facts& a, const Facts& b)
 {
     Facts result;
     result.exact = unite(a.exact, b.exact);
-    result.prefix = orNothing(unite(orNothing(prefixOrExact(a)), orNothing(prefixOrExact(b))));
-    result.suffix = orNothing(unite(orNothing(suffixOrExact(a)), orNothing(suffixOrExact(b))));
+    result.prefix = textsOrNothing(unite(textsOrNothing(prefixOrExact(a)), textsOrNothing(prefixOrExact(b))));
+    result.suffix = textsOrNothing(unite(textsOrNothing(suffixOrExact(a)), textsOrNothing(suffixOrExact(b))));
     const Needles both = unite(a.required, b.required);
     result.required = rarest({&both, &result.exact, &result.prefix, &result.suffix});
     result.condition = a.condition || b.condition;
@@ -357,6 +432,9 @@ Facts repeatedTexts(const Facts& facts, long min, long max)
         if (max == 1) {
             result.exact = unite(facts.exact, one(Needle()));
         }
+        // Where it is not empty, it begins and ends as the item does.
+        result.prefix = textsOrNothing(unite(textsOrNothing(prefixOrExact(facts)), one(Needle())));
+        result.suffix = textsOrNothing(unite(textsOrNothing(suffixOrExact(facts)), one(Needle())));
         result.condition = facts.condition;
         return result;
     }
@@ -1336,8 +1414,9 @@ RequiredNeedles requiredNeedles(const std::string& expression, char lineEnd)
             }
         }
         if (inLines) {
-            result.needles = facts.exact.items;
-            result.bits = rarity(facts.exact);
+            const Needles needles = withoutHolders(facts.exact);
+            result.needles = needles.items;
+            result.bits = rarity(needles);
             result.decisive = true;
             return result;
         }
