@@ -73,7 +73,8 @@ void GrepOutput::head(char separator, LinePosition at, bool empty)
 // starting it anew, as the end of a match ends every colour), the line end
 // (and a carriage return before it) as it is. With -v the selected lines
 // hold no match and the context lines do.
-void GrepOutput::line(const char* begin, size_t size, LinePosition at, GrepExpression& expression, bool selected)
+void GrepOutput::line(const char* begin, size_t size, LinePosition at, GrepExpression& expression, bool selected,
+                      int first)
 {
     head(selected ? ':' : '-', at, size == 0);
     if (!m_settings.color) {
@@ -88,7 +89,7 @@ void GrepOutput::line(const char* begin, size_t size, LinePosition at, GrepExpre
     size_t written = 0;
     if (selected != m_settings.invert && !matchColor.empty()) {
         for (size_t from = 0; from <= size;) {
-            const int found = expression.find(begin, size, from);
+            const int found = from == 0 && first != kNotSearched ? first : expression.find(begin, size, from);
             if (found < 0) {
                 break;
             }
@@ -117,12 +118,13 @@ void GrepOutput::line(const char* begin, size_t size, LinePosition at, GrepExpre
     m_out += m_settings.eol;
 }
 
-bool GrepOutput::matches(const char* begin, size_t size, LinePosition at, GrepExpression& expression, bool selected)
+bool GrepOutput::matches(const char* begin, size_t size, LinePosition at, GrepExpression& expression, bool selected,
+                         int first)
 {
     const std::string& color = selected ? m_settings.colors.selectedMatch : m_settings.colors.contextMatch;
     size_t from = 0;
     while (from <= size) {
-        const int found = expression.find(begin, size, from);
+        const int found = from == 0 && first != kNotSearched ? first : expression.find(begin, size, from);
         if (found < 0) {
             return true;
         }

@@ -34,16 +34,23 @@ public:
         m_numberWidth = numberWidth;
     }
 
+    // The first match of a line where the expression's last search, of the
+    // whole line, found it (its offset; its length is the expression's), or
+    // kNotSearched when the line was not searched so.
+    static constexpr int kNotSearched = -2;
+
     // A selected line (`selected`), or a line of context, its matches marked
     // when coloured (those of a selected line unless -v, of a context line
-    // with -v).
-    void line(const char* begin, size_t size, LinePosition at, GrepExpression& expression, bool selected);
+    // with -v); `first` as above.
+    void line(const char* begin, size_t size, LinePosition at, GrepExpression& expression, bool selected,
+              int first = kNotSearched);
     // Each non-empty match of the line, searched from the end of the one
     // before (an empty match moves on by one character), one a line, as
     // grep -o prints them (those of a context line after a '-'). True when a
     // failed search ended the line (the expression's last match then tells
     // whether it was a resource limit).
-    bool matches(const char* begin, size_t size, LinePosition at, GrepExpression& expression, bool selected);
+    bool matches(const char* begin, size_t size, LinePosition at, GrepExpression& expression, bool selected,
+                 int first = kNotSearched);
     // The line between groups of lines that are not next to each other.
     void groupSeparator();
     // -c: the file's count; -l, -L: the file's name.

@@ -86,14 +86,15 @@ void LineSelector::fail(const std::string& message)
     m_done = true;
 }
 
-bool LineSelector::matches(GrepExpression& expression, const char* begin, size_t size)
+bool LineSelector::matches(GrepExpression& expression, const char* begin, size_t size, int& first)
 {
     if (size > static_cast<size_t>(INT_MAX)) {
         fail(m_label + ": a line is too long to search");
         return false;
     }
     ++m_expressionRuns;
-    if (expression.find(begin, size, 0) >= 0) {
+    first = expression.find(begin, size, 0);
+    if (first >= 0) {
         return true;
     }
     if (expression.failure() != -1) {
@@ -211,19 +212,21 @@ void LineSelector::contextBefore(char* lineStart)
     }
 }
 
-void LineSelector::printSelected(char* begin, size_t size, int valid, GrepExpression& expression)
+void LineSelector::printSelected(char* begin, size_t size, int valid, GrepExpression& expression, int first)
 {
-    // Without context there are no lines before it to print, nor separators.
+    // Without context there are no lines before it to print, nor separators;
+    // those printed may search the expression anew.
     if (m_settings.context()) {
         contextBefore(begin);
+        first = GrepOutput::kNotSearched;
     }
     const LinePosition at = {m_lineNumber, offsetOf(begin)};
     if (m_settings.onlyMatching) {
-        if (!m_settings.invert && m_output.matches(begin, size, at, expression, true)) {
+        if (!m_settings.invert && m_output.matches(begin, size, at, expression, true, first)) {
             checkLimit(expression);
         }
     } else if (printable(begin, size, valid)) {
-        m_output.line(begin, size, at, expression, true);
+        m_output.line(begin, size, at, expression, true, first);
     }
     m_lastOut = offsetOf(begin) + size + (begin + size < m_regionEnd ? 1 : 0);
     m_printedInFile = true;
@@ -248,6 +251,8 @@ void LineSelector::line(char* begin, char* end, int matched)
     }
     int valid = -1;  // whether the line is UTF-8, once known
     GrepExpression* expression = &m_expression;
+    // The first match, where the expression's last search found it.
+    int first = GrepOutput::kNotSearched;
     auto chooseExpression = [&] {
         if (m_hasExpressionAnywhere && valid < 0) {
             valid = isWellFormedUtf8(begin, size) ? 1 : 0;
@@ -256,7 +261,7 @@ void LineSelector::line(char* begin, char* end, int matched)
     };
     if (matched < 0) {
         chooseExpression();
-        matched = matches(*expression, begin, size) ? 1 : 0;
+        matched = matches(*expression, begin, size, first) ? 1 : 0;
         if (m_fatal) {
             return;
         }
@@ -286,7 +291,7 @@ void LineSelector::line(char* begin, char* end, int matched)
         return;
     }
     chooseExpression();
-    printSelected(begin, size, valid, *expression);
+    printSelected(begin, size, valid, *expression, first);
     // The context after -m's last line is still to come.
     if (m_maxReached && m_pendingAfter > 0 && !m_fatal) {
         m_done = false;

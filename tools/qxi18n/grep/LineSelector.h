@@ -119,12 +119,14 @@ private:
     void skipLines(char* begin, char* end);
     // One line; `matched` is 1 or 0 when known, -1 when the expression decides.
     void line(char* begin, char* end, int matched);
-    // Prints a selected line, after its context before it.
-    void printSelected(char* begin, size_t size, int valid, GrepExpression& expression);
+    // Prints a selected line, after its context before it; `first` as for
+    // GrepOutput::line.
+    void printSelected(char* begin, size_t size, int valid, GrepExpression& expression, int first);
     // Prints a line of context (number: that of the line).
     void printContext(char* begin, size_t size, unsigned long long number);
     void contextBefore(char* lineStart);
-    bool matches(GrepExpression& expression, const char* begin, size_t size);
+    // Whether the line holds a match; `first` is where the first one starts.
+    bool matches(GrepExpression& expression, const char* begin, size_t size, int& first);
     // After a failed search of `expression`: an error when PCRE2 gave up.
     void checkLimit(GrepExpression& expression);
     void reportLimit(int code);
