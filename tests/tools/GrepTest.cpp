@@ -557,6 +557,28 @@ TEST(Grep, RefusesAnInputThatIsAlsoTheOutput)
 
 }  // namespace
 
+// A printed line of a MiB or more is written from where it was read, not
+// copied: it comes out in its place among the others, and a failed write of
+// it is an error as any is.
+TEST(Grep, LargePrintedLinesComeOutInTheirPlace)
+{
+    TempDirectory dir;
+    const std::string large = std::string(3 << 20, 'x') + "TODO" + std::string(1 << 20, 'y');
+    dir.write("f", "first TODO\n" + large + "\nlast TODO\n");
+    dir.write("g", "TODO g\n");
+    const std::string withOffsets = "0:first TODO\n11:" + large + "\n" + std::to_string(11 + large.size() + 1) +
+                                    ":last TODO\n";
+    checkGrepScripts(
+        {
+            {"grep -n -H TODO f g | tr -s xy", 0, "f:1:first TODO\nf:2:xTODOy\nf:3:last TODO\ng:1:TODO g\n"},
+            {"grep -b TODO f | wc -c", 0, std::to_string(withOffsets.size()) + "\n"},
+            {"grep -c TODO f", 0, "3\n"},
+            {"grep TODO f > /dev/full", 2, "", "grep: write error: No space left on device\n"},
+            {"grep -h TODO g f > /dev/full", 2, "", "grep: write error: No space left on device\n"},
+        },
+        dir.path());
+}
+
 // A line too long to hold (beyond 16 MiB) in a search that prints no lines
 // is searched in pieces: counted, listed and found as the search of the
 // whole line would, a match at its start, across the pieces or at its end,

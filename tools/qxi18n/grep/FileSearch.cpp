@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace qx::tool {
 
@@ -32,6 +34,35 @@ constexpr size_t kLongLineSlice = 1 << 20;
 // GNU grep reads a file in blocks of 96 KiB, and a zero byte that it finds
 // makes binary the lines that end in the block it was found in or after it.
 constexpr size_t kBinaryBlock = 96 << 10;
+
+// The bytes read from a file. It grows by realloc, which moves a large block
+// by remapping its pages rather than copying them, and leaves the bytes it
+// adds untouched, so that a line held whole costs the pages it fills, not
+// twice the buffer it grew into.
+class ReadBuffer {
+public:
+    explicit ReadBuffer(size_t size) { resize(size); }
+    ~ReadBuffer() { free(m_data); }
+    ReadBuffer(const ReadBuffer&) = delete;
+    ReadBuffer& operator=(const ReadBuffer&) = delete;
+
+    char* data() { return m_data; }
+    size_t size() const { return m_size; }
+    // Keeps the bytes it holds, up to `size`.
+    void resize(size_t size)
+    {
+        void* resized = realloc(m_data, size);
+        if (resized == nullptr) {
+            throw std::bad_alloc();
+        }
+        m_data = static_cast<char*>(resized);
+        m_size = size;
+    }
+
+private:
+    char* m_data = nullptr;
+    size_t m_size = 0;
+};
 
 }  // namespace
 
@@ -364,7 +395,7 @@ bool FileSearch::searchInput(InputFile& input, const std::string& label)
     const bool detectBinary = !s.text() && eol != '\0';
     // Several threads search blocks of several MiB at once, unless the
     // needles leave them little to do.
-    std::vector<char> buffer(kSmallBuffer);
+    ReadBuffer buffer(kSmallBuffer);
     bool inLongLine = false;  // the buffer's start goes on with a line searched in pieces
     // Reads of a regular file end on the boundaries of its binary blocks
     // when they can, as GNU grep's reads of 96 KiB do.

@@ -78,7 +78,12 @@ void GrepOutput::line(const char* begin, size_t size, LinePosition at, GrepExpre
 {
     head(selected ? ':' : '-', at, size == 0);
     if (!m_settings.color) {
-        m_out.append(begin, size);
+        if (m_writeLargeLines && size >= kLargeLine) {
+            m_writeFailed = !write(m_out) || !write(begin, size) || m_writeFailed;
+            m_out.clear();
+        } else {
+            m_out.append(begin, size);
+        }
         m_out += m_settings.eol;
         return;
     }
@@ -175,8 +180,9 @@ void GrepOutput::moveTo(std::string& text)
 
 bool GrepOutput::flush()
 {
-    const bool written = write(m_out);
+    const bool written = write(m_out) && !m_writeFailed;
     m_out.clear();
+    m_writeFailed = false;
     return written;
 }
 

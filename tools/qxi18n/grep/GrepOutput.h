@@ -26,13 +26,17 @@ public:
 
     // The file whose lines follow: its label, whether lines name it, and the
     // width of its numbers under -T (that of the file's size, as GNU grep
-    // aligns them).
-    void setFile(const std::string& label, bool showNames, int numberWidth)
+    // aligns them). With `writeLargeLines` (on the command's own thread,
+    // whose output goes out in order) a line of kLargeLine bytes or more is
+    // written at once, after the text kept, instead of being copied.
+    void setFile(const std::string& label, bool showNames, int numberWidth, bool writeLargeLines)
     {
         m_label = label;
         m_showNames = showNames;
         m_numberWidth = numberWidth;
+        m_writeLargeLines = writeLargeLines;
     }
+    static constexpr size_t kLargeLine = 1 << 20;
 
     // The first match of a line where the expression's last search, of the
     // whole line, found it (its offset; its length is the expression's), or
@@ -61,7 +65,8 @@ public:
     // Moves the text kept into `text` (for a piece's result) or appends it.
     void moveTo(std::string& text);
     void append(const std::string& text) { m_out += text; }
-    // Writes what is kept; false when writing failed.
+    // Writes what is kept; false when writing failed (also a large line's
+    // write since the last flush).
     bool flush();
 
 private:
@@ -77,6 +82,8 @@ private:
     std::string m_label;
     bool m_showNames = false;
     int m_numberWidth = 0;
+    bool m_writeLargeLines = false;
+    bool m_writeFailed = false;
     std::string m_out;
 };
 

@@ -31,7 +31,7 @@ void LineSelector::begin(const std::string& label, bool showNames, int numberWid
                          bool writeAsItGrows)
 {
     m_label = label;
-    m_output.setFile(label, showNames, numberWidth);
+    m_output.setFile(label, showNames, numberWidth, writeAsItGrows);
     m_writeAsItGrows = writeAsItGrows;
     m_lineNumber = firstLine;
     m_selected = 0;
