@@ -753,8 +753,8 @@ inline bool hasSurrogate(__m128i block)
 }
 
 // The units from `i` on of short text, one character at a time, after `j`
-// bytes: apart from the vector loops, so that they call nothing but in their
-// last step and keep no registers of their own.
+// bytes: a function apart that adds the offsets itself, so that the vector
+// loops reach it by a jump and keep nothing for after the call.
 QX_KERNEL __attribute__((noinline)) Converted encodeShortRest(const UChar* units, size_t count, char* dest, size_t i,
                                                               size_t j)
 {
@@ -837,8 +837,8 @@ QX_KERNEL void narrowAscii(const UChar* units, size_t count, char* dest)
 }
 
 // The UTF-8 lengths of eight code points, a 32-bit lane each: 1 to 4 bytes,
-// and U+FFFD's 3 for a negative value or one above U+10FFFF (a surrogate
-// takes three bytes as itself too).
+// and U+FFFD's 3 for a negative value or one above U+10FFFF (a surrogate,
+// which U+FFFD replaces too, takes three bytes either way).
 inline __m256i pointLengths(__m256i points)
 {
     const __m256i beyond = _mm256_or_si256(_mm256_cmpgt_epi32(points, _mm256_set1_epi32(0x10FFFF)),
