@@ -84,8 +84,11 @@ inline bool renderNumber(Sink& sink, long long value, int base, int width, int p
     if (sign != '\0') {
         sinkPut(sink, sign);
     }
-    if (prefixLength != 0) {
-        sinkWrite(sink, prefix, prefixLength);
+    // One or two bytes, put one at a time: through a write, GCC's bounds
+    // check (with the sanitizers) follows the literal into word moves that
+    // never run for so few bytes, and fails the build.
+    for (size_t k = 0; k < prefixLength; ++k) {
+        sinkPut(sink, prefix[k]);
     }
     if (pad > 0 && zeros) {
         sinkFill(sink, '0', static_cast<size_t>(pad));
