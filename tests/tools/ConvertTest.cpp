@@ -119,6 +119,10 @@ TEST(Convert, WritesToAFileAndListsEncodings)
 // A line of 64 MiB is converted in blocks: memory does not grow with it.
 TEST(Convert, MemoryStaysBoundedOnOneHugeLine)
 {
+    if (!qx::test::targetEmulator().empty()) {
+        GTEST_SKIP() << "the tool runs under an emulator, whose resident set grows with every thread the tool "
+                        "starts (code buffers per emulated thread): its peak is not the tool's";
+    }
     TempDirectory dir;
     auto peakFor = [&dir](int mebibytes, const char* target) {
         const std::string path = dir.path() + "/line.txt";

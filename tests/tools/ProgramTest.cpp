@@ -80,7 +80,13 @@ TEST(Program, VersionNamesTheLibraryAndIcu)
 TEST(Program, TheHelpExamplesAreTrue)
 {
     const std::string tool = qx::test::toolPath();
-    const std::string path = tool.substr(0, tool.rfind('/')) + ":" + getenv("PATH");
+    std::string path = tool.substr(0, tool.rfind('/')) + ":" + getenv("PATH");
+    // Where the kernel cannot start the tool, the shell finds a launcher first.
+    TempDirectory launchers;
+    if (!qx::test::targetEmulator().empty()) {
+        ASSERT_TRUE(qx::test::writeEmulatedLauncher(tool, launchers.path() + "/qxi18n"));
+        path = launchers.path() + ":" + path;
+    }
     for (const CommandHelp* help = commandHelps(); help->name != nullptr; ++help) {
         TempDirectory dir;
         std::string command;
