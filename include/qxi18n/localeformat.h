@@ -106,7 +106,8 @@ public:
 };
 
 /** The date and time of an instant, both parts in the long or the short style.
- * Empty as for CQxFormatTime. */
+ * Empty as for CQxFormatTime. Where long has 32 bits (i386, armhf), the seconds
+ * of all these classes reach only 1901-12-13 20:45:52 to 2038-01-19 03:14:07 UTC. */
 class CQxFormatDateTime : public CQxFormattedResult {
 public:
     /** Formats the date and time of `seconds` for `locale`, short or long style. */
