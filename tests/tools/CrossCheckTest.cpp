@@ -114,7 +114,7 @@ TEST_F(CrossCheck, GrepAgreesWithGrepP)
     const std::string other = QX_FIXTURES "/grep-other.txt";
     const char* const lineModes[] = {"INFO", "\\d+", "\\w+", "[[:upper:]]+", "\xC3\xB6", "\\p{Han}+", "\\p{Greek}+",
                                      "a+", "b*", "\\bfile\\d+", "(x)\\|", "log(\\.\\d)?$", "^\\s", "\\s+$",
-                                     "[\xF0\x9F\x98\x80\xF0\x9F\x91\x8D]", "stra\xC3\x9F" "e", "(?i)strasse",
+                                     "[\xF0\x9F\x98\x80\xF0\x9F\x91\x8D]", "stra\u00DFe", "(?i)strasse",
                                      "K\xC3\xB6ln|caf\xC3\xA9", "\\t", "no such text", ".", "^$", "e\\b",
                                      "timeout", "\\d{5} \\p{Greek}", "(?<=\\s)\\w+ing$", "^\\p{Lu}",
                                      "\\x{e9}t\\x{e9}", "\\x66ile", "fil?e\\d", "\\Qfile\\E\\d+\\.log",
