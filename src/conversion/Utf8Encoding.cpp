@@ -312,7 +312,11 @@ __attribute__((target("avx2"))) inline size_t avx2EncodeTwoByteBlock(const UChar
     const __m128i twoBytes = _mm_cmpgt_epi16(block, _mm_set1_epi16(0x7F));
     const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(twoBytes, _mm_setzero_si128())));
     const __m128i lead = _mm_or_si128(_mm_srli_epi16(block, 6), _mm_set1_epi16(0xC0));
-    const __m128i first = _mm_blendv_epi8(block, lead, twoBytes);
+    // The lanes of `twoBytes` are all ones or all zeros, so and/andnot/or
+    // selects exactly; _mm_blendv_epi8 is not used because GCC folds it to a
+    // test of its mask as plain char lanes, which -funsigned-char turns into
+    // "never below zero".
+    const __m128i first = _mm_or_si128(_mm_and_si128(twoBytes, lead), _mm_andnot_si128(twoBytes, block));
     const __m128i second = _mm_or_si128(_mm_and_si128(block, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
     const __m128i pairs = _mm_or_si128(first, _mm_slli_epi16(second, 8));
     const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(kTwoByteShuffles.order[mask]));

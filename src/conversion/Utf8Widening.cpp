@@ -118,7 +118,13 @@ size_t portableBlock(const char* text, Unit* dest)
     uint64_t word;
     memcpy(&word, text, sizeof word);
     const uint64_t high = word & 0x8080808080808080ULL;
+    // The first byte in memory is the word's lowest on a little-endian
+    // processor and its highest on a big-endian one.
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    const size_t ascii = high == 0 ? 8 : static_cast<size_t>(__builtin_clzll(high)) / 8;
+#else
     const size_t ascii = high == 0 ? 8 : static_cast<size_t>(__builtin_ctzll(high)) / 8;
+#endif
     for (size_t k = 0; k < ascii; ++k) {
         dest[k] = static_cast<unsigned char>(text[k]);
     }

@@ -20,11 +20,6 @@ namespace qx {
 
 namespace {
 
-bool isContinuation(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
 // The bytes from `i` on that are ASCII as far as `skip(text, i, length)` sees
 // in one step (none at the least).
 inline size_t noSkip(const char*, size_t i, size_t)
@@ -175,6 +170,11 @@ __attribute__((target("avx2"))) inline __m256i endsIncomplete(__m256i block)
         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
         -1, static_cast<char>(0xF0 - 1), static_cast<char>(0xE0 - 1), static_cast<char>(0xC0 - 1));
     return _mm256_subs_epu8(block, limits);
+}
+
+bool isContinuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
 // The last character boundary at or before `offset` in a prefix whose bytes

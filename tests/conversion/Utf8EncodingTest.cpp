@@ -132,6 +132,21 @@ TEST(Utf8Encoding, Utf16KnownAnswers)
     }
 }
 
+// A block of eight two-byte characters, which the AVX2 level encodes with one
+// shuffle: each lead byte selected from its lane by the two-byte mask, whatever
+// the signedness of plain char in the build.
+TEST(Utf8Encoding, TwoByteBlockKnownAnswer)
+{
+    const std::u16string text = u"\u00E9\u0416\u05D0\u00E9\u03A9\u0627\u00FFa\u07FF";
+    const std::string expected = "\xC3\xA9\xD0\x96\xD7\x90\xC3\xA9\xCE\xA9\xD8\xA7\xC3\xBF" "a" "\xDF\xBF";
+    for (qx::SimdLevel level : qxtest::availableLevels()) {
+        char out[64];
+        const qx::Encoded got = qx::encodeUtf16AsUtf8(unitsOf(text), text.size(), out, sizeof out, level);
+        EXPECT_EQ(got.read, text.size()) << qxtest::levelName(level);
+        EXPECT_EQ(std::string(out, got.written), expected) << qxtest::levelName(level);
+    }
+}
+
 std::vector<std::vector<UChar32>> pointTexts()
 {
     static const UChar32 kPoints[] = {0x41, 0x7F, 0x80, 0x7FF, 0x800, 0xFFFF, 0x10000, 0x10FFFF, 0xD800, 0xDFFF,
