@@ -15,7 +15,9 @@
 #   cmake -S . -B build-aarch64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake
 #
 # Test programs run under the emulator with the sysroot as its library prefix
-# (CMAKE_CROSSCOMPILING_EMULATOR); without the emulator the tree still builds.
+# (CMAKE_CROSSCOMPILING_EMULATOR); without the emulator (not installed, or
+# -DQX_CROSS_EMULATOR=OFF) the tree still builds, but for the tool's manual
+# page, whose generator would have to run.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${QX_CROSS_PROCESSOR})
 set(CMAKE_LIBRARY_ARCHITECTURE ${QX_CROSS_MULTIARCH})
