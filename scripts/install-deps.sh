@@ -4,8 +4,11 @@
 # either it prints the command to run as root and fails.
 set -eu
 # clang and its runtimes (libclang-rt-14-dev: the sanitizers and libFuzzer) build the fuzz targets.
+# The cross compilers and qemu's user-mode emulators build and run the aarch64
+# and i386 stages (their libraries come from scripts/make-sysroot.sh).
 packages="cmake make g++ pkg-config binutils libicu-dev libpcre2-dev libboost-dev libgtest-dev libbenchmark-dev valgrind
-  dpkg-dev file man-db doxygen clang libclang-rt-14-dev python3"
+  dpkg-dev file man-db doxygen clang libclang-rt-14-dev python3
+  g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user-static debian-archive-keyring"
 missing=""
 for package in $packages; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
