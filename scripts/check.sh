@@ -18,7 +18,8 @@
 #              unsigned too, but its build runs none of the x86 kernels)
 #   package    the Debian packages: built, installed on this machine (needs root
 #              or sudo), used by the consumer and the examples, removed again
-#   docs       the API reference; any Doxygen warning fails it
+#   docs       the API reference; any Doxygen warning, a function that does not
+#              say whether it throws, or mark-up that fails to render fails it
 #   fuzz       the fuzz targets, built with clang and AddressSanitizer +
 #              UndefinedBehaviorSanitizer, each run on its seed corpus for
 #              QX_FUZZ_SECONDS seconds (default 20) by scripts/fuzz.sh

@@ -27,18 +27,31 @@ struct QxDateFormat {
     U_ICU_NAMESPACE::DateFormat* dateTimeShort; /**< date and time, short style; null until requested */
 };
 
-/** The calling thread's number formatter for `locale` (byte-exact name; null or
- * empty for ICU's default locale), created on first use. A name ICU reads as a
+/** The calling thread's number formatter for a locale, in its default decimal
+ * style, created once per thread and name (byte-exact). A name ICU reads as a
  * bogus locale (an overlong language, for one) gets ICU's answer for it, root's
- * rules. Null when ICU cannot create one; nothing is cached then. Owned by the
- * thread's cache: do not delete it or use it on another thread. */
+ * rules.
+ * \param locale an ICU locale name; null or "" for ICU's default locale
+ * \return the formatter, owned by the thread's cache: do not delete it or use
+ *         it on another thread. Null when ICU cannot create one (memory running
+ *         out included); nothing is cached then and the next call tries again.
+ * \throws std::bad_alloc when memory for the thread's cache map or entry runs
+ *         out */
 QX_EXPORT U_ICU_NAMESPACE::NumberFormat* GetNumberFormatter(const char* locale);
 
-/** The calling thread's date, time or date-time formatter for `locale`, in the
- * short or long style, created on first use. Null for a kind outside 0..2, a
- * time or date-time formatter for a bogus locale (ICU 72 cannot make one), or
- * when ICU cannot create it; a date formatter for a bogus locale has root's
- * patterns. Owned by the thread's cache. */
+/** The calling thread's date, time or date-time formatter for a locale, created
+ * once per thread, name (byte-exact), kind and style.
+ * \param type the kind; a value outside 0..2 gives null
+ * \param shortStyle the short style when true, else the long one
+ * \param locale an ICU locale name; null or "" for ICU's default locale
+ * \return the formatter, owned by the thread's cache: do not delete it or use
+ *         it on another thread. Null for a kind outside 0..2, a time or
+ *         date-time formatter for a bogus locale (ICU 72 cannot make one), or
+ *         when ICU cannot create it (memory running out included; the next
+ *         call tries again); a date formatter for a bogus locale has root's
+ *         patterns.
+ * \throws std::bad_alloc when memory for the thread's cache map or entry runs
+ *         out */
 QX_EXPORT U_ICU_NAMESPACE::DateFormat* GetDateFormatter(QxDateFormat::Type type, bool shortStyle, const char* locale);
 
 namespace qx {
@@ -55,13 +68,17 @@ struct FormattedResultAccess;
  * holds no resource, and copies copy the bytes. */
 class CQxFormattedResult {
 public:
-    /** The formatted text (at most 255 bytes); never null. */
+    /** The text. Never throws.
+     * \return the formatted text, at most 255 bytes, NUL-terminated; "" for a
+     *         failed result; never null */
     QX_INLINE_EXPORT const char* c_str() const { return m_text; }
-    /** The byte length of the complete result, which may exceed what c_str() holds. */
+    /** The complete length. Never throws.
+     * \return the byte length of the complete result, which may exceed what
+     *         c_str() holds; 0 for a failed result */
     QX_INLINE_EXPORT int size() const { return m_length; }
 
 protected:
-    /** An empty result. */
+    /** An empty result. Never throws. */
     QX_INLINE_EXPORT CQxFormattedResult() : m_length(0) { m_text[0] = '\0'; }
 
 private:
@@ -71,17 +88,31 @@ private:
     char m_text[256];
 };
 
-/** A number in the locale's default decimal style. Empty when no formatter can
- * be had for the locale. */
+/** A number in the locale's default decimal style, through the thread's
+ * formatter (GetNumberFormatter()). Empty when no formatter can be had for the
+ * locale, and when memory runs out inside ICU while it formats. */
 class CQxFormatNumber : public CQxFormattedResult {
 public:
-    /** Formats `value` for `locale` (null or empty: ICU's default locale). */
+    /** Formats a 32-bit integer.
+     * \param value the number
+     * \param locale an ICU locale name; null or "" for ICU's default locale
+     * \throws std::bad_alloc as GetNumberFormatter() does */
     QX_EXPORT CQxFormatNumber(int value, const char* locale);
-    /** Formats `value` for `locale` (null or empty: ICU's default locale). */
+    /** Formats a 64-bit integer.
+     * \param value the number
+     * \param locale an ICU locale name; null or "" for ICU's default locale
+     * \throws std::bad_alloc as GetNumberFormatter() does */
     QX_EXPORT CQxFormatNumber(long long value, const char* locale);
-    /** Formats `value` for `locale` (null or empty: ICU's default locale). */
+    /** Formats a long, as a 64-bit integer.
+     * \param value the number
+     * \param locale an ICU locale name; null or "" for ICU's default locale
+     * \throws std::bad_alloc as GetNumberFormatter() does */
     QX_EXPORT CQxFormatNumber(long value, const char* locale);
-    /** Formats `value` for `locale` (null or empty: ICU's default locale). */
+    /** Formats a floating-point number (ICU's default of at most three fraction
+     * digits).
+     * \param value the number
+     * \param locale an ICU locale name; null or "" for ICU's default locale
+     * \throws std::bad_alloc as GetNumberFormatter() does */
     QX_EXPORT CQxFormatNumber(double value, const char* locale);
 };
 
@@ -91,8 +122,12 @@ public:
  * locale that gives no calendar or formatter. */
 class CQxFormatDate : public CQxFormattedResult {
 public:
-    /** Formats the date of `time` (not changed) for `locale`, in the short style
-     * when `shortStyle`, else the long one. */
+    /** Formats the date of a broken-down time.
+     * \param time the fields, not changed; null gives an empty result
+     * \param locale an ICU locale name; null or "" for ICU's default locale
+     * \param shortStyle the short date style when true, else the long one
+     * \throws std::bad_alloc when memory for the thread's cache map or entry runs
+     *         out */
     QX_EXPORT CQxFormatDate(tm* time, const char* locale, bool shortStyle);
 };
 
@@ -101,7 +136,11 @@ public:
  * instant. */
 class CQxFormatTime : public CQxFormattedResult {
 public:
-    /** Formats the time of day of `seconds` for `locale`, short or long style. */
+    /** Formats the time of day of an instant.
+     * \param seconds the instant, in seconds since the epoch
+     * \param locale an ICU locale name; null or "" for ICU's default locale
+     * \param shortStyle the short time style when true, else the long one
+     * \throws std::bad_alloc as GetDateFormatter() does */
     QX_EXPORT CQxFormatTime(long seconds, const char* locale, bool shortStyle);
 };
 
@@ -110,7 +149,12 @@ public:
  * of all these classes reach only 1901-12-13 20:45:52 to 2038-01-19 03:14:07 UTC. */
 class CQxFormatDateTime : public CQxFormattedResult {
 public:
-    /** Formats the date and time of `seconds` for `locale`, short or long style. */
+    /** Formats the date and time of an instant.
+     * \param seconds the instant, in seconds since the epoch
+     * \param locale an ICU locale name; null or "" for ICU's default locale
+     * \param shortStyle the short style for both parts when true, else the long
+     *        one
+     * \throws std::bad_alloc as GetDateFormatter() does */
     QX_EXPORT CQxFormatDateTime(long seconds, const char* locale, bool shortStyle);
 };
 
@@ -120,7 +164,12 @@ public:
  * use it, and for a bogus locale (ICU 72 cannot make one for it). */
 class CQxFormatInterval : public CQxFormattedResult {
 public:
-    /** Formats the span from `from` to `to` for `locale`. */
+    /** Formats the span between two instants.
+     * \param from the first instant, in seconds since the epoch
+     * \param to the second instant, which may come before `from`
+     * \param locale an ICU locale name; null or "" for ICU's default locale
+     * \throws std::bad_alloc when memory for the thread's locale cache runs
+     *         out */
     QX_EXPORT CQxFormatInterval(long from, long to, const char* locale);
 };
 

@@ -26,19 +26,31 @@
 
 QX_EXTERN_C_BEGIN
 
-/** gethostname(name, size): its result, with errno as libc leaves it. */
+/** gethostname(name, size). Never throws.
+ * \param name receives the host name
+ * \param size the buffer's size in bytes
+ * \return gethostname's result: 0, or -1 with errno as libc leaves it */
 QX_EXPORT int QxGetHostName(char* name, int size);
 
-/** Reads variable `name`. On return *size is 0 when the variable is not set,
- * else the value's length in bytes (1 for an empty value). The value and its
- * NUL are copied into `buffer` when it is not null and the capacity passed in
- * *size is at least length + 1; the result is then `buffer`, otherwise null. */
+/** Reads an environment variable into a caller's buffer; a null result with a
+ * non-zero *size asks for a buffer of *size + 1 bytes. Never throws.
+ * \param name the variable's name, not null
+ * \param buffer receives the value and its NUL when it fits; may be null
+ * \param size not null; in: the buffer's capacity in bytes; out: 0 when the
+ *        variable is not set, else the value's length (1 for an empty value)
+ * \return `buffer` when the value was copied (capacity at least length + 1);
+ *         null otherwise */
 QX_EXPORT char* QxGetEnv(const char* name, char* buffer, unsigned int* size);
 
-/** setenv(name, value, 1): its result. */
+/** setenv(name, value, 1): an existing variable is overwritten. Never throws.
+ * \param name the variable's name
+ * \param value its new value
+ * \return setenv's result: 0, or -1 with errno as libc leaves it */
 QX_EXPORT int QxSetEnv(const char* name, const char* value);
 
-/** system(command): its result. */
+/** system(command). Never throws.
+ * \param command the command line for /bin/sh; null asks whether a shell exists
+ * \return system's result */
 QX_EXPORT int QxSystem(const char* command);
 
 QX_EXTERN_C_END
@@ -46,20 +58,26 @@ QX_EXTERN_C_END
 #ifdef __cplusplus
 
 /** The value of an environment variable in a result holder. size() is 0 when
- * the variable is not set (or no name was given), else what QxGetEnv reports.
- * c_str() is null when size() is 0, else the value, NUL-terminated. */
+ * the variable is not set (or no name was given), else what QxGetEnv() reports
+ * (1 for an empty value). c_str() is null when size() is 0, else the value,
+ * NUL-terminated. No member throws. */
 class CQxGetEnv : public CQxResultHolder<char> {
 public:
-    /** An empty holder. */
+    /** An empty holder. Never throws. */
     QX_INLINE_EXPORT CQxGetEnv() {}
-    /** Reads the variable `name` at once. */
+    /** Reads a variable at once, as set() does. Never throws.
+     * \param name the variable's name; null or "" leaves the holder empty */
     QX_INLINE_EXPORT explicit CQxGetEnv(const char* name) { set(name); }
 
-    /** Reads `name` and returns c_str(). A null or empty name, an unset
-     * variable or an unallocatable heap buffer leave the holder empty. */
+    /** Replaces the value with the variable's. Never throws.
+     * \param name the variable's name; null or "" leaves the holder empty
+     * \return c_str(): the value, or null for a null or empty name, an unset
+     *         variable or a heap buffer that cannot be allocated (the holder
+     *         then empty) */
     QX_EXPORT const char* set(const char* name);
 
-    /** The value; null when size() is 0. */
+    /** The value. Never throws.
+     * \return the value, NUL-terminated; null when size() is 0 */
     QX_INLINE_EXPORT const char* c_str() const { return m_length == 0 ? nullptr : CQxResultHolder<char>::c_str(); }
 };
 
@@ -67,6 +85,8 @@ public:
  * text when it cannot be read. Paths longer than 4095 bytes are cut. */
 class CQxExecutablePath : public CQxResultHolder<char> {
 public:
+    /** Reads the path now; empty (size() 0) when the link cannot be read. Never
+     * throws. */
     QX_EXPORT CQxExecutablePath();
 };
 
@@ -75,42 +95,78 @@ public:
 /* ---- Files and directories ------------------------------------------------ */
 
 #ifdef __cplusplus
-/** The callback of QxTraverseDirectory. The traversal neither copies nor
- * deletes the visitor. */
+/** The callback of QxTraverseDirectory(), which neither copies nor deletes the
+ * visitor. */
 class QX_EXPORT CQxDirectoryVisitor {
 public:
-    /** Called once per entry with its bare name (not a path) and whether stat
-     * on the entry's path says directory (links followed). Returns true to go
-     * on with the next entry, false to stop. */
+    /** Called once per entry, on the traversing thread. An implementation should
+     * never throw: an exception passes through QxTraverseDirectory(), which
+     * then leaves the directory open.
+     * \param name the entry's bare name (not a path), valid during the call
+     * \param isDirectory whether stat on the entry's path says directory (links
+     *        followed; false when stat fails)
+     * \return true to go on with the next entry, false to stop */
     virtual bool Visit(const char* name, bool isDirectory) = 0;
+    /** Destroys the visitor. Never throws. */
     virtual ~CQxDirectoryVisitor();
 };
 #endif /* __cplusplus */
 
 QX_EXTERN_C_BEGIN
 
-/** fopen(path, mode): its result. */
+/** fopen(path, mode). Never throws.
+ * \param path the file
+ * \param mode fopen's mode
+ * \return the stream, or null with errno as libc leaves it */
 QX_EXPORT FILE* QxFopen(const char* path, const char* mode);
 
 /** Sets errno to 0, then open(path, flags, mode), or open(path, flags) when mode
- * is 0: the descriptor or -1, with errno as open leaves it. */
+ * is 0 (files created with O_CREAT need a non-zero mode). Never throws.
+ * \param path the file
+ * \param flags open's flags
+ * \param mode the permissions of a created file, or 0
+ * \return the descriptor, or -1 with errno as open leaves it */
 QX_EXPORT int QxOpen(const char* path, int flags, mode_t mode);
 
-/** mkdir(path, mode): its result. */
+/** mkdir(path, mode). Never throws.
+ * \param path the directory
+ * \param mode its permissions (before the umask)
+ * \return mkdir's result: 0, or -1 with errno as libc leaves it */
 QX_EXPORT int QxMakeDir(const char* path, int mode);
 
-/** stat(path, record), following symbolic links: its result. */
+/** stat(path, record), following symbolic links. Never throws.
+ * \param path the file
+ * \param record receives the status
+ * \return stat's result: 0, or -1 with errno as libc leaves it */
 QX_EXPORT int QxStat(const char* path, struct stat* record);
 
 /** \name Path operations
- * access, unlink, remove, rename and chdir: their results; -1 without calling
- * libc (errno untouched) when a path is null or empty. */
+ * access, unlink, remove, rename and chdir: their results (0, or -1 with errno
+ * as libc leaves it); -1 without calling libc (errno untouched) when a path is
+ * null or empty. None throws. */
 /** @{ */
-QX_EXPORT int QxAccess(const char* path, int mode);               /**< access(path, mode) */
-QX_EXPORT int QxUnlink(const char* path);                         /**< unlink(path) */
-QX_EXPORT int QxRemove(const char* path);                         /**< remove(path) */
-QX_EXPORT int QxRename(const char* oldPath, const char* newPath); /**< rename(oldPath, newPath) */
-QX_EXPORT int QxChdir(const char* path);                          /**< chdir(path) */
+/** access(path, mode). Never throws.
+ * \param path the file; null or "" gives -1
+ * \param mode access's mode (F_OK, or R_OK, W_OK, X_OK or'd)
+ * \return access's result, or -1 */
+QX_EXPORT int QxAccess(const char* path, int mode);
+/** unlink(path). Never throws.
+ * \param path the file; null or "" gives -1
+ * \return unlink's result, or -1 */
+QX_EXPORT int QxUnlink(const char* path);
+/** remove(path): a file or an empty directory. Never throws.
+ * \param path the file; null or "" gives -1
+ * \return remove's result, or -1 */
+QX_EXPORT int QxRemove(const char* path);
+/** rename(oldPath, newPath). Never throws.
+ * \param oldPath the file; null or "" gives -1
+ * \param newPath its new path; null or "" gives -1
+ * \return rename's result, or -1 */
+QX_EXPORT int QxRename(const char* oldPath, const char* newPath);
+/** chdir(path). Never throws.
+ * \param path the directory; null or "" gives -1
+ * \return chdir's result, or -1 */
+QX_EXPORT int QxChdir(const char* path);
 /** @} */
 
 QX_EXTERN_C_END
@@ -120,20 +176,41 @@ QX_EXTERN_C_BEGIN
 
 /** \name Stream openers
  * Each opens the stream's file buffer on `path`. Success clears every state
- * bit; failure adds failbit to the stream's state and leaves it closed. */
+ * bit; failure (memory for the buffer running out included) adds failbit to the
+ * stream's state and leaves it closed. Each throws only what the stream's own
+ * exception mask asks for (std::ios_base::failure when it holds failbit). */
 /** @{ */
-/** Opens an input stream with `mode` plus in. */
+/** Opens an input stream with `mode` plus in.
+ * \param stream the stream, closed
+ * \param path the file
+ * \param mode the open mode; in is added
+ * \throws std::ios_base::failure when the open fails and the stream's
+ *         exception mask holds failbit */
 QX_EXPORT void QxIfstreamOpen(std::ifstream& stream, const char* path, std::ios_base::openmode mode);
-/** Opens an output stream with `mode` plus out. */
+/** Opens an output stream with `mode` plus out.
+ * \param stream the stream, closed
+ * \param path the file
+ * \param mode the open mode; out is added
+ * \throws std::ios_base::failure when the open fails and the stream's
+ *         exception mask holds failbit */
 QX_EXPORT void QxOfstreamOpen(std::ofstream& stream, const char* path, std::ios_base::openmode mode);
-/** Opens a stream with `mode` unchanged. */
+/** Opens a stream with `mode` unchanged.
+ * \param stream the stream, closed
+ * \param path the file
+ * \param mode the open mode
+ * \throws std::ios_base::failure when the open fails and the stream's
+ *         exception mask holds failbit */
 QX_EXPORT void QxFstreamOpen(std::fstream& stream, const char* path, std::ios_base::openmode mode);
 /** @} */
 
-/** Lists the directory `path`: calls visitor.Visit for every entry in the order
- * readdir gives them, "." and ".." included, subdirectories not entered, until
- * Visit returns false. Returns opendir's errno when the directory cannot be
- * opened (the visitor is then never called), else 0. */
+/** Lists a directory: calls visitor.Visit() for every entry in the order readdir
+ * gives them, "." and ".." included, subdirectories not entered, until Visit
+ * returns false. Never throws itself; what Visit throws passes through.
+ * \param path the directory
+ * \param visitor called for each entry
+ * \return 0, also when Visit stopped the listing or readdir failed; opendir's
+ *         errno when the directory cannot be opened (the visitor is then never
+ *         called) */
 QX_EXPORT int QxTraverseDirectory(const char* path, CQxDirectoryVisitor& visitor);
 
 QX_EXTERN_C_END
@@ -141,9 +218,10 @@ QX_EXTERN_C_END
 
 /* ---- Address resolution ----------------------------------------------------- */
 
-/** One resolved address. The list, its canonical-name copies and the system list
- * that the addresses point into belong together and are released at once by
- * QxFreeAddrInfo. */
+/** \cond INTERNAL */
+/** \internal One resolved address of QxGetAddrInfo(). The list, its canonical-name
+ * copies and the system list that the addresses point into belong together and
+ * are released at once by QxFreeAddrInfo(). */
 struct qxaddrinfo {
     int ai_flags;                /**< as in struct addrinfo */
     int ai_family;               /**< address family (AF_INET, AF_INET6, ...) */
@@ -155,21 +233,41 @@ struct qxaddrinfo {
     struct qxaddrinfo* ai_next;  /**< the next record, or null */
     struct addrinfo* nativeList; /**< meaningful in the first record only */
 };
+/** \endcond */
 
 QX_EXTERN_C_BEGIN
 
-/** Resolves `node` and `service` (either may be null, as for getaddrinfo). Of
- * `hints` (may be null: flags 0, any family) only flags, family, socket type
- * and protocol are used. Returns 0 and the list in *result, to be released with
- * QxFreeAddrInfo; otherwise getaddrinfo's error code (EAI_MEMORY when the
- * records cannot be allocated) and *result is not written. */
+/** Resolves a host and service with getaddrinfo into the library's records.
+ * There is one record (struct qxaddrinfo) per system entry, in its order, with
+ * the fields ai_flags, ai_family, ai_socktype, ai_protocol, ai_addrlen (a
+ * size_t), ai_canonname (an own copy, or null), ai_addr (inside the system
+ * list) and ai_next, in that order; the last field, nativeList, belongs to the
+ * library. Never throws.
+ * \param node the host name or address; may be null, as for getaddrinfo
+ * \param service the service name or port; may be null, as for getaddrinfo
+ * \param hints only its flags, family, socket type and protocol are used; null:
+ *        flags 0, any family
+ * \param result receives the list, to be released with QxFreeAddrInfo(); not
+ *        written on failure
+ * \return 0; otherwise getaddrinfo's error code, EAI_MEMORY when the records
+ *         cannot be allocated */
 QX_EXPORT int QxGetAddrInfo(const char* node, const char* service, const struct qxaddrinfo* hints,
                             struct qxaddrinfo** result);
 
-/** Releases a list from QxGetAddrInfo; a null list is ignored. */
+/** Releases a list with its canonical names and the system list its addresses
+ * point into. Never throws.
+ * \param list the first record from QxGetAddrInfo(), or null (ignored) */
 QX_EXPORT void QxFreeAddrInfo(struct qxaddrinfo* list);
 
-/** getnameinfo with the same arguments: its result. */
+/** getnameinfo with the same arguments. Never throws.
+ * \param address the socket address
+ * \param addressLength its length in bytes
+ * \param host receives the host name; may be null
+ * \param hostSize its size in bytes
+ * \param service receives the service name; may be null
+ * \param serviceSize its size in bytes
+ * \param flags getnameinfo's NI_* flags
+ * \return getnameinfo's result: 0 or an EAI_* error code */
 QX_EXPORT int QxGetNameInfo(const struct sockaddr* address, socklen_t addressLength, char* host,
                             socklen_t hostSize, char* service, socklen_t serviceSize, int flags);
 
@@ -182,21 +280,27 @@ QX_EXTERN_C_BEGIN
 /** \name Shared-library loading
  * A name without any "." is decorated to "lib" NAME ".so"; a name with a "."
  * is used unchanged. Handles are never closed; failures give null, with no
- * error text. */
+ * error text. None throws. */
 /** @{ */
 
-/** dlopen(decorated name, RTLD_LAZY): the handle or null. */
+/** dlopen(decorated name, RTLD_LAZY). Never throws.
+ * \param name the library's name, or null (gives null)
+ * \return the handle, or null */
 QX_EXPORT void* QxLoadLibrary(const char* name);
 
-/** The handle of the decorated name if that library is already in the process,
- * else null; never loads. */
+/** The handle of a library already in the process; never loads. Never throws.
+ * \param name the library's name, decorated as for QxLoadLibrary(); null gives
+ *        null
+ * \return the handle, or null when that library is not loaded */
 QX_EXPORT void* QxGetModuleHandle(const char* name);
 /** @} */
 
 QX_EXTERN_C_END
 
 #ifdef __cplusplus
-/** What QxLoadLibrary does, under a decorated symbol name. */
+/** What QxLoadLibrary() does, under a decorated symbol name. Never throws.
+ * \param name the library's name, or null (gives null)
+ * \return the handle, or null */
 QX_EXPORT void* QxLoadLibrary_internal(const char* name);
 #endif
 
@@ -204,20 +308,32 @@ QX_EXPORT void* QxLoadLibrary_internal(const char* name);
 
 QX_EXTERN_C_BEGIN
 
-/** Writes `text` to standard output (a "%" prints as itself), then `count` line
- * ends (none when count <= 0). A null text writes nothing. No flush. */
+/** Writes a text to standard output (a "%" prints as itself), then line ends.
+ * No flush; errors are not reported. Never throws.
+ * \param text the text; null writes nothing, line ends included
+ * \param count the number of line ends; none when count <= 0 */
 QX_EXPORT void QxPrintBufferToConsole(const char* text, int count);
 
-/** The same, to standard error. */
+/** Writes a text to standard error, then line ends. No flush; errors are not
+ * reported. Never throws.
+ * \param text the text; null writes nothing, line ends included
+ * \param count the number of line ends; none when count <= 0 */
 QX_EXPORT void QxPrintBufferToError(const char* text, int count);
 
-/** fputs(text, file) when both are non-null; no line end, no flush. */
+/** fputs(text, file) when both are non-null; no line end, no flush, errors not
+ * reported. Never throws.
+ * \param file the stream, or null
+ * \param text the text, or null */
 QX_EXPORT void QxPrintBufferToFile(FILE* file, const char* text);
 
 /** Reads one line from standard input with fgets(buffer, size, stdin): the
- * newline stays when it fits, the line is cut at size - 1 bytes. With `hide` the
- * terminal's echo is off during the read and its attributes are restored after.
- * A null buffer or a size <= 0 reads nothing. Nothing is reported. */
+ * newline stays when it fits, the line is cut at size - 1 bytes, and end of
+ * input or an error leaves the buffer as fgets leaves it. Nothing is reported.
+ * Never throws.
+ * \param size the buffer's size in bytes; <= 0 reads nothing
+ * \param buffer receives the line; null reads nothing
+ * \param hide switch the terminal's echo off during the read (when standard
+ *        input is a terminal) and restore its attributes after */
 QX_EXPORT void QxGetStringInputFromConsole(int size, char* buffer, bool hide);
 
 QX_EXTERN_C_END

@@ -13,10 +13,14 @@
 /** Elements of a result holder's inline array, in every holder class. */
 #define QX_RESULT_HOLDER_CAPACITY 4096
 
-/** malloc(count * size), or null when memory is exhausted or the product
- * overflows. Release with freeDynamicBuffer. */
+/** The allocation behind every result holder's heap buffer. Never throws.
+ * \param count number of elements
+ * \param size bytes of one element
+ * \return malloc(count * size), to be released with freeDynamicBuffer(); null
+ *         when memory runs out or the product overflows */
 QX_EXPORT void* allocDynamicBuffer(unsigned long count, unsigned long size);
-/** Releases a buffer from allocDynamicBuffer; null is ignored. */
+/** Releases a buffer. Never throws.
+ * \param buffer a buffer from allocDynamicBuffer(), or null (ignored) */
 QX_EXPORT void freeDynamicBuffer(void* buffer);
 
 namespace qx {
@@ -39,13 +43,18 @@ struct ResultHolderAccess;
 template <typename T, int N = QX_RESULT_HOLDER_CAPACITY>
 class CQxResultHolder {
 public:
-    /** The result, terminated by a zero element; never null. */
+    /** The result. Never throws.
+     * \return the result, followed by a zero element; the empty text for an
+     *         empty or failed holder, never null. Valid until the next set()
+     *         or the holder's end. */
     QX_INLINE_EXPORT const T* c_str() const { return m_onHeap ? m_heap : m_inline; }
-    /** The result's length in elements, without the terminator. */
+    /** The result's length. Never throws.
+     * \return the result's length in elements, without the terminator; 0 for
+     *         an empty or failed holder */
     QX_INLINE_EXPORT int size() const { return m_length; }
 
 protected:
-    /** An empty holder. */
+    /** An empty holder. Never throws. */
     QX_INLINE_EXPORT CQxResultHolder() : m_onHeap(false), m_heap(nullptr), m_length(0)
     {
         /* A UTF-8 result of exactly N bytes has no room for its terminator in
@@ -55,7 +64,7 @@ protected:
                       "the heap-in-use flag directly follows the inline array");
         m_inline[0] = 0;
     }
-    /** Releases the heap buffer. */
+    /** Releases the heap buffer. Never throws. */
     ~CQxResultHolder()
     {
         if (m_onHeap) {
@@ -63,13 +72,18 @@ protected:
         }
     }
 
-    /** A copy of the other holder's result in a buffer of its own. */
+    /** A copy of the other holder's result in a buffer of its own; empty when
+     * that buffer cannot be allocated. Never throws.
+     * \param other the holder to copy */
     QX_INLINE_EXPORT CQxResultHolder(const CQxResultHolder& other) : m_onHeap(false), m_heap(nullptr), m_length(0)
     {
         m_inline[0] = 0;
         copyFrom(other);
     }
-    /** Replaces the result with a copy of the other holder's. */
+    /** Replaces the result with a copy of the other holder's; the holder is
+     * empty when the copy's buffer cannot be allocated. Never throws.
+     * \param other the holder to copy (itself: nothing changes)
+     * \return *this */
     QX_INLINE_EXPORT CQxResultHolder& operator=(const CQxResultHolder& other)
     {
         if (this != &other) {
@@ -79,7 +93,7 @@ protected:
         return *this;
     }
 
-    /** Releases the heap buffer and leaves the holder empty. */
+    /** Releases the heap buffer and leaves the holder empty. Never throws. */
     QX_INLINE_EXPORT void clear()
     {
         if (m_onHeap) {

@@ -24,16 +24,18 @@
  * is nothing to return (no state change). The bytes of the character just
  * passed are [GetPrevious(), GetCurrent()) after next() and [GetCurrent(),
  * GetPrevious()) after previous(). The string is borrowed: it must outlive the
- * iterator unchanged, and be shorter than 2^31 bytes. Allocates nothing.
+ * iterator unchanged, and be shorter than 2^31 bytes. Allocates nothing, and no
+ * member throws; copies are independent iterators over the same string.
  *
  * The members are defined here so that a loop over a string costs what ICU's
  * macros cost; the library exports each of them as well (QX_INLINE_EXPORT). */
 class CQxUTF8CharIterator {
 public:
-    /** An iterator at the start of `utf8` (borrowed; null gives an iterator with
-     * nothing to return). */
+    /** An iterator at the start of a string, measured now. Never throws.
+     * \param utf8 NUL-terminated UTF-8, borrowed; null gives an iterator with
+     *        nothing to return */
     QX_EXPORT explicit CQxUTF8CharIterator(const char* utf8);
-    /** Releases nothing: the string is borrowed. */
+    /** Releases nothing: the string is borrowed. Never throws. */
     QX_EXPORT ~CQxUTF8CharIterator();
 
 /* ICU's UTF-8 macros cast and narrow in ways a strict build warns about; they
@@ -44,8 +46,10 @@ public:
 #pragma GCC diagnostic ignored "-Wconversion"
 #pragma GCC diagnostic ignored "-Wsign-conversion"
 #endif
-    /** Decodes the code point at the current position and moves past it: the code
-     * point, -1 for an ill-formed sequence, 0 at the end. */
+    /** Decodes the code point at the current position and moves past it (past
+     * the maximal ill-formed subpart for an ill-formed sequence). Never throws.
+     * \return the code point; -1 for an ill-formed sequence; 0 at the end, where
+     *         nothing moves */
     QX_INLINE_EXPORT int32_t next()
     {
         if (m_current >= m_length) {
@@ -57,8 +61,10 @@ public:
         return c;
     }
 
-    /** Moves back over the code point before the current position and decodes it:
-     * the code point, -1 for an ill-formed sequence, 0 at the start. */
+    /** Moves back over the code point before the current position and decodes
+     * it (over one ill-formed unit for an ill-formed sequence). Never throws.
+     * \return the code point; -1 for an ill-formed sequence; 0 at the start,
+     *         where nothing moves */
     QX_INLINE_EXPORT int32_t previous()
     {
         if (m_current <= 0) {
@@ -73,26 +79,36 @@ public:
 #pragma GCC diagnostic pop
 #endif
 
-    /** True when next() has a code point to return. */
+    /** Whether next() can move. Never throws.
+     * \return true when next() has a code point to return */
     QX_INLINE_EXPORT bool hasNext() const { return m_current < m_length; }
-    /** True when previous() has a code point to return. */
+    /** Whether previous() can move. Never throws.
+     * \return true when previous() has a code point to return */
     QX_INLINE_EXPORT bool hasPrevious() const { return m_current > 0; }
 
-    /** The current position in the string; null for a null string. */
+    /** The current position. Never throws.
+     * \return the current position in the string; null for a null string */
     QX_INLINE_EXPORT const char* GetCurrent() const { return m_text != nullptr ? m_text + m_current : nullptr; }
-    /** The current position as a byte offset. */
+    /** The current byte offset. Never throws.
+     * \return the current position as a byte offset */
     QX_INLINE_EXPORT size_t GetCurrentIndex() const { return static_cast<size_t>(m_current); }
-    /** The position before the last move; null for a null string. */
+    /** The position before the last move. Never throws.
+     * \return the position before the last move (the start before any); null
+     *         for a null string */
     QX_INLINE_EXPORT const char* GetPrevious() const { return m_text != nullptr ? m_text + m_previous : nullptr; }
-    /** The position before the last move as a byte offset. */
+    /** The byte offset before the last move. Never throws.
+     * \return the position before the last move as a byte offset */
     QX_INLINE_EXPORT size_t GetPreviousIndex() const { return static_cast<size_t>(m_previous); }
-    /** The bytes the last next() passed over; 0 when the last move went back. */
+    /** The length of the character next() passed. Never throws.
+     * \return the bytes the last next() that moved passed over; 0 when the
+     *         last move went back */
     QX_INLINE_EXPORT size_t GetNumBytesMovedForward() const
     {
         return m_previous < m_current ? static_cast<size_t>(m_current - m_previous) : 0;
     }
-    /** The bytes the last previous() passed over; 0 when the last move went
-     * forward. */
+    /** The length of the character previous() passed. Never throws.
+     * \return the bytes the last previous() that moved passed over; 0 when the
+     *         last move went forward */
     QX_INLINE_EXPORT size_t GetNumBytesMovedBackward() const
     {
         return m_current < m_previous ? static_cast<size_t>(m_previous - m_current) : 0;
@@ -112,9 +128,12 @@ QX_EXTERN_C_BEGIN
 /** \name Counting */
 /** @{ */
 
-/** The number of code points of `utf8` as its UTF-16 copy counts them: each
- * supplementary character and each ill-formed unit counts once. A null string
- * gives 0. `status` (not null) receives 0 on success, -1 on failure (count 0). */
+/** The number of code points of a string, as its UTF-16 copy counts them: each
+ * supplementary character and each ill-formed unit counts once. The count is
+ * taken on the bytes themselves and cannot fail. Never throws.
+ * \param utf8 NUL-terminated UTF-8, or null
+ * \param status not null; receives 0
+ * \return the count; 0 for null and "" */
 QX_EXPORT size_t QxUTF8GetCharCount(const char* utf8, int* status);
 
 /** @} */
@@ -122,34 +141,75 @@ QX_EXPORT size_t QxUTF8GetCharCount(const char* utf8, int* status);
 /** \name Comparison
  * Results are -1, 0 or 1 (first before, equal to, after the second). A null
  * string reads as "". The collator is the calling thread's collator of ICU's
- * default locale. `status` (not null) receives 0 on success, -1 on failure,
- * and the result is then 0. The forms without a status give 0 on failure. */
+ * default locale (US English for C and en_US_POSIX), made on first use. Failures
+ * (no collator, an ICU error) give status -1 and result 0; the forms without a
+ * status give 0, as for equal strings. None throws. */
 /** @{ */
 
-/** Collation order at the collator's default strength. */
+/** Collation order at the collator's default strength. Never throws.
+ * \param first UTF-8, or null
+ * \param second UTF-8, or null
+ * \param status not null; receives 0 on success, -1 on failure
+ * \return -1, 0 or 1; 0 on failure */
 QX_EXPORT int QxUTF8StrCompare(const char* first, const char* second, int* status);
-/** Collation order at primary strength: case and accents are ignored. */
+/** Collation order at primary strength: case and accents are ignored. Never
+ * throws.
+ * \param first UTF-8, or null
+ * \param second UTF-8, or null
+ * \param status not null; receives 0 on success, -1 on failure
+ * \return -1, 0 or 1; 0 on failure */
 QX_EXPORT int QxUTF8StrICompare(const char* first, const char* second, int* status);
-/** As QxUTF8StrCompare over the first `count` UTF-16 code units of each string;
- * a negative count fails. */
+/** As QxUTF8StrCompare() over the first `count` UTF-16 code units of each
+ * string (all of a shorter one). Never throws.
+ * \param first UTF-8, or null
+ * \param second UTF-8, or null
+ * \param count UTF-16 code units; a negative count fails
+ * \param status not null; receives 0 on success, -1 on failure
+ * \return -1, 0 or 1; 0 on failure */
 QX_EXPORT int QxUTF8StrNCompare(const char* first, const char* second, int count, int* status);
-/** As QxUTF8StrICompare over the first `count` UTF-16 code units of each string;
- * a negative count fails. */
+/** As QxUTF8StrICompare() over the first `count` UTF-16 code units of each
+ * string (all of a shorter one). Never throws.
+ * \param first UTF-8, or null
+ * \param second UTF-8, or null
+ * \param count UTF-16 code units; a negative count fails
+ * \param status not null; receives 0 on success, -1 on failure
+ * \return -1, 0 or 1; 0 on failure */
 QX_EXPORT int QxUTF8StrNICompare(const char* first, const char* second, int count, int* status);
 
-/** QxUTF8StrCompare without a status: 0 on failure. */
+/** QxUTF8StrCompare() without a status. Never throws.
+ * \param first UTF-8, or null
+ * \param second UTF-8, or null
+ * \return -1, 0 or 1; 0 on failure */
 QX_EXPORT int QxUTF8StrCmp(const char* first, const char* second);
-/** QxUTF8StrICompare without a status: 0 on failure. */
+/** QxUTF8StrICompare() without a status. Never throws.
+ * \param first UTF-8, or null
+ * \param second UTF-8, or null
+ * \return -1, 0 or 1; 0 on failure */
 QX_EXPORT int QxUTF8StrICmp(const char* first, const char* second);
-/** QxUTF8StrNCompare without a status: 0 on failure. */
+/** QxUTF8StrNCompare() without a status. Never throws.
+ * \param first UTF-8, or null
+ * \param second UTF-8, or null
+ * \param count UTF-16 code units; a negative count fails
+ * \return -1, 0 or 1; 0 on failure */
 QX_EXPORT int QxUTF8StrNCmp(const char* first, const char* second, int count);
-/** QxUTF8StrNICompare without a status: 0 on failure. */
+/** QxUTF8StrNICompare() without a status. Never throws.
+ * \param first UTF-8, or null
+ * \param second UTF-8, or null
+ * \param count UTF-16 code units; a negative count fails
+ * \return -1, 0 or 1; 0 on failure */
 QX_EXPORT int QxUTF8StrNICmp(const char* first, const char* second, int count);
 
-/** 0 when the NFKC forms of the two strings are equal (after full case folding
- * when `foldCase`), or, when `substring`, when the non-empty second occurs in
- * the first (before or after normalisation); otherwise -1 or 1 by UTF-16
- * code-unit order of the NFKC forms. Failure: status -1, result 0. */
+/** Equivalence of the NFKC forms of two strings, with a deterministic order as
+ * tie-break. Uses no collator. Never throws.
+ * \param first UTF-8, or null
+ * \param second UTF-8, or null
+ * \param status not null; receives 0 on success, -1 on failure (an ICU error,
+ *        memory running out)
+ * \param foldCase compare after full case folding (ß matches ss)
+ * \param substring also equivalent when the non-empty second occurs in the
+ *        first, before or after normalisation
+ * \return 0 when equivalent; otherwise -1 or 1 by UTF-16 code-unit order of
+ *         the NFKC forms; 0 on failure */
 QX_EXPORT int QxUTF8NormalizedCompare(const char* first, const char* second, int* status, bool foldCase,
                                       bool substring);
 
@@ -162,51 +222,100 @@ QX_EXPORT int QxUTF8NormalizedCompare(const char* first, const char* second, int
 #define QX_TRIM_TRAILING 2u /**< the run of trim characters at the end */
 #define QX_TRIM_INNER 4u    /**< every trim character between the first and last other character */
 
-/** Removes trim characters from `utf8` in place, whole code points only: the
- * trailing run, then the leading run, then the inner ones, as `flags` selects
- * (other bits are ignored). The trim characters are Unicode White_Space when
- * `set` is null, else exactly the `count` code points of `set` (-1 matches an
- * ill-formed unit). Never grows the string and never fails; returns `utf8`
- * itself (null for null). */
+/** Removes trim characters from a string in place, whole code points only: the
+ * trailing run, then the leading run, then the inner ones. Never grows the
+ * string, never fails and never throws.
+ * \param utf8 NUL-terminated UTF-8 to change, or null
+ * \param flags QX_TRIM_LEADING, QX_TRIM_TRAILING and QX_TRIM_INNER, or'd
+ *        (other bits are ignored)
+ * \param set the trim characters, or null for Unicode White_Space; -1 in it
+ *        matches an ill-formed unit
+ * \param count the number of code points in `set` (ignored without one)
+ * \return `utf8` itself; null for null */
 QX_EXPORT char* QxUTF8Trim(char* utf8, unsigned int flags, const int32_t* set, size_t count);
 
 /** @} */
 
 /** \name Classification of one code point
- * Each is false for -1 (an ill-formed sequence). */
+ * Each takes a code point `c` and is false for -1 (an ill-formed sequence) and
+ * other values that are not code points. None throws. */
 /** @{ */
 
-QX_EXPORT bool QxIsLowerCase(int32_t c);  /**< Unicode Lowercase property */
-QX_EXPORT bool QxIsUpperCase(int32_t c);  /**< Unicode Uppercase property */
-QX_EXPORT bool QxIsDigit(int32_t c);      /**< general category Nd */
-QX_EXPORT bool QxIsPunct(int32_t c);      /**< general categories P* */
-QX_EXPORT bool QxIsSymbol(int32_t c);     /**< general categories Sm, Sc, Sk, So */
-QX_EXPORT bool QxIsAlpha(int32_t c);      /**< general categories L* */
-QX_EXPORT bool QxIsAlphaNum(int32_t c);   /**< L* or Nd */
-QX_EXPORT bool QxIsWhiteSpace(int32_t c); /**< Unicode White_Space property */
-QX_EXPORT bool QxIsPrintable(int32_t c);  /**< ICU's u_isprint */
+/** Unicode Lowercase property. Never throws.
+ * \param c a code point \return whether `c` has it */
+QX_EXPORT bool QxIsLowerCase(int32_t c);
+/** Unicode Uppercase property. Never throws.
+ * \param c a code point \return whether `c` has it */
+QX_EXPORT bool QxIsUpperCase(int32_t c);
+/** Decimal digit, general category Nd (any script). Never throws.
+ * \param c a code point \return whether `c` is one */
+QX_EXPORT bool QxIsDigit(int32_t c);
+/** Punctuation, general categories P*. Never throws.
+ * \param c a code point \return whether `c` is one */
+QX_EXPORT bool QxIsPunct(int32_t c);
+/** Symbol, general categories Sm, Sc, Sk and So. Never throws.
+ * \param c a code point \return whether `c` is one */
+QX_EXPORT bool QxIsSymbol(int32_t c);
+/** Letter, general categories L*. Never throws.
+ * \param c a code point \return whether `c` is one */
+QX_EXPORT bool QxIsAlpha(int32_t c);
+/** Letter or decimal digit, L* or Nd. Never throws.
+ * \param c a code point \return whether `c` is one */
+QX_EXPORT bool QxIsAlphaNum(int32_t c);
+/** Unicode White_Space property. Never throws.
+ * \param c a code point \return whether `c` has it */
+QX_EXPORT bool QxIsWhiteSpace(int32_t c);
+/** Printable, as ICU's u_isprint. Never throws.
+ * \param c a code point \return whether `c` is */
+QX_EXPORT bool QxIsPrintable(int32_t c);
 
 /** @} */
 
 /** \name Classification of a whole string
- * True when every code point passes the single-code-point test of the same
- * name; an ill-formed sequence fails every test; null and "" give true. */
+ * Each takes NUL-terminated UTF-8 `utf8` (or null) and is true when every code
+ * point passes the single-code-point test of the same name; an ill-formed
+ * sequence fails every test; null and "" give true. None throws. */
 /** @{ */
 
-QX_EXPORT bool QxIsAllLowerCase(const char* utf8);  /**< every code point QxIsLowerCase */
-QX_EXPORT bool QxIsAllUpperCase(const char* utf8);  /**< every code point QxIsUpperCase */
-QX_EXPORT bool QxIsAllDigit(const char* utf8);      /**< every code point QxIsDigit */
-QX_EXPORT bool QxIsAllAlpha(const char* utf8);      /**< every code point QxIsAlpha */
-QX_EXPORT bool QxIsAllAlphaNum(const char* utf8);   /**< every code point QxIsAlphaNum */
-QX_EXPORT bool QxIsAllWhiteSpace(const char* utf8); /**< every code point QxIsWhiteSpace */
-QX_EXPORT bool QxIsAllPrintable(const char* utf8);  /**< every code point QxIsPrintable */
+/** Whether every code point of a string is lower case (QxIsLowerCase()). Never throws.
+ * \param utf8 NUL-terminated UTF-8, or null
+ * \return the answer; false at an ill-formed sequence; true for null and "" */
+QX_EXPORT bool QxIsAllLowerCase(const char* utf8);
+/** Whether every code point of a string is upper case (QxIsUpperCase()). Never throws.
+ * \param utf8 NUL-terminated UTF-8, or null
+ * \return the answer; false at an ill-formed sequence; true for null and "" */
+QX_EXPORT bool QxIsAllUpperCase(const char* utf8);
+/** Whether every code point of a string is a decimal digit (QxIsDigit()). Never throws.
+ * \param utf8 NUL-terminated UTF-8, or null
+ * \return the answer; false at an ill-formed sequence; true for null and "" */
+QX_EXPORT bool QxIsAllDigit(const char* utf8);
+/** Whether every code point of a string is a letter (QxIsAlpha()). Never throws.
+ * \param utf8 NUL-terminated UTF-8, or null
+ * \return the answer; false at an ill-formed sequence; true for null and "" */
+QX_EXPORT bool QxIsAllAlpha(const char* utf8);
+/** Whether every code point of a string is a letter or decimal digit (QxIsAlphaNum()). Never throws.
+ * \param utf8 NUL-terminated UTF-8, or null
+ * \return the answer; false at an ill-formed sequence; true for null and "" */
+QX_EXPORT bool QxIsAllAlphaNum(const char* utf8);
+/** Whether every code point of a string is white space (QxIsWhiteSpace()). Never throws.
+ * \param utf8 NUL-terminated UTF-8, or null
+ * \return the answer; false at an ill-formed sequence; true for null and "" */
+QX_EXPORT bool QxIsAllWhiteSpace(const char* utf8);
+/** Whether every code point of a string is printable (QxIsPrintable()). Never throws.
+ * \param utf8 NUL-terminated UTF-8, or null
+ * \return the answer; false at an ill-formed sequence; true for null and "" */
+QX_EXPORT bool QxIsAllPrintable(const char* utf8);
 
-/** True when `utf8` starts with a letter (any script) followed only by letters,
- * decimal digits and '_'; null and "" give true. */
+/** Whether a string is an identifier: a letter (any script) followed only by
+ * letters, decimal digits and '_'. Never throws.
+ * \param utf8 NUL-terminated UTF-8, or null
+ * \return the answer; true for null and "" */
 QX_EXPORT bool QxIsValidIdentifier(const char* utf8);
 
-/** 0 when `c` is a character XML 1.0 allows (U+0009, U+000A, U+000D,
- * U+0020..U+D7FF, U+E000..U+FFFD, U+10000..U+10FFFF), 1 otherwise. */
+/** Whether XML 1.0 allows a character: U+0009, U+000A, U+000D, U+0020..U+D7FF,
+ * U+E000..U+FFFD, U+10000..U+10FFFF. Never throws.
+ * \param c a code point (negative values are never allowed)
+ * \return 0 when allowed, 1 otherwise: an error indicator */
 QX_EXPORT int QxVerifyUTF8XML10Char(int32_t c);
 /** @} */
 

@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
+#include <sys/stat.h>
 
 using namespace std::string_literals;
 using qx::test::checkCases;
+using qx::test::haveProgram;
+using qx::test::Outcome;
 using qx::test::RunOptions;
+using qx::test::runProgram;
+using qx::test::runShell;
 using qx::test::runTool;
 using qx::test::TempDirectory;
 
@@ -69,6 +75,110 @@ TEST(Convert, StopsAtInputItCannotConvertAsIconvDoes)
     });
 }
 
+// A character followed by stray continuation bytes keeps its lead byte, and
+// the stop is reported where they begin: on short inputs as on long ones,
+// whose pieces are cut only where the decoder's state is known.
+TEST(Convert, InvalidBytesAfterAWholeCharacterLoseNothing)
+{
+    const std::string input = "yy\xC3\xA9\x80\x80\x80xxxxxxxxxxxxxxxxxx";
+    checkCases({
+        {{"convert", "-c", "-f", "UTF-8", "-t", "ISO-8859-1"}, input, 0, "yy\xE9xxxxxxxxxxxxxxxxxx", ""},
+        {{"convert", "-f", "UTF-8", "-t", "ISO-8859-1"}, input, 1, "yy\xE9",
+         "qxi18n convert: (standard input): illegal input sequence at position 4\n"},
+        {{"convert", "-f", "UTF-8", "-t", "UTF-16LE"}, "\xE6\x97\xA5\xBF" "a", 1, "\xE5\x65"s,
+         "qxi18n convert: (standard input): illegal input sequence at position 3\n"},
+    });
+}
+
+// The position of a stop in a message ("" when there is none).
+std::string stopPosition(const std::string& message)
+{
+    const std::string words = " at position ";
+    const size_t at = message.find(words);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const size_t start = at + words.size();
+    return message.substr(start, message.find_first_not_of("0123456789", start) - start);
+}
+
+// Runs convert and iconv with the same arguments on the file; their status,
+// output and stop position must agree.
+void sameAsIconv(const std::vector<std::string>& args, const std::string& path, const std::string& what)
+{
+    std::vector<std::string> ours = {"convert"};
+    ours.insert(ours.end(), args.begin(), args.end());
+    ours.push_back(path);
+    std::vector<std::string> theirs = args;
+    theirs.push_back(path);
+    RunOptions options;
+    options.outputPath = path + ".ours";
+    const Outcome a = runTool(ours, options);
+    options.outputPath = path + ".theirs";
+    const Outcome b = runProgram("/usr/bin/iconv", theirs, options);
+    EXPECT_EQ(a.status, b.status) << what << "\n" << a.err << b.err;
+    EXPECT_EQ(stopPosition(a.err), stopPosition(b.err)) << what << "\n" << a.err << b.err;
+    const Outcome diff = runProgram("/usr/bin/cmp", {path + ".ours", path + ".theirs"});
+    EXPECT_EQ(diff.status, 0) << what << ": outputs differ: " << diff.out;
+}
+
+TEST(Convert, InvalidBytesAfterAWholeCharacterAsIconv)
+{
+    if (!haveProgram("iconv")) {
+        GTEST_SKIP() << "no iconv";
+    }
+    TempDirectory dir;
+    // Every prefix and tail length of such input, with and without -c.
+    for (size_t prefix = 0; prefix <= 4; ++prefix) {
+        for (const size_t stray : {1u, 3u, 4u}) {
+            for (const size_t tail : {0u, 1u, 5u, 18u}) {
+                const std::string input = std::string(prefix, 'y') + "\xC3\xA9" + std::string(stray, '\x80') +
+                                          std::string(tail, 'x');
+                const std::string path = dir.write("short.txt", input);
+                const std::string what = std::to_string(prefix) + " " + std::to_string(stray) + " " +
+                                         std::to_string(tail);
+                sameAsIconv({"-f", "UTF-8", "-t", "ISO-8859-1"}, path, what);
+                sameAsIconv({"-c", "-f", "UTF-8", "-t", "ISO-8859-1"}, path, what + " -c");
+            }
+        }
+    }
+    // Inputs of several batches without a line end, where every cut falls
+    // among valid, invalid and unmappable characters, and a run of
+    // characters longer than a batch with no place to cut at all.
+    const char* const parts[] = {"y", "x", "\xC3\xA9", "\xE2\x82\xAC", "\xE6\x97\xA5", "\xF0\x9F\x98\x80",
+                                 "\x80", "\xC3", "\xE2\x82", "\xC0\x80", "\xED\xA0\x80", "\xFF"};
+    std::mt19937 random(7);
+    std::string mixed;
+    while (mixed.size() < (11u << 20)) {
+        mixed += parts[random() % (sizeof parts / sizeof parts[0])];
+    }
+    mixed += "end\n";
+    const std::string mixedPath = dir.write("mixed.txt", mixed);
+    for (const char* target : {"ISO-8859-1", "UTF-16LE", "SHIFT_JIS"}) {
+        sameAsIconv({"-c", "-f", "UTF-8", "-t", target}, mixedPath, std::string("mixed -c ") + target);
+    }
+    std::string run;
+    while (run.size() < (9u << 20)) {
+        run += "\xE6\x97\xA5\xC3\xA9";
+    }
+    const std::string runPath = dir.write("run.txt", "abc" + run + "\x80" + run + "\xC3 tail\n");
+    sameAsIconv({"-c", "-f", "UTF-8", "-t", "UTF-16LE"}, runPath, "run -c");
+    sameAsIconv({"-f", "UTF-8", "-t", "UTF-16LE"}, runPath, "run");
+    // Stretches without a place to cut around every place a piece or a batch
+    // may end, one with a stop inside.
+    std::string stop;
+    for (size_t k = 1; k <= 15; ++k) {
+        while (stop.size() + 1000 < k * (512u << 10)) {
+            stop += "caf\xC3\xA9 ";
+        }
+        stop += run.substr(0, 1000) + (k == 7 ? "\xA9\xA9" : "") + run.substr(0, 1000);
+    }
+    const std::string stopPath = dir.write("stop.txt", stop + "end\n");
+    sameAsIconv({"-f", "UTF-8", "-t", "UTF-16LE"}, stopPath, "stop");
+    sameAsIconv({"-c", "-f", "UTF-8", "-t", "UTF-16LE"}, stopPath, "stop -c");
+    sameAsIconv({"-f", "UTF-8", "-t", "ISO-8859-1"}, stopPath, "stop latin1");
+}
+
 TEST(Convert, PositionsCountFromTheStartOfEachInput)
 {
     TempDirectory dir;
@@ -113,6 +223,101 @@ TEST(Convert, WritesToAFileAndListsEncodings)
     for (const char* name : {"\nUTF-16LE ", "\nISO-8859-1 ", " Shift_JIS ", "\nISO_2022,locale=ko,version=0 "}) {
         EXPECT_NE(("\n" + list.out).find(name), std::string::npos) << name;
     }
+}
+
+// An output that is one of the inputs is refused before anything is written:
+// -o would empty it, >> would read back what was written.
+TEST(Convert, RefusesAnOutputThatIsOneOfTheInputs)
+{
+    TempDirectory dir;
+    const std::string text = "caf\xC3\xA9\n";
+    const std::string refused = ": input file is also the output\n";
+    struct Case {
+        std::string script;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"qxi18n convert -t UTF-16 -o f f", "qxi18n convert: f" + refused},
+        {"qxi18n convert -t UTF-16 other f -o f", "qxi18n convert: f" + refused},
+        {"qxi18n convert -t UTF-16 f >> f", "qxi18n convert: f" + refused},
+        {"qxi18n convert -t UTF-16 < f >> f", "qxi18n convert: (standard input)" + refused},
+        {"qxi18n convert -t UTF-16 - 1<> f < f", "qxi18n convert: (standard input)" + refused},
+        {"ln -sf f link && qxi18n convert -t UTF-16 -o link f", "qxi18n convert: f" + refused},
+        {"ln -f f hard && qxi18n convert -t UTF-16 -o hard f", "qxi18n convert: f" + refused},
+    };
+    for (const Case& c : cases) {
+        dir.write("f", text);
+        dir.write("other", "x\n");
+        const Outcome run = runShell(c.script, dir.path());
+        EXPECT_EQ(run.status, 1) << c.script;
+        EXPECT_EQ(run.err, c.err) << c.script;
+        EXPECT_EQ(dir.read("f"), text) << c.script;
+    }
+    // Standard output that is no regular file is not compared.
+    dir.write("f", text);
+    EXPECT_EQ(runShell("qxi18n convert -t UTF-16 f > /dev/null", dir.path()).status, 0);
+}
+
+// -o writes a new file beside FILE, which takes FILE's place (with FILE's
+// permissions) only when everything converted; otherwise FILE stays as it
+// was, and no new file is left behind.
+TEST(Convert, OutputFileReplacesItsTargetOnlyOnSuccess)
+{
+    TempDirectory dir;
+    dir.write("good", "caf\xC3\xA9\n");
+    dir.write("bad", "ab\xFF" "cd\n");
+    dir.write("out", "before\n");
+    ASSERT_EQ(chmod((dir.path() + "/out").c_str(), 0640), 0);
+    const auto mode = [&dir](const std::string& name) {
+        struct stat status;
+        return stat((dir.path() + "/" + name).c_str(), &status) == 0 ? status.st_mode & 07777 : 0u;
+    };
+    const auto leftOver = [&dir] { return runShell("ls -A | grep -c qxi18n", dir.path()).out; };
+    checkCases(
+        {
+            {{"convert", "-t", "ISO-8859-1", "-o", "out", "bad"}, "", 1, "",
+             "qxi18n convert: bad: illegal input sequence at position 2\n"},
+            {{"convert", "-t", "ISO-8859-1", "-o", "out", "good", "missing"}, "", 2, "",
+             "qxi18n convert: missing: No such file or directory\n"},
+        },
+        dir.path());
+    EXPECT_EQ(dir.read("out"), "before\n");
+    EXPECT_EQ(leftOver(), "0\n");
+    checkCases({{{"convert", "-t", "ISO-8859-1", "-o", "out", "good"}, "", 0, "", ""}}, dir.path());
+    EXPECT_EQ(dir.read("out"), "caf\xE9\n");
+    EXPECT_EQ(mode("out"), 0640u);
+    EXPECT_EQ(leftOver(), "0\n");
+    // Through a link the file it names is replaced, and the link stays.
+    qx::test::runProgram("/bin/ln", {"-s", "out", dir.path() + "/link"});
+    checkCases({{{"convert", "-t", "UTF-16BE", "-o", "link", "good"}, "", 0, "", ""}}, dir.path());
+    EXPECT_EQ(dir.read("out"), "\0c\0a\0f\0\xE9\0\n"s);
+    EXPECT_EQ(runShell("test -L link && echo link", dir.path()).out, "link\n");
+    // A new file gets the permissions a created file gets; a place that
+    // cannot be written gets one message.
+    checkCases(
+        {
+            {{"convert", "-o", "new", "good"}, "", 0, "", ""},
+            {{"convert", "-o", "no/such/dir/out", "good"}, "", 2, "",
+             "qxi18n convert: no/such/dir/out: No such file or directory\n"},
+            {{"convert", "-o", "/dev/null", "good"}, "", 0, "", ""},
+        },
+        dir.path());
+    EXPECT_EQ(mode("new"), 0644u);
+    EXPECT_EQ(leftOver(), "0\n");
+}
+
+// A conversion ended by a signal leaves its target as it was, and no new file.
+TEST(Convert, OutputFileIsRemovedWhenASignalEndsTheConversion)
+{
+    TempDirectory dir;
+    dir.write("out", "before\n");
+    const Outcome run = runShell(
+        "mkfifo pipe && (qxi18n convert -o out pipe & echo $! > pid; wait) & "
+        "for i in $(seq 100); do ls -A | grep -q qxi18n- && break; sleep 0.05; done; "
+        "ls -A | grep -c qxi18n-; kill $(cat pid); wait; ls -A | grep -c qxi18n-",
+        dir.path());
+    EXPECT_EQ(run.out, "1\n0\n") << run.err;
+    EXPECT_EQ(dir.read("out"), "before\n");
 }
 
 #ifndef QX_TOOL_SANITIZED

@@ -6,6 +6,9 @@
 
 using namespace std::string_literals;
 using qx::test::checkCases;
+using qx::test::haveProgram;
+using qx::test::Outcome;
+using qx::test::runShell;
 using qx::test::TempDirectory;
 
 namespace {
@@ -154,6 +157,65 @@ TEST(Grep, ErrorsAreReportedWithStatusTwo)
         {{"grep", "-o", "(*LIMIT_MATCH=1000)a$|(a+)+$"}, "a\n" + std::string(30, 'a') + "b\n", 2, "a\n",
          "qxi18n grep: (standard input): exceeded PCRE's backtracking limit\n"},
     });
+}
+
+// An input that is also the output file would be read back as it is written,
+// without end (grep alpha f >> f): it is refused, with status 2, as GNU grep
+// refuses it (its test in-eq-out-infloop), unless grep prints only counts or
+// names, or stops at the first selected line. GNU grep lets -m below 0 (no
+// limit) through; it is refused here.
+TEST(Grep, RefusesAnInputThatIsAlsoTheOutput)
+{
+    const std::string text = "alpha\nbeta\n";
+    const std::string refused = ": input file is also the output\n";
+    struct Case {
+        std::string command;  // after "grep"; f holds `text`, g holds "alpha\n", e is empty
+        int status;
+        std::string err;
+        std::string appended;  // to f
+    };
+    const Case cases[] = {
+        {"alpha f >> f", 2, "f" + refused, ""},
+        {"alpha < f >> f", 2, "(standard input)" + refused, ""},
+        {"alpha - < f >> f", 2, "(standard input)" + refused, ""},
+        {"alpha g f >> f", 2, "f" + refused, "g:alpha\n"},
+        {"-v zzz f 1<> f", 2, "f" + refused, ""},
+        {"-o alpha f >> f", 2, "f" + refused, ""},
+        {"-m2 alpha f >> f", 2, "f" + refused, ""},
+        {"-s alpha f >> f", 2, "", ""},
+        {"-r alpha . >> f", 2, "./f" + refused, "./g:alpha\n"},
+        {"alpha e >> e", 2, "e" + refused, ""},
+        {"-c alpha f >> f", 0, "", "1\n"},
+        {"-l alpha f >> f", 0, "", "f\n"},
+        {"-L beta f >> f", 0, "", ""},
+        {"-L gamma f >> f", 1, "", "f\n"},
+        {"-q alpha f >> f", 0, "", ""},
+        {"-m1 alpha f >> f", 0, "", "alpha\n"},
+        {"alpha f > /dev/null", 0, "", ""},
+    };
+    TempDirectory dir;
+    const bool gnu = haveProgram("grep") && runShell("echo x | grep -P x", dir.path()).status == 0;
+    for (const Case& c : cases) {
+        for (const std::string program : {"qxi18n grep", "grep -P"}) {
+            if (program == "grep -P" && !gnu) {
+                continue;
+            }
+            dir.write("f", text);
+            dir.write("g", "alpha\n");
+            dir.write("e", "");
+            // A search that reads its own output ends only when the disk is full.
+            const Outcome run = runShell("timeout 20 " + program + " " + c.command, dir.path());
+            const std::string what = program + " " + c.command;
+            EXPECT_EQ(run.status, c.status) << what << "\n" << run.err;
+            EXPECT_EQ(run.err, c.err.empty() ? "" : (program == "grep -P" ? "grep: " : "qxi18n grep: ") + c.err) << what;
+            EXPECT_EQ(dir.read("f"), text + c.appended) << what;
+        }
+    }
+    dir.write("f", text);
+    const Outcome unlimited = runShell("timeout 20 qxi18n grep -m -1 alpha f >> f", dir.path());
+    EXPECT_EQ(unlimited.status, 2);
+    EXPECT_EQ(unlimited.err, "qxi18n grep: f" + refused);
+    EXPECT_EQ(dir.read("f"), text);
 }
 
 }  // namespace

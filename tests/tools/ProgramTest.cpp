@@ -26,7 +26,7 @@ TEST(Program, HelpListsEveryCommandAndEachCommandHasItsOwn)
                                 "\n  QX_ADMIN_LOCALE ", "\n  KLOR_PS_ROOT "}) {
         EXPECT_NE(all.out.find(section), std::string::npos) << section;
     }
-    for (const CommandHelp* help = commandHelps(); help->name != nullptr; ++help) {
+    for (const CommandHelp* help : commandHelps()) {
         const std::string name = help->name;
         EXPECT_NE(all.out.find("\n  " + name + " "), std::string::npos) << name;
         const Outcome own = runTool({name, "--help"});
@@ -87,7 +87,7 @@ TEST(Program, TheHelpExamplesAreTrue)
         ASSERT_TRUE(qx::test::writeEmulatedLauncher(tool, launchers.path() + "/qxi18n"));
         path = launchers.path() + ":" + path;
     }
-    for (const CommandHelp* help = commandHelps(); help->name != nullptr; ++help) {
+    for (const CommandHelp* help : commandHelps()) {
         TempDirectory dir;
         std::string command;
         std::string expected;
@@ -137,7 +137,7 @@ TEST(Program, InstalledToolRunsAndItsManualPageRenders)
     }
     EXPECT_NE(man.out.find("QX_ADMIN_LOCALE"), std::string::npos);
     EXPECT_NE(man.out.find("KLOR_PS_ROOT"), std::string::npos);
-    for (const CommandHelp* help = commandHelps(); help->name != nullptr; ++help) {
+    for (const CommandHelp* help : commandHelps()) {
         const std::string usage = "qxi18n " + std::string(help->name) + " " + splitLines(help->usage)[0];
         EXPECT_NE(man.out.find("\n   " + std::string(help->name) + "\n"), std::string::npos) << help->name;
         EXPECT_NE(man.out.find(usage), std::string::npos) << usage;

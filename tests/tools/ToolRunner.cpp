@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace qx::test {
@@ -29,6 +30,15 @@ std::string toolPath()
 Outcome runTool(const std::vector<std::string>& args, const RunOptions& options)
 {
     return runProgram(toolPath(), args, options);
+}
+
+Outcome runShell(const std::string& script, const std::string& directory)
+{
+    const std::string tool = toolPath();
+    RunOptions options;
+    options.env = {{"PATH", tool.substr(0, tool.rfind('/')) + ":" + getenv("PATH")}};
+    options.directory = directory;
+    return runProgram("/bin/sh", {"-c", script}, options);
 }
 
 void checkCases(const std::vector<ToolCase>& cases, const std::string& directory)
@@ -73,6 +83,12 @@ std::string TempDirectory::write(const std::string& name, const std::string& con
     std::ofstream file(path, std::ios::binary);
     file << content;
     return path;
+}
+
+std::string TempDirectory::read(const std::string& name) const
+{
+    std::ifstream file(m_path + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 bool haveProgram(const std::string& program)

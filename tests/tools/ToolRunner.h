@@ -27,6 +27,9 @@ struct ToolCase {
     std::map<std::string, std::string> env = {};
 };
 
+// Runs a shell script in `directory` with the tool first on PATH, as qxi18n.
+Outcome runShell(const std::string& script, const std::string& directory);
+
 // Runs every case (in `directory` when given), reporting each mismatch with
 // its arguments.
 void checkCases(const std::vector<ToolCase>& cases, const std::string& directory = "");
@@ -41,6 +44,8 @@ public:
     const std::string& path() const { return m_path; }
     // Writes `content` to the file `name` inside the directory; returns its path.
     std::string write(const std::string& name, const std::string& content) const;
+    // The content of the file `name` inside the directory ("" when there is none).
+    std::string read(const std::string& name) const;
 
 private:
     std::string m_path;

@@ -49,10 +49,38 @@ struct ProgramHelp {
     const Entry* environment;  // ends with a null term
 };
 
-// The commands in the order the help lists them, ending with a null name.
-const CommandHelp* commandHelps();
-// The help of one command, or null.
-const CommandHelp* findCommandHelp(const char* name);
+// The help of each command. A command's file registers the command with its
+// help (CommandRegistration), so that its name is written in one place.
+extern const CommandHelp kInfoHelp;
+extern const CommandHelp kConvertHelp;
+extern const CommandHelp kUpperHelp;
+extern const CommandHelp kLowerHelp;
+extern const CommandHelp kEscapeHelp;
+extern const CommandHelp kUnescapeHelp;
+extern const CommandHelp kCountHelp;
+extern const CommandHelp kTrimHelp;
+extern const CommandHelp kClassifyHelp;
+extern const CommandHelp kCompareHelp;
+extern const CommandHelp kSortHelp;
+extern const CommandHelp kGrepHelp;
+extern const CommandHelp kWildcardHelp;
+extern const CommandHelp kFormatHelp;
+extern const CommandHelp kPrintfHelp;
+extern const CommandHelp kLsHelp;
+extern const CommandHelp kResolveHelp;
+extern const CommandHelp kDlsymHelp;
+extern const CommandHelp kEnvHelp;
+
+// The commands in the order the help lists them.
+class CommandHelps {
+public:
+    const CommandHelp* const* begin() const;
+    const CommandHelp* const* end() const;
+};
+inline CommandHelps commandHelps()
+{
+    return {};
+}
 const ProgramHelp& programHelp();
 // The entry of the --help option shared by every command.
 const OptionHelp& helpOption();

@@ -1,6 +1,7 @@
 // --help output: the help data laid out through CQxCommandLineHelpPrinter,
 // wrapped to the terminal width at the administrative locale's line breaks.
-#include "Command.h"
+#include "HelpPrint.h"
+
 #include "HelpLayout.h"
 
 #include <qxi18n/os.h>
@@ -94,7 +95,7 @@ void printProgramHelp()
     printLine("");
     printParagraphs(program.description);
     printLine("commands:");
-    for (const CommandHelp* help = commandHelps(); help->name != nullptr; ++help) {
+    for (const CommandHelp* help : commandHelps()) {
         printEntry(kCommandColumn, help->name, help->summary);
     }
     printLine("");

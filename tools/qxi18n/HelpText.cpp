@@ -2,7 +2,6 @@
 // tests run the commands and compare their output with the lines below them.
 #include "Help.h"
 
-#include <cstring>
 
 namespace qx::tool {
 
@@ -20,7 +19,9 @@ const OptionHelp kConvertOptions[] = {
      "write ENCODING (default: the locale's encoding); a suffix //TRANSLIT writes what ENCODING lacks as its "
      "nearest equivalent (\"EUR\" for the euro sign, \"?\" when there is none), //IGNORE drops it"},
     {'c', nullptr, kNone, nullptr, "drop input that is invalid or cannot be converted instead of stopping"},
-    {'o', "output", kValue, "FILE", "write to FILE instead of standard output"},
+    {'o', "output", kValue, "FILE",
+     "write to FILE instead of standard output: to a new file beside it, which takes FILE's place (and "
+     "permissions) only when everything converted"},
     {'l', "list", kNone, nullptr, "list the encodings that can be named, one a line, and exit"},
     {0, nullptr, kNone, nullptr, nullptr}};
 
@@ -112,161 +113,194 @@ const OptionHelp kDlsymOptions[] = {
     {'p', "path", kValue, "PATH", "search the directories of PATH (separated by \":\") before the default ones"},
     {0, nullptr, kNone, nullptr, nullptr}};
 
-const CommandHelp kCommands[] = {
-    {"info", "", "print the version banner and the locale defaults",
-     "Prints the library's version banner, the default encoding taken from the locale environment, the "
-     "administrative locale (QX_ADMIN_LOCALE), ICU's default locale and ICU's version, one \"name: value\" "
-     "a line.",
-     kNoOptions, "$ QX_ADMIN_LOCALE=de_DE qxi18n info | grep administrative\nadministrative locale: de_DE"},
+}  // namespace
 
-    {"convert", "[OPTION...] [FILE...]", "convert text between encodings, like iconv",
-     "Converts each FILE (standard input when there is none, or for -) from one encoding to another and "
-     "writes the result to standard output. Each input is converted as one text, whatever its line "
-     "lengths: a byte-order mark is written once, at its start, and the state of an encoding with shift "
-     "sequences carries across lines. Memory stays bounded however long a line is.\n"
-     "ENCODING is any name ICU knows (convert -l lists them). UTF-16 and UTF-32 input takes its byte order "
-     "from a byte-order mark, and is little-endian without one; as output they get a byte-order mark and "
-     "little-endian order, as iconv writes them.\n"
-     "Input that is invalid in its encoding, or a character that the output encoding cannot represent, "
-     "stops the conversion with a message that gives the byte position in that input and exit status 1; "
-     "what came before it is written. With -c or //IGNORE such input is dropped, and with //TRANSLIT a "
-     "character is transliterated first.",
-     kConvertOptions,
-     "$ printf 'caf\xC3\xA9\\n' | qxi18n convert -t UTF-16 | od -An -tx1\n"
-     " ff fe 63 00 61 00 66 00 e9 00 0a 00\n"
-     "$ printf 'caf\xC3\xA9 \xE2\x82\xAC\\n' | qxi18n convert -t ISO-8859-1//TRANSLIT | qxi18n convert -f "
-     "ISO-8859-1\n"
-     "caf\xC3\xA9 EUR"},
+const CommandHelp kInfoHelp = {
+    "info", "", "print the version banner and the locale defaults",
+    "Prints the library's version banner, the default encoding taken from the locale environment, the "
+    "administrative locale (QX_ADMIN_LOCALE), ICU's default locale and ICU's version, one \"name: value\" "
+    "a line.",
+    kNoOptions, "$ QX_ADMIN_LOCALE=de_DE qxi18n info | grep administrative\nadministrative locale: de_DE"};
 
-    {"upper", "[--locale=LOCALE] [TEXT...]", "print text in upper case",
-     "Prints each TEXT, or each line of standard input, in upper case by Unicode's full case mapping (\xC3\x9F "
-     "becomes SS), with the rules of the language of LOCALE or of the locale environment. Text that is not "
-     "UTF-8 is copied unchanged.",
-     kCaseOptions, "$ qxi18n upper 'stra\xC3\x9F" "e'\nSTRASSE\n$ qxi18n upper --locale=tr istanbul\n\xC4\xB0STANBUL"},
+const CommandHelp kConvertHelp = {
+    "convert", "[OPTION...] [FILE...]", "convert text between encodings, like iconv",
+    "Converts each FILE (standard input when there is none, or for -) from one encoding to another and "
+    "writes the result to standard output. Each input is converted as one text, whatever its line "
+    "lengths: a byte-order mark is written once, at its start, and the state of an encoding with shift "
+    "sequences carries across lines. Memory stays bounded however long a line is.\n"
+    "ENCODING is any name ICU knows (convert -l lists them). UTF-16 and UTF-32 input takes its byte order "
+    "from a byte-order mark, and is little-endian without one; as output they get a byte-order mark and "
+    "little-endian order, as iconv writes them.\n"
+    "Input that is invalid in its encoding, or a character that the output encoding cannot represent, "
+    "stops the conversion with a message that gives the byte position in that input and exit status 1; "
+    "what came before it is written. With -c or //IGNORE such input is dropped, and with //TRANSLIT a "
+    "character is transliterated first.\n"
+    "An output that is one of the inputs (-o FILE FILE, or FILE >> FILE) is refused before anything is written, "
+    "with exit status 1. With -o, FILE is left as it was when the conversion stops or fails (iconv leaves "
+    "what came before the stop).",
+    kConvertOptions,
+    "$ printf 'caf\xC3\xA9\\n' | qxi18n convert -t UTF-16 | od -An -tx1\n"
+    " ff fe 63 00 61 00 66 00 e9 00 0a 00\n"
+    "$ printf 'caf\xC3\xA9 \xE2\x82\xAC\\n' | qxi18n convert -t ISO-8859-1//TRANSLIT | qxi18n convert -f "
+    "ISO-8859-1\n"
+    "caf\xC3\xA9 EUR"};
 
-    {"lower", "[--locale=LOCALE] [TEXT...]", "print text in lower case",
-     "Prints each TEXT, or each line of standard input, in lower case by Unicode's full case mapping (a "
-     "final capital sigma becomes \xCF\x82), with the rules of the language of LOCALE or of the locale "
-     "environment.",
-     kCaseOptions, "$ qxi18n lower '\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3'\n\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82"},
+const CommandHelp kUpperHelp = {
+    "upper", "[--locale=LOCALE] [TEXT...]", "print text in upper case",
+    "Prints each TEXT, or each line of standard input, in upper case by Unicode's full case mapping (\xC3\x9F "
+    "becomes SS), with the rules of the language of LOCALE or of the locale environment. Text that is not "
+    "UTF-8 is copied unchanged.",
+    kCaseOptions, "$ qxi18n upper 'stra\xC3\x9F" "e'\nSTRASSE\n$ qxi18n upper --locale=tr istanbul\n\xC4\xB0STANBUL"};
 
-    {"escape", "[TEXT...]", "write text with Unicode escapes",
-     "Prints each TEXT, or each line of standard input, with every character other than printable ASCII, "
-     "and the backslash, written as \\uXXXX (or \\UXXXXXXXX beyond U+FFFF). Ill-formed UTF-8 is written "
-     "as \\uFFFD.",
-     kNoOptions, "$ qxi18n escape 'caf\xC3\xA9 \xF0\x9F\x98\x80'\ncaf\\u00E9 \\U0001F600"},
+const CommandHelp kLowerHelp = {
+    "lower", "[--locale=LOCALE] [TEXT...]", "print text in lower case",
+    "Prints each TEXT, or each line of standard input, in lower case by Unicode's full case mapping (a "
+    "final capital sigma becomes \xCF\x82), with the rules of the language of LOCALE or of the locale "
+    "environment.",
+    kCaseOptions, "$ qxi18n lower '\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3'\n\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82"};
 
-    {"unescape", "[TEXT...]", "decode Unicode escapes",
-     "Prints each TEXT, or each line of standard input, with each \\uXXXX and \\UXXXXXXXX escape replaced by "
-     "its character in UTF-8; other bytes are copied. A surrogate pair written as two \\u escapes (as JSON "
-     "and Java write characters beyond U+FFFF) becomes the one character it stands for; an unpaired "
-     "surrogate becomes U+FFFD, and \\u0000 a zero byte.",
-     kNoOptions, "$ qxi18n unescape 'caf\\u00e9 \\ud83d\\ude00'\ncaf\xC3\xA9 \xF0\x9F\x98\x80"},
+const CommandHelp kEscapeHelp = {
+    "escape", "[TEXT...]", "write text with Unicode escapes",
+    "Prints each TEXT, or each line of standard input, with every character other than printable ASCII, "
+    "and the backslash, written as \\uXXXX (or \\UXXXXXXXX beyond U+FFFF). Ill-formed UTF-8 is written "
+    "as \\uFFFD.",
+    kNoOptions, "$ qxi18n escape 'caf\xC3\xA9 \xF0\x9F\x98\x80'\ncaf\\u00E9 \\U0001F600"};
 
-    {"count", "[-l] [FILE...]", "count characters, like wc -m",
-     "Prints the number of characters (code points) of each FILE, or of standard input, as wc -m does: the "
-     "count and the file name, and a total for several files. A byte that is not part of a well-formed "
-     "UTF-8 character is not counted.",
-     kCountOptions, "$ printf 'caf\xC3\xA9\\n\xE6\x97\xA5\xE6\x9C\xAC\\n' | qxi18n count\n8\n$ printf "
-                    "'caf\xC3\xA9\\n\xE6\x97\xA5\xE6\x9C\xAC\\n' | qxi18n count -l\n4\n2"},
+const CommandHelp kUnescapeHelp = {
+    "unescape", "[TEXT...]", "decode Unicode escapes",
+    "Prints each TEXT, or each line of standard input, with each \\uXXXX and \\UXXXXXXXX escape replaced by "
+    "its character in UTF-8; other bytes are copied. A surrogate pair written as two \\u escapes (as JSON "
+    "and Java write characters beyond U+FFFF) becomes the one character it stands for; an unpaired "
+    "surrogate becomes U+FFFD, and \\u0000 a zero byte.",
+    kNoOptions, "$ qxi18n unescape 'caf\\u00e9 \\ud83d\\ude00'\ncaf\xC3\xA9 \xF0\x9F\x98\x80"};
 
-    {"trim", "[OPTION...] [TEXT...]", "remove white space around text",
-     "Prints each TEXT, or each line of standard input, without the Unicode white space (or the characters "
-     "of --set) at its start and end.",
-     kTrimOptions, "$ printf '\\343\\200\\200 two  words \\n' | qxi18n trim -a\ntwowords"},
+const CommandHelp kCountHelp = {
+    "count", "[-l] [FILE...]", "count characters, like wc -m",
+    "Prints the number of characters (code points) of each FILE, or of standard input, as wc -m does: the "
+    "count and the file name, and a total for several files. A byte that is not part of a well-formed "
+    "UTF-8 character is not counted.",
+    kCountOptions, "$ printf 'caf\xC3\xA9\\n\xE6\x97\xA5\xE6\x9C\xAC\\n' | qxi18n count\n8\n$ printf "
+                   "'caf\xC3\xA9\\n\xE6\x97\xA5\xE6\x9C\xAC\\n' | qxi18n count -l\n4\n2"};
 
-    {"classify", "[-c] [TEXT...]", "tell which character classes text belongs to",
-     "For each TEXT, or each line of standard input, prints the classes that every one of its characters "
-     "belongs to: lower, upper, digit, alpha, alnum, space and print (Unicode properties), and identifier "
-     "when it is a letter followed by letters, digits and _; \"none\" when there is none. With -c, prints "
-     "one line for each character instead: its code point, the character and its classes, which also "
-     "include punct and symbol.",
-     kClassifyOptions, "$ qxi18n classify \xC3\xA9t\xC3\xA9 42\nlower alpha alnum print identifier\ndigit alnum print\n"
-                       "$ qxi18n classify -c '\xE2\x82\xAC'\nU+20AC \xE2\x82\xAC symbol print"},
+const CommandHelp kTrimHelp = {
+    "trim", "[OPTION...] [TEXT...]", "remove white space around text",
+    "Prints each TEXT, or each line of standard input, without the Unicode white space (or the characters "
+    "of --set) at its start and end.",
+    kTrimOptions, "$ printf '\\343\\200\\200 two  words \\n' | qxi18n trim -a\ntwowords"};
 
-    {"compare", "[OPTION...] TEXT1 TEXT2", "compare two texts by collation",
-     "Compares TEXT1 with TEXT2 by the collation rules of a locale and prints -1, 0 or 1 when TEXT1 sorts "
-     "before, equal to or after TEXT2. Exit status 0 when they are equal, 1 when they are not.",
-     kCompareOptions, "$ qxi18n compare -i Stra\xC3\x9F" "e strasse\n0\n$ qxi18n compare --normalized "
-                      "'\xEF\xAC\x81' fi\n0"},
+const CommandHelp kClassifyHelp = {
+    "classify", "[-c] [TEXT...]", "tell which character classes text belongs to",
+    "For each TEXT, or each line of standard input, prints the classes that every one of its characters "
+    "belongs to: lower, upper, digit, alpha, alnum, space and print (Unicode properties), and identifier "
+    "when it is a letter followed by letters, digits and _; \"none\" when there is none. With -c, prints "
+    "one line for each character instead: its code point, the character and its classes, which also "
+    "include punct and symbol.",
+    kClassifyOptions, "$ qxi18n classify \xC3\xA9t\xC3\xA9 42\nlower alpha alnum print identifier\ndigit alnum print\n"
+                      "$ qxi18n classify -c '\xE2\x82\xAC'\nU+20AC \xE2\x82\xAC symbol print"};
 
-    {"sort", "[OPTION...] [FILE...]", "sort lines by collation",
-     "Writes the lines of all FILEs (or of standard input) sorted by the collator of LOCALE or of the locale "
-     "environment: the order of a dictionary of that language, not of byte values. Lines that collate as "
-     "equal keep the order of their bytes, as sort does. The input is held in memory.",
-     kSortOptions, "$ printf 'zebra\\n\xC3\x89" "clair\\napple\\nEclair\\n' | qxi18n sort\napple\nEclair\n\xC3\x89" "clair\nzebra"},
+const CommandHelp kCompareHelp = {
+    "compare", "[OPTION...] TEXT1 TEXT2", "compare two texts by collation",
+    "Compares TEXT1 with TEXT2 by the collation rules of a locale and prints -1, 0 or 1 when TEXT1 sorts "
+    "before, equal to or after TEXT2. Exit status 0 when they are equal, 1 when they are not.",
+    kCompareOptions, "$ qxi18n compare -i Stra\xC3\x9F" "e strasse\n0\n$ qxi18n compare --normalized "
+                     "'\xEF\xAC\x81' fi\n0"};
 
-    {"grep", "[OPTION...] PATTERN [FILE...]\n[OPTION...] -e PATTERN... [FILE...]",
-     "print the lines that match a regular expression, like grep -P",
-     "Searches each FILE (standard input when there is none, or for -; with -r the current directory) for "
-     "lines that match PATTERN, a Perl-compatible regular expression on UTF-8 text in which \\w, \\d, \\b and "
-     "[[:alpha:]] follow Unicode properties, and prints them. Output and exit status are those of grep -P. "
-     "Bytes that are not well-formed UTF-8 never match a character, and a match never crosses them.\n"
-     "A file that holds a zero byte, or a selected line that is not valid UTF-8, is binary: grep then stops "
-     "printing its lines and says \"binary file matches\" on standard error, unless -a. A match that exceeds "
-     "PCRE2's resource limits is an error.",
-     kGrepOptions,
-     "$ printf 'caf\xC3\xA9 cr\xC3\xA8me\\nt\xC3\xA9\\nna\xC3\xAFve caf\xC3\xA9\\n' | qxi18n grep -n 'caf\\w'\n"
-     "1:caf\xC3\xA9 cr\xC3\xA8me\n3:na\xC3\xAFve caf\xC3\xA9\n$ printf 'x=12, y=345\\n' | qxi18n grep -o '\\d+'\n12\n345"},
+const CommandHelp kSortHelp = {
+    "sort", "[OPTION...] [FILE...]", "sort lines by collation",
+    "Writes the lines of all FILEs (or of standard input) sorted by the collator of LOCALE or of the locale "
+    "environment: the order of a dictionary of that language, not of byte values. Lines that collate as "
+    "equal keep the order of their bytes, as sort does. The input is held in memory.",
+    kSortOptions, "$ printf 'zebra\\n\xC3\x89" "clair\\napple\\nEclair\\n' | qxi18n sort\napple\nEclair\n\xC3\x89" "clair\nzebra"};
 
-    {"wildcard", "[-m MODE] WILDCARD...", "print the regular expression of a wildcard",
-     "Prints the anchored regular expression that each WILDCARD translates to: * becomes .*, the wildcard "
-     "character ., and the characters $ ( ) + . [ ] ^ | are escaped.",
-     kWildcardOptions, "$ qxi18n wildcard '*.log' 'file?.txt'\n^.*\\.log$\n^file.\\.txt$"},
+const CommandHelp kGrepHelp = {
+    "grep", "[OPTION...] PATTERN [FILE...]\n[OPTION...] -e PATTERN... [FILE...]",
+    "print the lines that match a regular expression, like grep -P",
+    "Searches each FILE (standard input when there is none, or for -; with -r the current directory) for "
+    "lines that match PATTERN, a Perl-compatible regular expression on UTF-8 text in which \\w, \\d, \\b and "
+    "[[:alpha:]] follow Unicode properties, and prints them. Output and exit status are those of grep -P. "
+    "Bytes that are not well-formed UTF-8 never match a character, and a match never crosses them.\n"
+    "A file that holds a zero byte, or a selected line that is not valid UTF-8, is binary: grep then stops "
+    "printing its lines and says \"binary file matches\" on standard error, unless -a. A match that exceeds "
+    "PCRE2's resource limits is an error.\n"
+    "An input that is the regular file standard output writes (grep PATTERN FILE >> FILE) is not searched, "
+    "as grep does not search it: \"input file is also the output\", and exit status 2. It is searched "
+    "with -c, -l, -L, -q and -m 1, which cannot read back what they write.",
+    kGrepOptions,
+    "$ printf 'caf\xC3\xA9 cr\xC3\xA8me\\nt\xC3\xA9\\nna\xC3\xAFve caf\xC3\xA9\\n' | qxi18n grep -n 'caf\\w'\n"
+    "1:caf\xC3\xA9 cr\xC3\xA8me\n3:na\xC3\xAFve caf\xC3\xA9\n$ printf 'x=12, y=345\\n' | qxi18n grep -o '\\d+'\n12\n345"};
 
-    {"format", "[OPTION...] number|date|time|datetime|interval VALUE...", "format values for a locale",
-     "Formats each VALUE for a locale and prints one result a line. Numbers are integers or decimals in C "
-     "syntax. Dates, times and date-times are YYYY-MM-DD[THH:MM:SS] in local time or seconds since the "
-     "epoch; an interval takes two such values, FROM and TO. A negative number is a value, not an option.",
-     kFormatOptions, "$ qxi18n format number 1234567.5 -42 --locale de_DE\n1.234.567,5\n-42\n"
-                     "$ TZ=UTC qxi18n format date 2024-03-01 --locale fr_FR\n1 mars 2024"},
+const CommandHelp kWildcardHelp = {
+    "wildcard", "[-m MODE] WILDCARD...", "print the regular expression of a wildcard",
+    "Prints the anchored regular expression that each WILDCARD translates to: * becomes .*, the wildcard "
+    "character ., and the characters $ ( ) + . [ ] ^ | are escaped.",
+    kWildcardOptions, "$ qxi18n wildcard '*.log' 'file?.txt'\n^.*\\.log$\n^file.\\.txt$"};
 
-    {"printf", "FORMAT [ARGUMENT...]", "format text by a printf-style format",
-     "Formats the ARGUMENTs by FORMAT with the library's format engine and prints the result without a "
-     "line end. Backslash escapes in FORMAT are read as printf(1) reads them (\\n \\t \\\\ \\a \\b \\f \\r \\v "
-     "\\e \\\" \\NNN octal, \\xHH, \\uHHHH, \\UHHHHHHHH, and \\c, which ends the output). When ARGUMENTs remain "
-     "after FORMAT has taken its share, FORMAT is used again for them.\n"
-     "Directives are %[flags][width][.precision][length]letter with the flags - + space # 0 of C. Every "
-     "argument is a text: %s prints it, and its width and precision count characters, not bytes; %d and %i "
-     "(signed), %u and %z (unsigned) print it as a decimal number, %x and %X in hexadecimal, %o in octal and "
-     "%b in binary; %p reads it as hexadecimal and prints it in decimal; any other letter prints the "
-     "argument as text. Unlike C, there is no * width and no positional argument, a directive left without "
-     "an argument prints as written (%s), %d of a text that is not a number prints the text and %5d prints "
-     "<NAN>, and a text that is not UTF-8 under a width prints <Not a UTF-8 string> before it.",
-     kNoOptions, "$ qxi18n printf '[%-6s|%3s]\\n' caf\xC3\xA9 \xC3\xA9 ab cd\n[caf\xC3\xA9  |  \xC3\xA9]\n[ab    | cd]\n"
-                 "$ qxi18n printf '%x %#o %b\\n' 255 8 5\nff 010 101"},
+const CommandHelp kFormatHelp = {
+    "format", "[OPTION...] number|date|time|datetime|interval VALUE...", "format values for a locale",
+    "Formats each VALUE for a locale and prints one result a line. Numbers are integers or decimals in C "
+    "syntax. Dates, times and date-times are YYYY-MM-DD[THH:MM:SS] in local time or seconds since the "
+    "epoch; an interval takes two such values, FROM and TO. A negative number is a value, not an option.",
+    kFormatOptions, "$ qxi18n format number 1234567.5 -42 --locale de_DE\n1.234.567,5\n-42\n"
+                    "$ TZ=UTC qxi18n format date 2024-03-01 --locale fr_FR\n1 mars 2024"};
 
-    {"ls", "[OPTION...] [DIRECTORY...]", "list directories",
-     "Lists the entries of each DIRECTORY (default: the current one), sorted by name, one a line with \"/\" "
-     "after the name of a directory. Names that hold spaces, quotes or control characters are quoted for the "
-     "shell, as ls quotes them for a terminal; -b writes escapes instead.",
-     kLsOptions, "$ mkdir -p demo/sub && touch 'demo/two words' && qxi18n ls demo\nsub/\n'two words'"},
+const CommandHelp kPrintfHelp = {
+    "printf", "FORMAT [ARGUMENT...]", "format text by a printf-style format",
+    "Formats the ARGUMENTs by FORMAT with the library's format engine and prints the result without a "
+    "line end. Backslash escapes in FORMAT are read as printf(1) reads them (\\n \\t \\\\ \\a \\b \\f \\r \\v "
+    "\\e \\\" \\NNN octal, \\xHH, \\uHHHH, \\UHHHHHHHH, and \\c, which ends the output). When ARGUMENTs remain "
+    "after FORMAT has taken its share, FORMAT is used again for them.\n"
+    "Directives are %[flags][width][.precision][length]letter with the flags - + space # 0 of C. Every "
+    "argument is a text: %s prints it, and its width and precision count characters, not bytes; %d and %i "
+    "(signed), %u and %z (unsigned) print it as a decimal number, %x and %X in hexadecimal, %o in octal and "
+    "%b in binary; %p reads it as hexadecimal and prints it in decimal; any other letter prints the "
+    "argument as text. Unlike C, there is no * width and no positional argument, a directive left without "
+    "an argument prints as written (%s), %d of a text that is not a number prints the text and %5d prints "
+    "<NAN>, and a text that is not UTF-8 under a width prints <Not a UTF-8 string> before it.",
+    kNoOptions, "$ qxi18n printf '[%-6s|%3s]\\n' caf\xC3\xA9 \xC3\xA9 ab cd\n[caf\xC3\xA9  |  \xC3\xA9]\n[ab    | cd]\n"
+                "$ qxi18n printf '%x %#o %b\\n' 255 8 5\nff 010 101"};
 
-    {"resolve", "[-4|-6] HOST [SERVICE]", "resolve a host name into addresses",
-     "Resolves HOST (and SERVICE, a name or a port number) and prints one address a line: family, socket "
-     "type, protocol, address, port and the canonical name. Exit status 1 when HOST has no address.",
-     kResolveOptions, "$ qxi18n resolve -4 127.0.0.1 80 | head -1\ninet stream 6 127.0.0.1 80 127.0.0.1"},
+const CommandHelp kLsHelp = {
+    "ls", "[OPTION...] [DIRECTORY...]", "list directories",
+    "Lists the entries of each DIRECTORY (default: the current one), sorted by name, one a line with \"/\" "
+    "after the name of a directory. Names that hold spaces, quotes or control characters are quoted for the "
+    "shell, as ls quotes them for a terminal; -b writes escapes instead.",
+    kLsOptions, "$ mkdir -p demo/sub && touch 'demo/two words' && qxi18n ls demo\nsub/\n'two words'"};
 
-    {"dlsym", "[-p PATH] LIBRARY SYMBOL...", "load a library and look up symbols",
-     "Loads LIBRARY through the library's loader, by its short name (m, libm.so), a file name with a "
-     "version (libm.so.6) or a path, and prints the address of each SYMBOL, or \"missing\". A short name is "
-     "tried as libNAME.so and NAME.so where the dynamic loader looks, then along the search path, then in "
-     "lower case. Exit status 1 when a symbol is missing, 2 when the library does not load; the message "
-     "then gives the loader's reason.",
-     kDlsymOptions, "$ qxi18n dlsym libm.so.6 cos no_such_symbol | sed 's/0x[0-9a-f]*/ADDRESS/'\ncos ADDRESS\n"
-                    "no_such_symbol missing"},
+const CommandHelp kResolveHelp = {
+    "resolve", "[-4|-6] HOST [SERVICE]", "resolve a host name into addresses",
+    "Resolves HOST (and SERVICE, a name or a port number) and prints one address a line: family, socket "
+    "type, protocol, address, port and the canonical name. Exit status 1 when HOST has no address.",
+    kResolveOptions, "$ qxi18n resolve -4 127.0.0.1 80 | head -1\ninet stream 6 127.0.0.1 80 127.0.0.1"};
 
-    {"env", "NAME...", "print environment variables",
-     "Prints the value of each variable NAME, one a line, as the library reads it. Exit status 1 when one is "
-     "not set.",
-     kNoOptions, "$ GREETING=hello qxi18n env GREETING\nhello"},
+const CommandHelp kDlsymHelp = {
+    "dlsym", "[-p PATH] LIBRARY SYMBOL...", "load a library and look up symbols",
+    "Loads LIBRARY through the library's loader, by its short name (m, libm.so), a file name with a "
+    "version (libm.so.6) or a path, and prints the address of each SYMBOL, or \"missing\". A short name is "
+    "tried as libNAME.so and NAME.so where the dynamic loader looks, then along the search path, then in "
+    "lower case. Exit status 1 when a symbol is missing, 2 when the library does not load; the message "
+    "then gives the loader's reason.",
+    kDlsymOptions, "$ qxi18n dlsym libm.so.6 cos no_such_symbol | sed 's/0x[0-9a-f]*/ADDRESS/'\ncos ADDRESS\n"
+                   "no_such_symbol missing"};
 
-    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+const CommandHelp kEnvHelp = {
+    "env", "NAME...", "print environment variables",
+    "Prints the value of each variable NAME, one a line, as the library reads it. Exit status 1 when one is "
+    "not set.",
+    kNoOptions, "$ GREETING=hello qxi18n env GREETING\nhello"};
+
+namespace {
+
+// The order of the command list.
+const CommandHelp* const kCommands[] = {
+    &kInfoHelp, &kConvertHelp, &kUpperHelp, &kLowerHelp, &kEscapeHelp, &kUnescapeHelp, &kCountHelp,
+    &kTrimHelp, &kClassifyHelp, &kCompareHelp, &kSortHelp, &kGrepHelp, &kWildcardHelp, &kFormatHelp,
+    &kPrintfHelp, &kLsHelp, &kResolveHelp, &kDlsymHelp, &kEnvHelp};
+
 
 const Entry kExitStatus[] = {
     {"0", "success: a line selected, texts equal, everything converted"},
     {"1", "a negative answer: no line selected, texts not equal, a variable or symbol missing, or a conversion "
-          "stopped by invalid input"},
+          "stopped by invalid input or refused because its output is one of its inputs"},
     {"2", "bad usage, input that cannot be read or used, or an error writing the output"},
     {nullptr, nullptr}};
 
@@ -295,19 +329,14 @@ const OptionHelp kHelp = {kHelpOption, "help", kNone, nullptr, "print this help 
 
 }  // namespace
 
-const CommandHelp* commandHelps()
+const CommandHelp* const* CommandHelps::begin() const
 {
     return kCommands;
 }
 
-const CommandHelp* findCommandHelp(const char* name)
+const CommandHelp* const* CommandHelps::end() const
 {
-    for (const CommandHelp* help = kCommands; help->name != nullptr; ++help) {
-        if (strcmp(help->name, name) == 0) {
-            return help;
-        }
-    }
-    return nullptr;
+    return kCommands + sizeof kCommands / sizeof kCommands[0];
 }
 
 const ProgramHelp& programHelp()

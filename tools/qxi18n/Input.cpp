@@ -1,5 +1,7 @@
 #include "Input.h"
 
+#include "Command.h"
+
 #include <unicode/ucnv.h>
 
 #include <algorithm>
@@ -159,6 +161,20 @@ ssize_t InputFile::read(char* buffer, size_t size)
         detect();
     }
     return m_decoder != nullptr ? readDecoded(buffer, size) : readRaw(buffer, size);
+}
+
+bool openInput(InputFile& input, const char* name, InputFile::Mode mode)
+{
+    if (!input.open(name, mode)) {
+        error("%s: %s", name, errorText(errno));
+        return false;
+    }
+    return true;
+}
+
+void reportReadError(const InputFile& input, int number)
+{
+    error("%s: %s", input.label().c_str(), errorText(number));
 }
 
 std::vector<const char*> inputNames(const std::vector<char*>& operands)

@@ -2,6 +2,8 @@
 // blocks, in pieces of bounded size, or in whole lines.
 #pragma once
 
+#include "FileId.h"
+
 #include <cstddef>
 #include <string>
 #include <sys/types.h>
@@ -28,6 +30,8 @@ public:
     const std::string& label() const { return m_label; }
     // Bytes read (as UTF-8 for decoded text), 0 at the end, -1 with errno.
     ssize_t read(char* buffer, size_t size);
+    // The regular file that is read, if it is one.
+    FileId fileId() const { return FileId::ofDescriptor(m_fd); }
 
 private:
     // read(2) that retries after a signal.
@@ -52,6 +56,12 @@ private:
     unsigned short* m_pivotTarget = nullptr;
     bool m_flushed = false;
 };
+
+// Opens `name` as InputFile::open does, or reports "NAME: REASON" and
+// returns false.
+bool openInput(InputFile& input, const char* name, InputFile::Mode mode = InputFile::Mode::Text);
+// Reports a failed read of the input: "LABEL: REASON".
+void reportReadError(const InputFile& input, int number);
 
 // The operands of a command that reads files: "-" (standard input) when none.
 std::vector<const char*> inputNames(const std::vector<char*>& operands);

@@ -86,11 +86,11 @@ int writePage(const char* version, FILE* out)
                  "\\fBqxi18n\\fR \\-\\-help | \\-\\-version | help \\fICOMMAND\\fR\n.fi\n");
     fprintf(out, ".SH DESCRIPTION\n");
     paragraphs(out, program.description);
-    for (const CommandHelp* help = commandHelps(); help->name != nullptr; ++help) {
+    for (const CommandHelp* help : commandHelps()) {
         entry(out, help->name, help->summary);
     }
     fprintf(out, ".SH COMMANDS\n");
-    for (const CommandHelp* help = commandHelps(); help->name != nullptr; ++help) {
+    for (const CommandHelp* help : commandHelps()) {
         command(out, *help);
     }
     fprintf(out, ".SH \"EXIT STATUS\"\n");

@@ -33,7 +33,7 @@ int filterText(const std::vector<char*>& texts, PieceReader::Cut cut, TextHandle
         }
     }
     if (reader.readError() != 0) {
-        error("%s: %s", input.label().c_str(), errorText(reader.readError()));
+        reportReadError(input, reader.readError());
         return kTrouble;
     }
     return open && !handler.lineEnd(false) ? kTrouble : kSuccess;

@@ -1,6 +1,7 @@
 // qxi18n: command-line access to the library's conversions, comparisons,
 // pattern matching, formatting and operating-system helpers.
 #include "Command.h"
+#include "HelpPrint.h"
 
 #include <qxi18n/frame.h>
 
@@ -8,7 +9,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 using namespace qx::tool;
 
@@ -36,11 +36,11 @@ int help(int argc, char** argv)
         printProgramHelp();
         return kSuccess;
     }
-    const CommandHelp* command = argc == 3 ? findCommandHelp(argv[2]) : nullptr;
+    const Command* command = argc == 3 ? findCommand(argv[2]) : nullptr;
     if (command == nullptr) {
         return usageError(argc == 3 ? "help: no such command" : "help takes one COMMAND");
     }
-    printCommandHelp(*command);
+    printCommandHelp(command->help);
     return kSuccess;
 }
 
@@ -48,11 +48,7 @@ int help(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    // Output to a file or a pipe goes in large blocks; a terminal keeps its lines.
-    static char outputBuffer[1 << 16];
-    if (isatty(STDOUT_FILENO) == 0) {
-        setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
-    }
+    prepareOutput();
     if (argc < 2) {
         return usageError("missing COMMAND");
     }
@@ -65,13 +61,13 @@ int main(int argc, char** argv)
     } else if (strcmp(name, "help") == 0) {
         status = help(argc, argv);
     } else {
-        const RunFunction run = findCommand(name);
-        if (run == nullptr || findCommandHelp(name) == nullptr) {
+        const Command* command = findCommand(name);
+        if (command == nullptr) {
             fprintf(stderr, "qxi18n: unknown command '%s'\nTry 'qxi18n --help' for the list of commands.\n", name);
             return kTrouble;
         }
         setCommandName(name);
-        status = run(argc - 1, argv + 1);
+        status = command->run(command->help, argc - 1, argv + 1);
     }
     return finishOutput(status);
 }

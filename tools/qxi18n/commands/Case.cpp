@@ -33,13 +33,17 @@ public:
 };
 
 template <class Holder>
-int runCase(const char* name, int argc, char** argv)
+int runCase(const CommandHelp& help, int argc, char** argv)
 {
-    Options options(*findCommandHelp(name), argc, argv);
+    Options options(help, argc, argv);
     int option = 0;
     while ((option = options.next()) >= 0) {
-        if (!useLocale(options.value())) {
-            return kTrouble;
+        switch (option) {
+        case kLongOnly + 1:
+            if (!useLocale(options.value())) {
+                return kTrouble;
+            }
+            break;
         }
     }
     if (option == Options::kStop) {
@@ -49,18 +53,18 @@ int runCase(const char* name, int argc, char** argv)
     return filterText(options.operands(), cutAtSpace, handler);
 }
 
-int runUpper(int argc, char** argv)
+int runUpper(const CommandHelp& help, int argc, char** argv)
 {
-    return runCase<CQxUTF8ToUpper>("upper", argc, argv);
+    return runCase<CQxUTF8ToUpper>(help, argc, argv);
 }
 
-int runLower(int argc, char** argv)
+int runLower(const CommandHelp& help, int argc, char** argv)
 {
-    return runCase<CQxUTF8ToLower>("lower", argc, argv);
+    return runCase<CQxUTF8ToLower>(help, argc, argv);
 }
 
-const CommandRegistration upper("upper", runUpper);
-const CommandRegistration lower("lower", runLower);
+const CommandRegistration upper(kUpperHelp, runUpper);
+const CommandRegistration lower(kLowerHelp, runLower);
 
 }  // namespace
 }  // namespace qx::tool

@@ -136,13 +136,15 @@ private:
     }
 };
 
-int runClassify(int argc, char** argv)
+int runClassify(const CommandHelp& help, int argc, char** argv)
 {
-    Options options(*findCommandHelp("classify"), argc, argv);
+    Options options(help, argc, argv);
     bool perCharacter = false;
     int option = 0;
     while ((option = options.next()) >= 0) {
-        perCharacter = true;
+        switch (option) {
+        case 'c': perCharacter = true; break;
+        }
     }
     if (option == Options::kStop) {
         return options.status();
@@ -153,7 +155,7 @@ int runClassify(int argc, char** argv)
     return filterText(options.operands(), cutAtCharacter, handler);
 }
 
-const CommandRegistration registration("classify", runClassify);
+const CommandRegistration registration(kClassifyHelp, runClassify);
 
 }  // namespace
 }  // namespace qx::tool

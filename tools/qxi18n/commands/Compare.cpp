@@ -13,9 +13,9 @@
 namespace qx::tool {
 namespace {
 
-int runCompare(int argc, char** argv)
+int runCompare(const CommandHelp& help, int argc, char** argv)
 {
-    Options options(*findCommandHelp("compare"), argc, argv);
+    Options options(help, argc, argv);
     bool caseless = false;
     bool normalized = false;
     bool substring = false;
@@ -31,7 +31,7 @@ int runCompare(int argc, char** argv)
                 return kTrouble;
             }
             break;
-        default: {
+        case 'n': {
             char* end = nullptr;
             errno = 0;
             count = strtol(options.value(), &end, 10);
@@ -75,7 +75,7 @@ int runCompare(int argc, char** argv)
     return result == 0 ? kSuccess : kNegative;
 }
 
-const CommandRegistration registration("compare", runCompare);
+const CommandRegistration registration(kCompareHelp, runCompare);
 
 }  // namespace
 }  // namespace qx::tool

@@ -44,7 +44,7 @@ bool countInput(InputFile& input, size_t& count)
     for (;;) {
         const ssize_t got = input.read(buffer.data() + kept, buffer.size() - 1 - kept);
         if (got < 0) {
-            error("%s: %s", input.label().c_str(), errorText(errno));
+            reportReadError(input, errno);
             return false;
         }
         const size_t size = kept + static_cast<size_t>(got);
@@ -77,7 +77,7 @@ bool countLines(InputFile& input)
         }
     }
     if (reader.readError() != 0) {
-        error("%s: %s", input.label().c_str(), errorText(reader.readError()));
+        reportReadError(input, reader.readError());
         return false;
     }
     if (open) {
@@ -114,13 +114,15 @@ int countWidth(const std::vector<const char*>& names)
     return width < minimum ? minimum : width;
 }
 
-int runCount(int argc, char** argv)
+int runCount(const CommandHelp& help, int argc, char** argv)
 {
-    Options options(*findCommandHelp("count"), argc, argv);
+    Options options(help, argc, argv);
     bool perLine = false;
     int option = 0;
     while ((option = options.next()) >= 0) {
-        perLine = true;
+        switch (option) {
+        case 'l': perLine = true; break;
+        }
     }
     if (option == Options::kStop) {
         return options.status();
@@ -132,8 +134,7 @@ int runCount(int argc, char** argv)
     char line[64];
     for (const char* name : names) {
         InputFile input;
-        if (!input.open(name)) {
-            error("%s: %s", name, errorText(errno));
+        if (!openInput(input, name)) {
             status = kTrouble;
             continue;
         }
@@ -165,7 +166,7 @@ int runCount(int argc, char** argv)
     return status;
 }
 
-const CommandRegistration registration("count", runCount);
+const CommandRegistration registration(kCountHelp, runCount);
 
 }  // namespace
 }  // namespace qx::tool

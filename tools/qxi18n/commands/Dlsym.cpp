@@ -28,13 +28,15 @@ bool hasVersionSuffix(const char* name)
     return so != nullptr && so[4] >= '0' && so[4] <= '9';
 }
 
-int runDlsym(int argc, char** argv)
+int runDlsym(const CommandHelp& help, int argc, char** argv)
 {
-    Options options(*findCommandHelp("dlsym"), argc, argv);
+    Options options(help, argc, argv);
     const char* path = nullptr;
     int option = 0;
     while ((option = options.next()) >= 0) {
-        path = options.value();
+        switch (option) {
+        case 'p': path = options.value(); break;
+        }
     }
     if (option == Options::kStop) {
         return options.status();
@@ -76,7 +78,7 @@ int runDlsym(int argc, char** argv)
     return write(out) ? status : kTrouble;
 }
 
-const CommandRegistration registration("dlsym", runDlsym);
+const CommandRegistration registration(kDlsymHelp, runDlsym);
 
 }  // namespace
 }  // namespace qx::tool

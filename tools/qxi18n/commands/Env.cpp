@@ -8,9 +8,9 @@
 namespace qx::tool {
 namespace {
 
-int runEnv(int argc, char** argv)
+int runEnv(const CommandHelp& help, int argc, char** argv)
 {
-    Options options(*findCommandHelp("env"), argc, argv);
+    Options options(help, argc, argv);
     int option = 0;
     while ((option = options.next()) >= 0) {
     }
@@ -35,7 +35,7 @@ int runEnv(int argc, char** argv)
     return status;
 }
 
-const CommandRegistration registration("env", runEnv);
+const CommandRegistration registration(kEnvHelp, runEnv);
 
 }  // namespace
 }  // namespace qx::tool

@@ -42,9 +42,9 @@ private:
     CQxUnicodeEscape m_escape;
 };
 
-int runEscape(int argc, char** argv)
+int runEscape(const CommandHelp& help, int argc, char** argv)
 {
-    Options options(*findCommandHelp("escape"), argc, argv);
+    Options options(help, argc, argv);
     int option = 0;
     while ((option = options.next()) >= 0) {
     }
@@ -55,7 +55,7 @@ int runEscape(int argc, char** argv)
     return filterText(options.operands(), cutAtCharacter, handler);
 }
 
-const CommandRegistration registration("escape", runEscape);
+const CommandRegistration registration(kEscapeHelp, runEscape);
 
 }  // namespace
 }  // namespace qx::tool

@@ -225,7 +225,7 @@ bool isNegativeNumber(const char* text)
                               (text[1] == '.' && isdigit(static_cast<unsigned char>(text[2]))));
 }
 
-int runFormat(int argc, char** argv)
+int runFormat(const CommandHelp& help, int argc, char** argv)
 {
     // Negative numbers are handed to getopt as placeholders "\x01N" that name
     // their place, and put back among the operands afterwards.
@@ -242,15 +242,14 @@ int runFormat(int argc, char** argv)
             arguments[i] = &placeholders[nextPlaceholder++][0];
         }
     }
-    Options options(*findCommandHelp("format"), argc, arguments.data());
+    Options options(help, argc, arguments.data());
     const char* locale = "";
     bool shortStyle = false;
     int option = 0;
     while ((option = options.next()) >= 0) {
-        if (option == kLongOnly + 1) {
-            locale = options.value();
-        } else {
-            shortStyle = true;
+        switch (option) {
+        case kLongOnly + 1: locale = options.value(); break;
+        case kLongOnly + 2: shortStyle = true; break;
         }
     }
     if (option == Options::kStop) {
@@ -298,7 +297,7 @@ int runFormat(int argc, char** argv)
     return kSuccess;
 }
 
-const CommandRegistration registration("format", runFormat);
+const CommandRegistration registration(kFormatHelp, runFormat);
 
 }  // namespace
 }  // namespace qx::tool

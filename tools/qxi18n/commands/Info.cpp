@@ -11,9 +11,9 @@
 namespace qx::tool {
 namespace {
 
-int runInfo(int argc, char** argv)
+int runInfo(const CommandHelp& help, int argc, char** argv)
 {
-    Options options(*findCommandHelp("info"), argc, argv);
+    Options options(help, argc, argv);
     int option = 0;
     while ((option = options.next()) >= 0) {
     }
@@ -35,7 +35,7 @@ int runInfo(int argc, char** argv)
     return kSuccess;
 }
 
-const CommandRegistration registration("info", runInfo);
+const CommandRegistration registration(kInfoHelp, runInfo);
 
 }  // namespace
 }  // namespace qx::tool

@@ -161,9 +161,9 @@ std::string escapeName(const std::string& name)
     return escaped;
 }
 
-int runLs(int argc, char** argv)
+int runLs(const CommandHelp& help, int argc, char** argv)
 {
-    Options options(*findCommandHelp("ls"), argc, argv);
+    Options options(help, argc, argv);
     bool all = false;
     Quoting quoting = Quoting::Shell;
     int option = 0;
@@ -171,7 +171,7 @@ int runLs(int argc, char** argv)
         switch (option) {
         case 'a': all = true; break;
         case 'b': quoting = Quoting::Escape; break;
-        default: quoting = Quoting::Literal; break;
+        case 'N': quoting = Quoting::Literal; break;
         }
     }
     if (option == Options::kStop) {
@@ -210,7 +210,7 @@ int runLs(int argc, char** argv)
     return status;
 }
 
-const CommandRegistration registration("ls", runLs);
+const CommandRegistration registration(kLsHelp, runLs);
 
 }  // namespace
 }  // namespace qx::tool

@@ -130,9 +130,9 @@ size_t directives(const std::string& format)
     return count;
 }
 
-int runPrintf(int argc, char** argv)
+int runPrintf(const CommandHelp& help, int argc, char** argv)
 {
-    Options options(*findCommandHelp("printf"), argc, argv, true);
+    Options options(help, argc, argv, true);
     int option = 0;
     while ((option = options.next()) >= 0) {
     }
@@ -173,7 +173,7 @@ int runPrintf(int argc, char** argv)
     return kSuccess;
 }
 
-const CommandRegistration registration("printf", runPrintf);
+const CommandRegistration registration(kPrintfHelp, runPrintf);
 
 }  // namespace
 }  // namespace qx::tool

@@ -29,16 +29,19 @@ const char* socketTypeName(int type)
     }
 }
 
-int runResolve(int argc, char** argv)
+int runResolve(const CommandHelp& help, int argc, char** argv)
 {
-    Options options(*findCommandHelp("resolve"), argc, argv);
+    Options options(help, argc, argv);
     qxaddrinfo hints;
     memset(&hints, 0, sizeof hints);
     hints.ai_flags = AI_CANONNAME;
     hints.ai_family = AF_UNSPEC;
     int option = 0;
     while ((option = options.next()) >= 0) {
-        hints.ai_family = option == '4' ? AF_INET : AF_INET6;
+        switch (option) {
+        case '4': hints.ai_family = AF_INET; break;
+        case '6': hints.ai_family = AF_INET6; break;
+        }
     }
     if (option == Options::kStop) {
         return options.status();
@@ -65,7 +68,7 @@ int runResolve(int argc, char** argv)
     return kSuccess;
 }
 
-const CommandRegistration registration("resolve", runResolve);
+const CommandRegistration registration(kResolveHelp, runResolve);
 
 }  // namespace
 }  // namespace qx::tool

@@ -3,6 +3,7 @@
 // from the library's cache, and the parts merged.
 #include "Command.h"
 #include "Input.h"
+#include "Parallel.h"
 #include "TextFilter.h"
 
 #include <qxi18n/text.h>
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace qx::tool {
@@ -50,8 +50,7 @@ bool readAll(const std::vector<const char*>& names, std::vector<char>& text, int
 {
     for (const char* name : names) {
         InputFile input;
-        if (!input.open(name)) {
-            error("%s: %s", name, errorText(errno));
+        if (!openInput(input, name)) {
             status = kTrouble;
             continue;
         }
@@ -63,7 +62,7 @@ bool readAll(const std::vector<const char*>& names, std::vector<char>& text, int
             if (got <= 0) {
                 text.resize(size);
                 if (got < 0) {
-                    error("%s: %s", input.label().c_str(), errorText(errno));
+                    reportReadError(input, errno);
                     return false;
                 }
                 break;
@@ -77,51 +76,53 @@ bool readAll(const std::vector<const char*>& names, std::vector<char>& text, int
     return true;
 }
 
+// Parts of the lines are sorted side by side, then neighbouring parts merged
+// pairwise, each pair on a thread, until one part is left. Each thread
+// compares with its own collator from the library's cache.
 void sortLines(std::vector<Line>& lines, const Order& order)
 {
-    const size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
-    const size_t parts = lines.size() < 20000 ? 1 : threads;
+    const size_t parts = lines.size() < 20000 ? 1 : Parallel::availableThreads();
     if (parts == 1) {
         std::sort(lines.begin(), lines.end(), order);
         return;
     }
-    std::vector<size_t> bounds;
-    for (size_t i = 0; i <= parts; ++i) {
-        bounds.push_back(lines.size() * i / parts);
+    Parallel threads(parts);
+    std::vector<size_t> bounds{0};
+    for (const size_t end : Parallel::cut(lines.size(), parts, [](size_t at) { return at; })) {
+        bounds.push_back(end);
     }
-    std::vector<std::thread> workers;
-    for (size_t i = 0; i < parts; ++i) {
-        workers.emplace_back([&, i] { std::sort(lines.begin() + bounds[i], lines.begin() + bounds[i + 1], order); });
-    }
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
-    // Merge neighbouring parts pairwise, each pair on a thread of its own.
+    const auto always = [](size_t) { return true; };
+    threads.run(
+        bounds.size() - 1,
+        [&](size_t part, size_t) { std::sort(lines.begin() + bounds[part], lines.begin() + bounds[part + 1], order); },
+        always);
     std::vector<Line> merged(lines.size());
     while (bounds.size() > 2) {
         std::vector<size_t> next{0};
-        workers.clear();
-        for (size_t i = 0; i + 1 < bounds.size(); i += 2) {
-            const size_t first = bounds[i];
-            const size_t middle = bounds[i + 1];
-            const size_t last = i + 2 < bounds.size() ? bounds[i + 2] : middle;
-            workers.emplace_back([&, first, middle, last] {
+        for (size_t i = 2; i < bounds.size(); i += 2) {
+            next.push_back(bounds[i]);
+        }
+        if (next.back() != lines.size()) {
+            next.push_back(lines.size());
+        }
+        threads.run(
+            next.size() - 1,
+            [&](size_t pair, size_t) {
+                const size_t first = bounds[2 * pair];
+                const size_t middle = bounds[2 * pair + 1];
+                const size_t last = 2 * pair + 2 < bounds.size() ? bounds[2 * pair + 2] : middle;
                 std::merge(lines.begin() + first, lines.begin() + middle, lines.begin() + middle,
                            lines.begin() + last, merged.begin() + first, order);
-            });
-            next.push_back(last);
-        }
-        for (std::thread& worker : workers) {
-            worker.join();
-        }
+            },
+            always);
         lines.swap(merged);
         bounds = next;
     }
 }
 
-int runSort(int argc, char** argv)
+int runSort(const CommandHelp& help, int argc, char** argv)
 {
-    Options options(*findCommandHelp("sort"), argc, argv);
+    Options options(help, argc, argv);
     Order order;
     bool unique = false;
     const char* output = nullptr;
@@ -132,7 +133,7 @@ int runSort(int argc, char** argv)
         case 'r': order.reverse = true; break;
         case 'u': unique = true; break;
         case 'o': output = options.value(); break;
-        default:
+        case kLongOnly + 1:
             if (!useLocale(options.value())) {
                 return kTrouble;
             }
@@ -155,8 +156,7 @@ int runSort(int argc, char** argv)
         start = static_cast<size_t>(end - text.data()) + 1;
     }
     sortLines(lines, order);
-    if (output != nullptr && freopen(output, "w", stdout) == nullptr) {
-        error("%s: %s", output, errorText(errno));
+    if (output != nullptr && !redirectOutput(output)) {
         return kTrouble;
     }
     const Line* previous = nullptr;
@@ -172,7 +172,7 @@ int runSort(int argc, char** argv)
     return status;
 }
 
-const CommandRegistration registration("sort", runSort);
+const CommandRegistration registration(kSortHelp, runSort);
 
 }  // namespace
 }  // namespace qx::tool

@@ -102,9 +102,9 @@ private:
     std::string m_pending;
 };
 
-int runTrim(int argc, char** argv)
+int runTrim(const CommandHelp& help, int argc, char** argv)
 {
-    Options options(*findCommandHelp("trim"), argc, argv);
+    Options options(help, argc, argv);
     unsigned flags = 0;
     std::vector<int32_t> set;
     int option = 0;
@@ -113,7 +113,7 @@ int runTrim(int argc, char** argv)
         case 'l': flags |= QX_TRIM_LEADING; break;
         case 't': flags |= QX_TRIM_TRAILING; break;
         case 'a': flags |= QX_TRIM_LEADING | QX_TRIM_TRAILING | QX_TRIM_INNER; break;
-        default: {
+        case 's': {
             CQxUTF8ToChar32 codePoints(options.value());
             set.assign(codePoints.c_str(), codePoints.c_str() + codePoints.size());
             if (set.empty()) {
@@ -133,7 +133,7 @@ int runTrim(int argc, char** argv)
     return filterText(options.operands(), cutAtCharacter, handler);
 }
 
-const CommandRegistration registration("trim", runTrim);
+const CommandRegistration registration(kTrimHelp, runTrim);
 
 }  // namespace
 }  // namespace qx::tool

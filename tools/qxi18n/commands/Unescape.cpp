@@ -96,9 +96,9 @@ private:
     CQxUnicodeUnescape m_unescape;
 };
 
-int runUnescape(int argc, char** argv)
+int runUnescape(const CommandHelp& help, int argc, char** argv)
 {
-    Options options(*findCommandHelp("unescape"), argc, argv);
+    Options options(help, argc, argv);
     int option = 0;
     while ((option = options.next()) >= 0) {
     }
@@ -109,7 +109,7 @@ int runUnescape(int argc, char** argv)
     return filterText(options.operands(), cutBeforeEscape, handler);
 }
 
-const CommandRegistration registration("unescape", runUnescape);
+const CommandRegistration registration(kUnescapeHelp, runUnescape);
 
 }  // namespace
 }  // namespace qx::tool

@@ -8,21 +8,26 @@
 namespace qx::tool {
 namespace {
 
-int runWildcard(int argc, char** argv)
+int runWildcard(const CommandHelp& help, int argc, char** argv)
 {
-    Options options(*findCommandHelp("wildcard"), argc, argv);
+    Options options(help, argc, argv);
     CQxWildcard2RegExp::QxSingleCharWild mode = CQxWildcard2RegExp::QX_WILD_QUESTION;
     int option = 0;
     while ((option = options.next()) >= 0) {
-        const char* value = options.value();
-        if (strcmp(value, "question") == 0) {
-            mode = CQxWildcard2RegExp::QX_WILD_QUESTION;
-        } else if (strcmp(value, "ampersand") == 0) {
-            mode = CQxWildcard2RegExp::QX_WILD_AMPERSAND;
-        } else if (strcmp(value, "both") == 0) {
-            mode = CQxWildcard2RegExp::QX_WILD_BOTH;
-        } else {
-            return options.usage("unknown mode '%s' (question, ampersand or both)", value);
+        switch (option) {
+        case 'm': {
+            const char* value = options.value();
+            if (strcmp(value, "question") == 0) {
+                mode = CQxWildcard2RegExp::QX_WILD_QUESTION;
+            } else if (strcmp(value, "ampersand") == 0) {
+                mode = CQxWildcard2RegExp::QX_WILD_AMPERSAND;
+            } else if (strcmp(value, "both") == 0) {
+                mode = CQxWildcard2RegExp::QX_WILD_BOTH;
+            } else {
+                return options.usage("unknown mode '%s' (question, ampersand or both)", value);
+            }
+            break;
+        }
         }
     }
     if (option == Options::kStop) {
@@ -37,7 +42,7 @@ int runWildcard(int argc, char** argv)
     return kSuccess;
 }
 
-const CommandRegistration registration("wildcard", runWildcard);
+const CommandRegistration registration(kWildcardHelp, runWildcard);
 
 }  // namespace
 }  // namespace qx::tool

@@ -1,4 +1,4 @@
-#include "commands/GrepPattern.h"
+#include "grep/GrepPattern.h"
 
 #include <qxi18n/pattern.h>
 
