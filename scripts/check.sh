@@ -83,8 +83,11 @@ for stage in $stages; do
     aarch64|i386)
       cmake --build "$build" --parallel "$jobs"
       ctest --test-dir "$build" --parallel "$jobs" --output-on-failure --no-tests=error --timeout 900
-      # Without an emulator the tree still builds (the manual page is left out).
+      # Without an emulator the tree still builds (the manual page is left
+      # out); then the emulator comes back, so that the tests run again here.
       cmake -S "$top" -B "$build" -DQX_CROSS_EMULATOR=OFF > /dev/null
+      cmake --build "$build" --parallel "$jobs"
+      cmake -S "$top" -B "$build" -UQX_CROSS_EMULATOR > /dev/null
       cmake --build "$build" --parallel "$jobs" ;;
     *)
       cmake --build "$build" --parallel "$jobs"

@@ -79,14 +79,7 @@ TEST(Program, VersionNamesTheLibraryAndIcu)
 // must print what the help shows.
 TEST(Program, TheHelpExamplesAreTrue)
 {
-    const std::string tool = qx::test::toolPath();
-    std::string path = tool.substr(0, tool.rfind('/')) + ":" + getenv("PATH");
-    // Where the kernel cannot start the tool, the shell finds a launcher first.
-    TempDirectory launchers;
-    if (!qx::test::targetEmulator().empty()) {
-        ASSERT_TRUE(qx::test::writeEmulatedLauncher(tool, launchers.path() + "/qxi18n"));
-        path = launchers.path() + ":" + path;
-    }
+    const std::string path = qx::test::toolSearchPath();
     for (const CommandHelp* help : commandHelps()) {
         TempDirectory dir;
         std::string command;

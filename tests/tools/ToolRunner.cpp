@@ -32,11 +32,25 @@ Outcome runTool(const std::vector<std::string>& args, const RunOptions& options)
     return runProgram(toolPath(), args, options);
 }
 
-Outcome runShell(const std::string& script, const std::string& directory)
+std::string toolSearchPath()
 {
     const std::string tool = toolPath();
+    const std::string path = tool.substr(0, tool.rfind('/')) + ":" + getenv("PATH");
+    if (targetEmulator().empty()) {
+        return path;
+    }
+    // Where the kernel cannot start the tool, the shell finds a launcher
+    // first, one for each test process.
+    static const TempDirectory launchers;
+    static const bool written = writeEmulatedLauncher(tool, launchers.path() + "/qxi18n");
+    EXPECT_TRUE(written) << "cannot write the tool's launcher into " << launchers.path();
+    return launchers.path() + ":" + path;
+}
+
+Outcome runShell(const std::string& script, const std::string& directory)
+{
     RunOptions options;
-    options.env = {{"PATH", tool.substr(0, tool.rfind('/')) + ":" + getenv("PATH")}};
+    options.env = {{"PATH", toolSearchPath()}};
     options.directory = directory;
     return runProgram("/bin/sh", {"-c", script}, options);
 }

@@ -27,6 +27,10 @@ struct ToolCase {
     std::map<std::string, std::string> env = {};
 };
 
+// PATH with the tool's directory first (under an emulator, a directory with a
+// launcher of the tool), for shells that run it as qxi18n.
+std::string toolSearchPath();
+
 // Runs a shell script in `directory` with the tool first on PATH, as qxi18n.
 Outcome runShell(const std::string& script, const std::string& directory);
 
