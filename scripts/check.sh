@@ -16,14 +16,19 @@
 #   unsigned-char  the plain build with -funsigned-char, on x86-64: the SSE2
 #              and AVX2 kernels with a char that has no sign (aarch64's char is
 #              unsigned too, but its build runs none of the x86 kernels)
-#   package    the Debian packages: built, installed on this machine (needs root
-#              or sudo), used by the consumer and the examples, removed again
+#   package    the Debian packages (debian/, scripts/build-packages): built twice
+#              from two directories and compared, checked by lintian --pedantic,
+#              installed on this machine (needs root or sudo; refuses when qxi18n
+#              packages are installed already), used by the consumer and the
+#              examples, and removed again
 #   docs       the API reference; any Doxygen warning, a function that does not
 #              say whether it throws, or mark-up that fails to render fails it
 #   fuzz       the fuzz targets, built with clang and AddressSanitizer +
 #              UndefinedBehaviorSanitizer, each run on its seed corpus for
 #              QX_FUZZ_SECONDS seconds (default 20) by scripts/fuzz.sh
-# usage: scripts/check.sh [STAGE]...   (default: all of the above, in that order)
+#   lint       clang-format and clang-tidy over the project's code
+#              (scripts/lint.sh format tidy); run when named, not by default
+# usage: scripts/check.sh [STAGE]...   (default: all of the above but lint, in that order)
 # Warnings are errors (QX_WERROR). Any failing test, sanitizer report or oracle
 # mismatch, and a test stage that defines no tests, fails the run. The cross
 # stages keep their sysroots (QX_SYSROOT_DIR, by default the top of the tree)
@@ -44,6 +49,15 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/
 
 summary=""
 for stage in $stages; do
+  start=$(date +%s)
+  if [ "$stage" = lint ]; then
+    echo "=== lint: formatter and linter"
+    "$top/scripts/lint.sh" format tidy
+    took=$(( $(date +%s) - start ))
+    echo "=== lint: passed in ${took}s"
+    summary="$summary lint=${took}s"
+    continue
+  fi
   case $stage in
     normal) options="-DQX_SANITIZE=" ;;
     address|thread) options="-DQX_SANITIZE=$stage -DQX_BUILD_BENCHMARKS=OFF" ;;
@@ -59,22 +73,23 @@ for stage in $stages; do
     clang) options="-DCMAKE_TOOLCHAIN_FILE=$top/cmake/toolchains/clang.cmake -DQX_SANITIZE=" ;;
     unsigned-char) options="-DQX_SANITIZE= -DQX_BUILD_BENCHMARKS=OFF -DCMAKE_C_FLAGS=-funsigned-char
                             -DCMAKE_CXX_FLAGS=-funsigned-char" ;;
-    package) options="-DCMAKE_INSTALL_PREFIX=/usr -DQX_BUILD_TESTS=OFF -DQX_BUILD_BENCHMARKS=OFF" ;;
+    package) options="" ;;
     docs) options="-DQX_BUILD_TESTS=OFF -DQX_BUILD_BENCHMARKS=OFF -DQX_BUILD_TOOLS=OFF" ;;
     fuzz) options="-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQX_SANITIZE=address -DQX_BUILD_FUZZERS=ON
                    -DQX_BUILD_TESTS=OFF -DQX_BUILD_BENCHMARKS=OFF -DQX_BUILD_TOOLS=OFF" ;;
     *) echo "unknown stage '$stage'" >&2; exit 2 ;;
   esac
   build=$top/build-$stage
-  start=$(date +%s)
   echo "=== $stage: configure, build and test in $build"
   rm -rf "$build"
-  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_WERROR=ON $options
+  [ "$stage" = package ] || cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_WERROR=ON $options
   case $stage in
     package)
-      cmake --build "$build" --parallel "$jobs"
-      (cd "$build" && cpack -G DEB)
-      "$top/tests/packaging/check_debian_packages.sh" "$build/packages" "$top" "$build/installed" ;;
+      # The second build, from a directory of another name and depth, must
+      # give the same bytes.
+      QX_CMAKE_OPTIONS=-DQX_WERROR=ON DEB_BUILD_OPTIONS="parallel=$jobs" "$top/scripts/build-packages" "$build"
+      QX_CMAKE_OPTIONS=-DQX_WERROR=ON DEB_BUILD_OPTIONS="parallel=$jobs" "$top/scripts/build-packages" "$build/elsewhere"
+      "$top/tests/packaging/check_debian_packages.sh" "$build" "$top" "$build/installed" "$build/elsewhere" ;;
     docs)
       cmake --build "$build" --target docs ;;
     fuzz)

@@ -3,12 +3,15 @@
 # they are missing. Runs apt-get as root, or through sudo otherwise; without
 # either it prints the command to run as root and fails.
 set -eu
-# clang and its runtimes (libclang-rt-14-dev: the sanitizers and libFuzzer) build the fuzz targets.
-# The cross compilers and qemu's user-mode emulators build and run the aarch64
-# and i386 stages (their libraries come from scripts/make-sysroot.sh).
+# clang and its runtimes (libclang-rt-14-dev: the sanitizers and libFuzzer) build the fuzz targets;
+# debhelper and lintian build and check the Debian packages, abigail-tools checks the ABI;
+# unicode-data gives the classification and trimming fuzz references Unicode's own data files;
+# clang-format-14 and clang-tidy-14 are the formatter and linter of scripts/lint.sh;
+# the cross compilers and qemu's user-mode emulators build and run the aarch64 and i386
+# stages (their libraries come from scripts/make-sysroot.sh).
 packages="cmake make g++ pkg-config binutils libicu-dev libpcre2-dev libboost-dev libgtest-dev libbenchmark-dev valgrind
-  dpkg-dev file man-db doxygen clang libclang-rt-14-dev python3
-  g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user-static debian-archive-keyring"
+  dpkg-dev debhelper lintian abigail-tools file man-db doxygen clang libclang-rt-14-dev python3 unicode-data
+  clang-format-14 clang-tidy-14 g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user-static debian-archive-keyring"
 missing=""
 for package in $packages; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then

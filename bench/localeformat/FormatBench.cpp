@@ -9,6 +9,9 @@
 
 #include <unicode/gregocal.h>
 #include <unicode/datefmt.h>
+#include <unicode/dtintrv.h>
+#include <unicode/dtitvfmt.h>
+#include <unicode/fieldpos.h>
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
 #include <unicode/timezone.h>
@@ -226,7 +229,9 @@ BENCHMARK_TEMPLATE(InstantClass, true)->Name("DateTimeClass");
 BENCHMARK_TEMPLATE(InstantCached, true)->Name("DateTimeCached");
 BENCHMARK_TEMPLATE(InstantPerCall, true)->Name("DateTimePerCall");
 
-// The interval formatter is made for every object by design; its cost for reference.
+// CQxFormatInterval reuses the thread's interval formatter for the locale and
+// gives it the default zone for every span; the cached route formats with one
+// ICU formatter, the per-call route makes one for every span.
 void IntervalClass(benchmark::State& state)
 {
     long seconds = kInstant;
@@ -237,6 +242,44 @@ void IntervalClass(benchmark::State& state)
     }
 }
 
+void formatIntervalByHand(const icu::DateIntervalFormat& format, long seconds, Utf8Text& out)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::DateInterval interval(static_cast<UDate>(seconds) * 1000.0, static_cast<UDate>(seconds + 3600) * 1000.0);
+    icu::UnicodeString text;
+    icu::FieldPosition position(0);
+    format.format(&interval, text, position, status);
+    toUtf8(text, out);
+}
+
+icu::DateIntervalFormat* createIntervalFormat()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    return icu::DateIntervalFormat::createInstance(icu::UnicodeString(u"yMdHms"), icu::Locale(kLocale), status);
+}
+
+void IntervalCached(benchmark::State& state)
+{
+    const std::unique_ptr<icu::DateIntervalFormat> format(createIntervalFormat());
+    Utf8Text out;
+    long seconds = kInstant;
+    for (auto _ : state) {
+        formatIntervalByHand(*format, seconds++, out);
+    }
+}
+
+void IntervalPerCall(benchmark::State& state)
+{
+    Utf8Text out;
+    long seconds = kInstant;
+    for (auto _ : state) {
+        const std::unique_ptr<icu::DateIntervalFormat> format(createIntervalFormat());
+        formatIntervalByHand(*format, seconds++, out);
+    }
+}
+
 BENCHMARK(IntervalClass);
+BENCHMARK(IntervalCached);
+BENCHMARK(IntervalPerCall);
 
 }  // namespace

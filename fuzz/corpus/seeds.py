@@ -72,15 +72,38 @@ def write(target, seeds):
             out.write(data)
 
 
-def regexp(pattern, subjects, operations):
-    """operations: (op, subject index); op 0 RegFind, 1 RegFind on a copy,
-    2 Match, 3 IsMatch, 4 one-shot Match, 5 static IsMatch, 6 IsPatternValid."""
-    seed = Input().string(pattern).integer(len(subjects), 1, 3)
+def regexp(pattern, subjects, operations, ill_formed=(0, 0), copies=2):
+    """operations: (op, subject index) or (op, subject index, start); op 0
+    RegFind, 1 RegFind on a copy, 2 Match, 3 IsMatch, 4 one-shot Match, 5
+    static IsMatch, 6 IsPatternValid, 7 RegFind from a start, 8 that search
+    three times. The target adds to the subjects the first one with an
+    ill-formed sequence inserted (at, kind) and a long one of `copies` copies
+    of that, then (for a pattern that is not empty) one made of the pattern's
+    own bytes, here empty."""
+    raw = pattern.encode("utf-8", "surrogateescape") if isinstance(pattern, str) else bytes(pattern)
+    seed = Input().boolean(False).string(pattern).integer(len(subjects), 1, 3)
     for subject in subjects:
         seed.string(subject)
+    first = subjects[0].encode("utf-8", "surrogateescape") if isinstance(subjects[0], str) else bytes(subjects[0])
+    seed.integer(ill_formed[0], 0, len(first)).integer(ill_formed[1], 0, 4).integer(copies, 2, 60)
+    kinds = [b"\xff", b"\xc3", b"\xa9", b"\xe2\x82", b"\xed\xa0\x80"]
+    ill = first[:ill_formed[0]] + kinds[ill_formed[1]] + first[ill_formed[0]:]
+    longer = b""
+    while len(longer) < 1500 and len(longer) < copies * (len(ill) + 1):
+        longer += ill + b" "
+    every = [x.encode("utf-8", "surrogateescape") if isinstance(x, str) else bytes(x) for x in subjects]
+    every += [ill, longer]
+    if raw:
+        seed.integer(0, 0, 12)
+        every.append(b"")
+    count = len(every)
     seed.integer(len(operations), 1, 8)
-    for op, index in operations:
-        seed.integer(op, 0, 6).integer(index, 0, len(subjects) - 1)
+    for operation in operations:
+        op, index = operation[0], operation[1]
+        seed.integer(op, 0, 8).integer(index, 0, count - 1)
+        if op in (7, 8):
+            size = len(every[index])
+            seed.integer(operation[2], 0, size + 1 if op == 7 else size)
     return seed
 
 
@@ -92,6 +115,12 @@ REGEXP = [
     regexp("(x)|(y)", ["y", "x"], [(0, 0), (0, 1), (0, 0)]),
     regexp("b", [b"a\xffb", "abc"], [(0, 0), (0, 1), (6, 0)]),
     regexp("(?<=\\d{2})x|\\p{Lu}+", ["12x", "\u00c9T\u00c9"], [(0, 0), (4, 1), (1, 0), (5, 1)]),
+    regexp("(?<=(?<!foo)bar)baz", ["foobarbaz", "xbarbaz"], [(7, 0, 4), (8, 0, 4), (7, 1, 3)]),
+    regexp("\\b|(?<=\\w)", [b"bb\xa9", b"b\xa9"], [(8, 0, 1), (8, 1, 1), (7, 2, 0)], ill_formed=(1, 0)),
+    regexp("\\z|$|(?m)^", [b"\xff", b"a\n\xffb"], [(7, 0, 0), (8, 1, 1), (7, 3, 5)], ill_formed=(0, 1), copies=40),
+    regexp("(?:const|static)\\s+char", ["static const char *s;", "(?:ab|a)x*b"], [(2, 0), (2, 0), (8, 0, 3)]),
+    regexp("(?:ab|a)x*b", ["ab", "zaab"], [(4, 0), (4, 0), (4, 1), (7, 1, 1)]),
+    regexp(".*[^a]", [b"1\xffxy\n"], [(7, 0, 0), (7, 0, 1), (8, 0, 2)]),
 ]
 
 
@@ -421,7 +450,7 @@ def locale_call(name, op, values=(), short=False, null=False):
         seed_parts.append(("int", LOCALE_NAMES.index(name), 0, len(LOCALE_NAMES) - 1))
     seed_parts.append(("int", 0 if null else 1, 0, 15))
     seed_parts.append(("bool", short))
-    seed_parts.append(("int", op, 0, 8))
+    seed_parts.append(("int", op, 0, 10))
     for value in values:
         seed_parts.append(("bool", value) if isinstance(value, bool) else ("int",) + tuple(value))
     return seed_parts
@@ -443,7 +472,8 @@ def locale_format(*calls):
 LOCALE_NAMES = ["de_DE", "en_US", "ar_EG", "fa_IR", "hi_IN", "th_TH", "th_TH@calendar=buddhist",
                 "ja_JP@calendar=japanese", "he_IL@calendar=hebrew", "zh_Hant_TW", "sr_Latn_RS", "en_US_POSIX",
                 "root", "", "C", "de-DE", "en@numbers=arab", "ar@numbers=latn", "my_MM", "bn_BD",
-                "ko_KR@calendar=dangi", "fr_CA", "x", "_", "@", "en_US@foo=bar"]
+                "ko_KR@calendar=dangi", "fr_CA", "x", "_", "@", "en_US@foo=bar", "en_US@timezone=Pacific/Apia",
+                "de_DE@timezone=America/Sao_Paulo"]
 U32 = (0, 0xFFFFFFFF)
 
 
@@ -477,6 +507,35 @@ LOCALE_FORMAT = [
                   locale_call("", 7, [(3, -1, 3)], null=True)),
     locale_format(locale_call("en@numbers=arab", 2, [False, (-2**31, -2**31, 2**31 - 1)]),
                   locale_call("my_MM", 8, []), locale_call("ko_KR@calendar=dangi", 7, [(0, -1, 3)])),
+    # The default zone and the default locale changed from another thread between calls.
+    locale_format(locale_call("en_US", 4, seconds(1700000000)), locale_call("en_US", 9, [(3, 0, 7)]),
+                  locale_call("en_US", 4, seconds(1700000000))),
+    locale_format(locale_call("", 0, [(12345, -2**31, 2**31 - 1)]), locale_call("", 10, [(1, 0, 7)]),
+                  locale_call("", 6, [(1700000000, -4000000000, 8000000000), True, (5400, -100000000, 100000000)])),
+    locale_format(locale_call("x", 3, tm(124, 0, 15)), locale_call("", 10, [(4, 0, 7)]),
+                  locale_call("x", 5, seconds(1700000000), short=True)),
+    locale_format(locale_call(("long", 200), 3, tm(7292, 5, 60)), locale_call("root", 3, tm(7292, 5, 60)),
+                  locale_call(("long", 200), 3, tm(7292, 5, 60))),
+]
+
+
+def compare(*calls):
+    """Each call: (first, second[, count[, fold[, substring[, nulls]]]])."""
+    seed = Input().integer(len(calls), 1, 4)
+    for call in calls:
+        first, second, count, fold, substring, nulls = (tuple(call) + (3, False, False, 0)[len(call) - 2:])[:6]
+        seed.string(first).string(second).integer(nulls, 0, 7).integer(count, -3, 70)
+        seed.boolean(fold).boolean(substring)
+    return seed
+
+
+COMPARE = [
+    compare(("a", "B"), ("a", "A"), ("e", "\u00e9"), ("abc", "abc")),
+    compare(("abcX", "abcY", 3), ("abcX", "abcY", 4), ("abcX", "abcY", 0), ("abcX", "abcY", -1)),
+    compare(("\ufb01", "fi"), ("\u212b", "\u00c5"), ("Stra\u00dfe", "STRASSE", 3, True),
+            ("hello world", "world", 3, False, True)),
+    compare(("", "x", 2, False, False, 1), ("y", "", 2, False, False, 2), ("a\udcff", "a\ufffd"), ("\u00e4", "z")),
+    compare(("\u00f6l", "oel"), ("ch", "cz"), ("\u0131", "I"), ("\U0001f600b", "\U0001f600a", 2)),
 ]
 
 
@@ -503,6 +562,7 @@ if __name__ == "__main__":
     write("fuzz_utf8_iterator", UTF8_ITERATOR)
     write("fuzz_utf8_trim", UTF8_TRIM)
     write("fuzz_classification", CLASSIFICATION)
+    write("fuzz_compare", COMPARE)
     write("fuzz_unicode_escape", UNICODE_ESCAPE)
     write("fuzz_wildcard", WILDCARD)
     write("fuzz_format_engine", FORMAT_ENGINE)

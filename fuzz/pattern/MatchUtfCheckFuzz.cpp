@@ -19,7 +19,8 @@
 
 namespace {
 
-const char* const kPatterns[] = {"(\\w+)@(\\w+)\\.com", "\\w", "^.*$", "b", "[\\x{80}-\\x{10FFFF}]+", "\\X\\X", "(?i)ß"};
+const char* const kPatterns[] = {"(\\w+)@(\\w+)\\.com",    "\\w",    "^.*$", "b",
+                                 "[\\x{80}-\\x{10FFFF}]+", "\\X\\X", "(?i)ß"};
 
 void check(bool condition, const char* what)
 {
@@ -62,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             subject.push_back(static_cast<char>(data[i]));
         }
     }
-    const int expected = pcre2_match(bare[which]->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
-                                     0, 0, bare[which]->data, nullptr);
+    const int expected = pcre2_match(bare[which]->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0,
+                                     0, bare[which]->data, nullptr);
     const bool utfError = expected <= PCRE2_ERROR_UTF8_ERR1 && expected >= PCRE2_ERROR_UTF8_ERR21;
     check(qx::isValidUtf8(subject.data(), subject.size()) == !utfError, "validity");
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(bare[which]->data);

@@ -4,15 +4,17 @@
 // is a pattern, a few subjects and a sequence of operations on one object, its
 // copy and the one-shot functions, all sharing the thread's record and so its
 // last-match state: every answer must be the interpreter's for the subject
-// matched last, however often the pattern has been used before. Searches
-// from an offset run on the subject made well-formed (each ill-formed unit a
-// U+FFFD), against the pattern compiled to match in any UTF-8: around
-// ill-formed sequences PCRE2's JIT and interpreter place their matches
-// differently, which the search leaves as it finds it. Where the interpreter
-// stops at one of its resource limits the answer is left open: the JIT counts
-// those limits its own way and may finish the match.
+// matched last, however often the pattern has been used before, so the first
+// call's answer (interpreted) and every later one's (in the JIT) are the same.
+// Searches from an offset run on subjects as they come, ill-formed UTF-8 and
+// subjects longer than a kibibyte among them, against the fragment-by-fragment
+// search of FragmentSearchReference.h; one operation repeats a search and
+// requires the same answer each time. Patterns composed from pieces of syntax
+// bring nested lookbehinds, anchors and groups of alternatives. Where the
+// interpreter stops at one of its resource limits the answer is left open: the
+// JIT counts those limits its own way and may finish the match.
+#include "pattern/FragmentSearchReference.h"
 #include "support/FuzzCheck.h"
-#include "support/Utf8Reference.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -31,7 +33,7 @@ namespace {
 // thread's record must show.
 class Oracle {
 public:
-    explicit Oracle(const std::string& pattern)
+    explicit Oracle(const std::string& pattern) : m_search(pattern)
     {
         int error = 0;
         PCRE2_SIZE offset = 0;
@@ -44,18 +46,15 @@ public:
             m_known = true;
         } else {
             m_matchData = pcre2_match_data_create_from_pattern(m_code, nullptr);
-            m_searchCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.c_str()), PCRE2_ZERO_TERMINATED,
-                                         PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
             uint32_t captures = 0;
             pcre2_pattern_info(m_code, PCRE2_INFO_CAPTURECOUNT, &captures);
-            m_groups = captures;
+            m_groupCount = captures;
         }
     }
     ~Oracle()
     {
         pcre2_match_data_free(m_matchData);
         pcre2_code_free(m_code);
-        pcre2_code_free(m_searchCode);
     }
 
     bool valid() const { return m_code != nullptr; }
@@ -75,21 +74,46 @@ public:
         m_subject = subject;
         m_lastStatus = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(m_subject.c_str()), m_subject.size(), 0, 0,
                                    m_matchData, nullptr);
-        settle();
-        return m_lastStatus >= 0 ? static_cast<int>(pcre2_get_ovector_pointer(m_matchData)[0]) : -1;
+        m_groups.clear();
+        if (m_lastStatus >= 0) {
+            const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(m_matchData);
+            for (uint32_t i = 0; i < 2 * static_cast<uint32_t>(m_lastStatus); ++i) {
+                m_groups.push_back(ov[i] == PCRE2_UNSET ? -1 : static_cast<long>(ov[i]));
+            }
+        }
+        settle(m_lastStatus == PCRE2_ERROR_MATCHLIMIT || m_lastStatus == PCRE2_ERROR_DEPTHLIMIT ||
+               m_lastStatus == PCRE2_ERROR_HEAPLIMIT);
+        return m_lastStatus >= 0 ? static_cast<int>(m_groups[0]) : -1;
     }
 
     // The search from `start`; returns the offset of the match or -1.
     int search(const std::string& subject, size_t start)
     {
-        if (m_searchCode == nullptr) {
+        if (m_code == nullptr) {
             return -1;
         }
         m_subject = subject;
-        m_lastStatus = pcre2_match(m_searchCode, reinterpret_cast<PCRE2_SPTR>(m_subject.data()), m_subject.size(),
-                                   start, PCRE2_NO_JIT, m_matchData, nullptr);
-        settle();
-        return m_lastStatus >= 0 ? static_cast<int>(pcre2_get_ovector_pointer(m_matchData)[0]) : -1;
+        m_groups.clear();
+        if (start > subject.size()) {
+            m_lastStatus = PCRE2_ERROR_BADOFFSET;
+            settle(false);
+            return -1;
+        }
+        const qxtest::FragmentSearchReference::Found found = m_search.find(subject, start);
+        if (found.start < 0) {
+            m_lastStatus = PCRE2_ERROR_NOMATCH;
+            settle(found.start == -2);
+            return -1;
+        }
+        // PCRE2 reports the pairs up to the last set group.
+        size_t pairs = found.groups.size() / 2;
+        while (pairs > 1 && found.groups[2 * (pairs - 1)] < 0) {
+            --pairs;
+        }
+        m_groups.assign(found.groups.begin(), found.groups.begin() + 2 * pairs);
+        m_lastStatus = static_cast<int>(pairs);
+        settle(false);
+        return static_cast<int>(found.start);
     }
 
     // The last match ended at a resource limit of the interpreter.
@@ -100,39 +124,42 @@ public:
         if (m_code == nullptr || m_lastStatus < 0) {
             return -1;
         }
-        const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(m_matchData);
-        return static_cast<int>(ov[1] - ov[0]);
+        return static_cast<int>(m_groups[1] - m_groups[0]);
     }
 
     // Group n of the last match, or false for null.
     bool group(unsigned n, std::string& text) const
     {
-        if (m_code == nullptr || m_lastStatus < 0 || n > m_groups) {
+        if (m_code == nullptr || m_lastStatus < 0 || n > m_groupCount) {
             return false;
         }
-        const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(m_matchData);
-        text = ov[2 * n] == PCRE2_UNSET ? std::string() : m_subject.substr(ov[2 * n], ov[2 * n + 1] - ov[2 * n]);
+        if (2 * n + 1 >= m_groups.size() || m_groups[2 * n] < 0) {
+            text.clear();
+        } else {
+            text = m_subject.substr(static_cast<size_t>(m_groups[2 * n]),
+                                    static_cast<size_t>(m_groups[2 * n + 1] - m_groups[2 * n]));
+        }
         return true;
     }
 
 private:
-    void settle()
+    void settle(bool undetermined)
     {
-        m_undetermined = m_lastStatus == PCRE2_ERROR_MATCHLIMIT || m_lastStatus == PCRE2_ERROR_DEPTHLIMIT ||
-                         m_lastStatus == PCRE2_ERROR_HEAPLIMIT;
+        m_undetermined = undetermined;
         m_known = !m_undetermined;
     }
 
+    qxtest::FragmentSearchReference m_search;
     pcre2_code* m_code = nullptr;
-    pcre2_code* m_searchCode = nullptr;
     pcre2_match_data* m_matchData = nullptr;
     CQxRegExp::PATTERN_ERROR m_parseError = CQxRegExp::PATTERN_OK;
     int m_errorOffset = 0;
     int m_lastStatus = 0;
     bool m_known = false;
     bool m_undetermined = false;
-    uint32_t m_groups = 0;
+    uint32_t m_groupCount = 0;
     std::string m_subject;
+    std::vector<long> m_groups;
 };
 
 void checkGroups(CQxRegExp& object, const Oracle& oracle, const std::string& context)
@@ -164,8 +191,40 @@ std::string composedPattern(FuzzedDataProvider& input, int depth = 0)
 {
     // Items that match a character, then those that match nothing.
     static const char* const kItems[] = {
-        "a", "b", "x", "ab", "aa", "\\w", "\\d", "\\s", "[ab]", "[^a]", ".", "\\p{L}", "\xC3\xA9",
-        "\\b", "\\B", "$", "^", "(?=a)", "(?!b)", "(?<=a)", "(?i)", "",
+        "a",
+        "b",
+        "x",
+        "ab",
+        "aa",
+        "\\w",
+        "\\d",
+        "\\s",
+        "[ab]",
+        "[^a]",
+        ".",
+        "\\p{L}",
+        "\xC3\xA9",
+        "\\b",
+        "\\B",
+        "$",
+        "^",
+        "(?=a)",
+        "(?!b)",
+        "(?<=a)",
+        "(?i)",
+        "",
+        // nested lookbehinds, which read further back than any one of them
+        "(?<=(?<!a)b)",
+        "(?<=a(?<=ba))",
+        "(?<!(?<=a)b)",
+        "(?<=\\w(?<!\\d))",
+        // the anchors a fragment's ends must not satisfy
+        "\\A",
+        "\\z",
+        "\\Z",
+        "\\G",
+        "(?m)^",
+        "(?m)$",
     };
     constexpr size_t kFirstZeroWidth = 13;
     static const char* const kQuantifiers[] = {"", "", "", "*", "+", "?", "*?", "+?", "??", "{0,2}", "{1,3}", "{2}"};
@@ -186,8 +245,8 @@ std::string composedPattern(FuzzedDataProvider& input, int depth = 0)
             pattern += kItems[item];
             repeatable = item < kFirstZeroWidth;
         }
-        const size_t quantifier =
-            input.ConsumeIntegralInRange<size_t>(0, sizeof kQuantifiers / sizeof kQuantifiers[0] - 1);
+        const size_t quantifier = input.ConsumeIntegralInRange<size_t>(
+            0, sizeof kQuantifiers / sizeof kQuantifiers[0] - 1);
         if (repeatable) {
             pattern += kQuantifiers[quantifier];
         }
@@ -211,6 +270,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < subjectCount; ++i) {
         const std::string raw = input.ConsumeRandomLengthString(48);
         subjects.push_back(std::string(raw.c_str()));
+    }
+    // The same text with an ill-formed byte inside, and a long one: searches
+    // from an offset take other routes through ill-formed UTF-8 and through
+    // text longer than what they check ahead.
+    {
+        std::string illFormed = subjects[0];
+        static const char* const kIllFormed[] = {"\xFF", "\xC3", "\xA9", "\xE2\x82", "\xED\xA0\x80"};
+        illFormed.insert(input.ConsumeIntegralInRange<size_t>(0, illFormed.size()),
+                         kIllFormed[input.ConsumeIntegralInRange<size_t>(0, 4)]);
+        subjects.push_back(illFormed);
+        std::string longer;
+        const size_t copies = input.ConsumeIntegralInRange<size_t>(2, 60);
+        while (longer.size() < 1500 && copies > 0 && longer.size() < copies * (subjects.back().size() + 1)) {
+            longer += subjects.back() + " ";
+        }
+        subjects.push_back(longer);
     }
     // A subject made of the pattern's own bytes, which random bytes rarely
     // are: the matches that an engine misses are mostly of such text.
@@ -238,7 +313,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const size_t operations = input.ConsumeIntegralInRange<size_t>(1, 8);
     for (size_t i = 0; i < operations; ++i) {
-        const int op = input.ConsumeIntegralInRange<int>(0, 7);
+        const int op = input.ConsumeIntegralInRange<int>(0, 8);
         const std::string& subject = subjects[input.ConsumeIntegralInRange<size_t>(0, subjects.size() - 1)];
         const std::string where = context + " op " + std::to_string(op) + " subject " + qxfuzz::hex(subject);
         // The library's answer, then the oracle's; compared unless the oracle's is open.
@@ -279,11 +354,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         case 7: {
-            const std::string text = qxfuzz::wellFormed(subject);
-            const size_t from = input.ConsumeIntegralInRange<size_t>(0, text.size());
-            const int actual = object.RegFind(text.data(), text.size(), from);
-            agree("RegFind from an offset", actual, oracle.search(text, from),
-                  context + " search of " + qxfuzz::hex(text) + " from " + std::to_string(from));
+            const size_t from = input.ConsumeIntegralInRange<size_t>(0, subject.size() + 1);
+            const int actual = object.RegFind(subject.data(), subject.size(), from);
+            agree("RegFind from an offset", actual, oracle.search(subject, from),
+                  context + " search of " + qxfuzz::hex(subject) + " from " + std::to_string(from));
+            break;
+        }
+        case 8: {
+            // The same search again and again: one answer, the first call's.
+            const size_t from = input.ConsumeIntegralInRange<size_t>(0, subject.size());
+            const int expected = oracle.search(subject, from);
+            const std::string at = context + " repeated search of " + qxfuzz::hex(subject) + " from " +
+                                   std::to_string(from);
+            for (int call = 0; call < 3; ++call) {
+                agree("RegFind from an offset, repeated", copy.RegFind(subject.data(), subject.size(), from), expected,
+                      at + " call " + std::to_string(call));
+                checkGroups(copy, oracle, at);
+            }
             break;
         }
         default: {

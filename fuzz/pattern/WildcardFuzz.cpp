@@ -155,8 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string where = context + " subject " + qxfuzz::hex(subject);
         qxfuzz::expectEqual("CQxRegExp::IsMatch", regExp.IsMatch(subject.c_str()), expected, where);
         qxfuzz::expectEqual("Match", Match(translated.c_str(), subject.c_str()), expected ? 1 : 5, where);
-        qxfuzz::expectEqual("static IsMatch", CQxRegExp::IsMatch(translated.c_str(), subject.c_str()), expected,
-                            where);
+        qxfuzz::expectEqual("static IsMatch", CQxRegExp::IsMatch(translated.c_str(), subject.c_str()), expected, where);
         const int found = regExp.RegFind(subject.c_str());
         qxfuzz::expectEqual("RegFind", found, expected ? 0 : -1, where);
     }

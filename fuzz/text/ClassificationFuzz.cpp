@@ -1,14 +1,14 @@
 // The classification functions. Single code points, arbitrary 32-bit values
-// included, against ICU's general category and binary properties asked
-// directly (not the predicates the library wraps), and the XML 1.0 Char
-// production written out; whole strings against the same tests applied to
-// each unit of support/Utf8Reference.h (an ill-formed unit fails every test).
+// included, against the properties the header names, read from Unicode's own
+// data files (support/UnicodeProperties.h: general category, Lowercase,
+// Uppercase, White_Space), not from ICU; the XML 1.0 Char production written
+// out. Whole strings against the same tests applied to each unit of
+// support/Utf8Reference.h (an ill-formed unit fails every test).
 #include "support/FuzzCheck.h"
+#include "support/UnicodeProperties.h"
 #include "support/Utf8Reference.h"
 
 #include <qxi18n/text.h>
-
-#include <unicode/uchar.h>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -17,31 +17,30 @@
 
 namespace {
 
-uint32_t categoryMask(int32_t c)
-{
-    return U_MASK(u_charType(c));
-}
-
 struct Expected {
     bool lower, upper, digit, punct, symbol, alpha, alnum, space, print;
 };
 
+// What the header documents for each predicate: L* letters, Nd digits, P*
+// punctuation, S* symbols, the Lowercase, Uppercase and White_Space
+// properties, and printable as every category but C* (u_isprint's rule).
 Expected reference(int32_t c)
 {
-    if (c < 0 || c > 0x10FFFF) {
+    const qxfuzz::UnicodeProperties& unicode = qxfuzz::UnicodeProperties::get();
+    const std::string category = unicode.category(c);
+    if (category.empty()) {
         return Expected{};
     }
-    const uint32_t mask = categoryMask(c);
     Expected e;
-    e.lower = u_hasBinaryProperty(c, UCHAR_LOWERCASE);
-    e.upper = u_hasBinaryProperty(c, UCHAR_UPPERCASE);
-    e.digit = (mask & U_GC_ND_MASK) != 0;
-    e.punct = (mask & U_GC_P_MASK) != 0;
-    e.symbol = (mask & U_GC_S_MASK) != 0;
-    e.alpha = (mask & U_GC_L_MASK) != 0;
-    e.alnum = (mask & (U_GC_L_MASK | U_GC_ND_MASK)) != 0;
-    e.space = u_hasBinaryProperty(c, UCHAR_WHITE_SPACE);
-    e.print = (mask & U_GC_C_MASK) == 0;
+    e.lower = unicode.lowercase(c);
+    e.upper = unicode.uppercase(c);
+    e.digit = category == "Nd";
+    e.punct = category[0] == 'P';
+    e.symbol = category[0] == 'S';
+    e.alpha = category[0] == 'L';
+    e.alnum = e.alpha || e.digit;
+    e.space = unicode.whiteSpace(c);
+    e.print = category[0] != 'C';
     return e;
 }
 

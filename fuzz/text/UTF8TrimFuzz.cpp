@@ -1,15 +1,16 @@
 // QxUTF8Trim with every flag combination, white space or a random set of code
 // points (drawn from the text itself, white space, -1 and arbitrary values),
-// against a reference that works on the units of support/Utf8Reference.h:
-// trailing run, leading run, then every trim unit between the first and the
-// last kept unit, with nothing else moved or changed. The string lives in an
-// exact-size buffer; the result must be that buffer, NUL-terminated.
+// against a reference written from the header's rules, on the units of
+// support/Utf8Reference.h: trailing run, leading run, then every trim unit
+// between the first and the last kept unit, with nothing else moved or
+// changed; white space is the White_Space property of Unicode's own PropList.txt
+// (support/UnicodeProperties.h), not ICU's. The string lives in an exact-size
+// buffer; the result must be that buffer, NUL-terminated.
 #include "support/FuzzCheck.h"
+#include "support/UnicodeProperties.h"
 #include "support/Utf8Reference.h"
 
 #include <qxi18n/text.h>
-
-#include <unicode/uchar.h>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -29,7 +30,7 @@ std::string referenceTrim(const std::string& text, unsigned flags, const std::ve
     const std::vector<qxfuzz::Utf8Unit> units = qxfuzz::decodeUnits(text);
     auto trimmed = [&](const qxfuzz::Utf8Unit& u) {
         if (set == nullptr) {
-            return u.codePoint >= 0 && u_hasBinaryProperty(u.codePoint, UCHAR_WHITE_SPACE);
+            return qxfuzz::UnicodeProperties::get().whiteSpace(u.codePoint);
         }
         return std::find(set->begin(), set->end(), u.codePoint) != set->end();
     };

@@ -201,9 +201,9 @@ public:
 };
 
 /** UTF-8 in upper case: full case mapping (the sharp s becomes SS) with the
- * language rules of ICU's default locale (Turkish dotted capital I), through the
- * calling thread's case map. Results of 4096 bytes or more live in a heap
- * buffer. No member throws. */
+ * language rules of ICU's default locale (Turkish dotted capital I) as it was
+ * at the thread's first case mapping, through the calling thread's case map.
+ * Results of 4096 bytes or more live in a heap buffer. No member throws. */
 class CQxUTF8ToUpper : public CQxResultHolder<char> {
 public:
     /** An empty holder. Never throws. */
@@ -224,9 +224,9 @@ public:
 };
 
 /** UTF-8 in lower case: full case mapping (a final capital sigma becomes the
- * final small sigma) with the language rules of ICU's default locale, through
- * the calling thread's case map. Results of 4096 bytes or more live in a heap
- * buffer. No member throws. */
+ * final small sigma) with the language rules of ICU's default locale as it was
+ * at the thread's first case mapping, through the calling thread's case map.
+ * Results of 4096 bytes or more live in a heap buffer. No member throws. */
 class CQxUTF8ToLower : public CQxResultHolder<char> {
 public:
     /** An empty holder. Never throws. */

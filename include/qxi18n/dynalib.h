@@ -17,7 +17,7 @@
  * text is produced; the library is never unloaded, so function pointers stay
  * valid after the loader is gone. One object is used by one thread at a time.
  * Members that build names or paths throw std::bad_alloc when memory runs out. */
-class CpaDynaLib {
+class QX_STRING_ABI CpaDynaLib {
 public:
     /** Loads a library along the default search path
      * "$KLOR_PS_ROOT/quendrel/lib:$KLOR_PS_ROOT/quendrel/bin" and resolves a
@@ -32,6 +32,7 @@ public:
      * \param prependPath put in front of the search path when not null or ""
      * \param appendPath put at the end of the search path when not null or ""
      * \throws std::bad_alloc when memory for a name or path runs out */
+    // NOLINTNEXTLINE(google-explicit-constructor): implicit by interface
     QX_EXPORT CpaDynaLib(const char* name = nullptr, const char** functionNames = nullptr,
                          void (**functionPointers)() = nullptr, bool* allResolved = nullptr,
                          const char* prependPath = nullptr, const char* appendPath = nullptr);

@@ -109,7 +109,7 @@ QX_EXPORT const char* GetLocaleString();
 QX_EXPORT U_ICU_NAMESPACE::Locale GetICULocale(const char* name);
 
 /** The calling thread's UTF-8 case map, opened on first use; ICU's default
- * locale decides its language rules. Never throws.
+ * locale at that first use decides its language rules. Never throws.
  * \return the case map, owned by the thread's cache: use it only on the calling
  *         thread and never close it. Null when ICU cannot open one (nothing is
  *         stored; the next call tries again). */
@@ -183,6 +183,7 @@ class CharPtrWithHash {
 public:
     /** A key, hashed now. Never throws.
      * \param name the name, borrowed (not copied); may be null */
+    // NOLINTNEXTLINE(google-explicit-constructor): implicit by interface
     QX_INLINE_EXPORT CharPtrWithHash(const char* name) : m_name(name), m_hash(hashOf(name)) {}
     /** A key whose hash is already known. Never throws.
      * \param name the name, borrowed (not copied)

@@ -31,7 +31,8 @@ struct QxDateFormat {
  * style, created once per thread and name (byte-exact). A name ICU reads as a
  * bogus locale (an overlong language, for one) gets ICU's answer for it, root's
  * rules.
- * \param locale an ICU locale name; null or "" for ICU's default locale
+ * \param locale an ICU locale name; null or "" for ICU's default locale as it
+ *        was at the thread's first use of the name
  * \return the formatter, owned by the thread's cache: do not delete it or use
  *         it on another thread. Null when ICU cannot create one (memory running
  *         out included); nothing is cached then and the next call tries again.
@@ -40,16 +41,20 @@ struct QxDateFormat {
 QX_EXPORT U_ICU_NAMESPACE::NumberFormat* GetNumberFormatter(const char* locale);
 
 /** The calling thread's date, time or date-time formatter for a locale, created
- * once per thread, name (byte-exact), kind and style.
+ * once per thread, name (byte-exact), kind and style. All formatters of one
+ * name are made for the locale it meant at its first use on the thread. The
+ * result classes give a formatter ICU's default zone as it is at each call
+ * (unless the locale names its own zone) before they use it.
  * \param type the kind; a value outside 0..2 gives null
  * \param shortStyle the short style when true, else the long one
- * \param locale an ICU locale name; null or "" for ICU's default locale
+ * \param locale an ICU locale name; null or "" for ICU's default locale as it
+ *        was at the thread's first date, time, date-time or interval for it
  * \return the formatter, owned by the thread's cache: do not delete it or use
  *         it on another thread. Null for a kind outside 0..2, a time or
  *         date-time formatter for a bogus locale (ICU 72 cannot make one), or
  *         when ICU cannot create it (memory running out included; the next
  *         call tries again); a date formatter for a bogus locale has root's
- *         patterns.
+ *         patterns and symbols.
  * \throws std::bad_alloc when memory for the thread's cache map or entry runs
  *         out */
 QX_EXPORT U_ICU_NAMESPACE::DateFormat* GetDateFormatter(QxDateFormat::Type type, bool shortStyle, const char* locale);
@@ -95,36 +100,45 @@ class CQxFormatNumber : public CQxFormattedResult {
 public:
     /** Formats a 32-bit integer.
      * \param value the number
-     * \param locale an ICU locale name; null or "" for ICU's default locale
+     * \param locale an ICU locale name; null or "" for ICU's default locale as
+     *        it was at the thread's first number for the name
      * \throws std::bad_alloc as GetNumberFormatter() does */
     QX_EXPORT CQxFormatNumber(int value, const char* locale);
     /** Formats a 64-bit integer.
      * \param value the number
-     * \param locale an ICU locale name; null or "" for ICU's default locale
+     * \param locale an ICU locale name; null or "" for ICU's default locale as
+     *        it was at the thread's first number for the name
      * \throws std::bad_alloc as GetNumberFormatter() does */
     QX_EXPORT CQxFormatNumber(long long value, const char* locale);
     /** Formats a long, as a 64-bit integer.
      * \param value the number
-     * \param locale an ICU locale name; null or "" for ICU's default locale
+     * \param locale an ICU locale name; null or "" for ICU's default locale as
+     *        it was at the thread's first number for the name
      * \throws std::bad_alloc as GetNumberFormatter() does */
     QX_EXPORT CQxFormatNumber(long value, const char* locale);
     /** Formats a floating-point number (ICU's default of at most three fraction
      * digits).
      * \param value the number
-     * \param locale an ICU locale name; null or "" for ICU's default locale
+     * \param locale an ICU locale name; null or "" for ICU's default locale as
+     *        it was at the thread's first number for the name
      * \throws std::bad_alloc as GetNumberFormatter() does */
     QX_EXPORT CQxFormatNumber(double value, const char* locale);
 };
 
 /** The date of a broken-down local time (Gregorian fields: tm_year + 1900,
  * tm_mon from 0; values out of range roll over into the next field), shown in
- * the locale's calendar, the long or short date style and ICU's default zone. Empty for a null `time`, a year beyond int, or a
- * locale that gives no calendar or formatter. */
+ * the locale's calendar, the long or short date style and ICU's default zone at
+ * the call (or the zone the locale's "timezone" keyword names). A null or empty
+ * `locale` is ICU's default locale at the thread's first date, time, date-time
+ * or interval for that name; a bogus locale formats in root's rules. Empty for
+ * a null `time`, a year beyond int, or a locale that gives no calendar or
+ * formatter. */
 class CQxFormatDate : public CQxFormattedResult {
 public:
     /** Formats the date of a broken-down time.
      * \param time the fields, not changed; null gives an empty result
-     * \param locale an ICU locale name; null or "" for ICU's default locale
+     * \param locale an ICU locale name; null or "" for ICU's default locale as
+     *        it was at the thread's first date-family call for the name
      * \param shortStyle the short date style when true, else the long one
      * \throws std::bad_alloc when memory for the thread's cache map or entry runs
      *         out */
@@ -132,13 +146,15 @@ public:
 };
 
 /** The time of day of an instant (seconds since 1970-01-01 00:00 UTC) in ICU's
- * default time zone. Empty when no formatter can be had or ICU cannot place the
- * instant. */
+ * default time zone at the call (or the zone the locale names), for the locale
+ * as CQxFormatDate reads it. Empty when no formatter can be had or ICU cannot
+ * place the instant. */
 class CQxFormatTime : public CQxFormattedResult {
 public:
     /** Formats the time of day of an instant.
      * \param seconds the instant, in seconds since the epoch
-     * \param locale an ICU locale name; null or "" for ICU's default locale
+     * \param locale an ICU locale name; null or "" for ICU's default locale as
+     *        it was at the thread's first date-family call for the name
      * \param shortStyle the short time style when true, else the long one
      * \throws std::bad_alloc as GetDateFormatter() does */
     QX_EXPORT CQxFormatTime(long seconds, const char* locale, bool shortStyle);
@@ -151,7 +167,8 @@ class CQxFormatDateTime : public CQxFormattedResult {
 public:
     /** Formats the date and time of an instant.
      * \param seconds the instant, in seconds since the epoch
-     * \param locale an ICU locale name; null or "" for ICU's default locale
+     * \param locale an ICU locale name; null or "" for ICU's default locale as
+     *        it was at the thread's first date-family call for the name
      * \param shortStyle the short style for both parts when true, else the long
      *        one
      * \throws std::bad_alloc as GetDateFormatter() does */
@@ -159,16 +176,19 @@ public:
 };
 
 /** The span from the instant `from` to the instant `to` (seconds since the
- * epoch, in the caller's order) with year, month, day, hour, minute and second.
- * A new interval formatter serves each object. Empty when ICU cannot create or
- * use it, and for a bogus locale (ICU 72 cannot make one for it). */
+ * epoch, in the caller's order) with year, month, day, hour, minute and second,
+ * in ICU's default time zone at the call (or the zone the locale names), for
+ * the locale as CQxFormatDate reads it. The thread's interval formatter for the
+ * name serves every object. Empty when ICU cannot create or use it, and for a
+ * bogus locale (ICU 72 cannot make one for it). */
 class CQxFormatInterval : public CQxFormattedResult {
 public:
     /** Formats the span between two instants.
      * \param from the first instant, in seconds since the epoch
      * \param to the second instant, which may come before `from`
-     * \param locale an ICU locale name; null or "" for ICU's default locale
-     * \throws std::bad_alloc when memory for the thread's locale cache runs
+     * \param locale an ICU locale name; null or "" for ICU's default locale as
+     *        it was at the thread's first date-family call for the name
+     * \throws std::bad_alloc when memory for the thread's cache map or entry runs
      *         out */
     QX_EXPORT CQxFormatInterval(long from, long to, const char* locale);
 };

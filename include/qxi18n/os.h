@@ -99,13 +99,13 @@ public:
  * visitor. */
 class QX_EXPORT CQxDirectoryVisitor {
 public:
-    /** Called once per entry, on the traversing thread. An implementation should
-     * never throw: an exception passes through QxTraverseDirectory(), which
-     * then leaves the directory open.
+    /** Called once per entry, on the traversing thread.
      * \param name the entry's bare name (not a path), valid during the call
      * \param isDirectory whether stat on the entry's path says directory (links
      *        followed; false when stat fails)
-     * \return true to go on with the next entry, false to stop */
+     * \return true to go on with the next entry, false to stop
+     * \throws whatever the implementation throws; it passes through
+     *         QxTraverseDirectory(), which closes the directory first */
     virtual bool Visit(const char* name, bool isDirectory) = 0;
     /** Destroys the visitor. Never throws. */
     virtual ~CQxDirectoryVisitor();

@@ -34,10 +34,10 @@
 /** \internal The bounded sink of the format engine: writes into a caller's array
  * of `capacity` bytes and never past its last byte, which stays reserved for the
  * terminating NUL. `remaining` is capacity minus the bytes offered so far
- * (negative once output was cut); the array holds the first min(offered,
- * capacity - 1) bytes. The sink writes no NUL itself. Capacities above
- * 2147483647 are not supported. Callers use safe_snprintf_impl(), which sets
- * one up. */
+ * (negative once output was cut; it stops at INT_MIN rather than wrap, and a
+ * capacity above INT_MAX counts as INT_MAX); the array holds the first
+ * min(offered, capacity - 1) bytes. The sink writes no NUL itself. Callers use
+ * safe_snprintf_impl(), which sets one up. */
 struct QX_EXPORT FixedSizeBuffer {
     char* start;     /**< the caller's array */
     size_t capacity; /**< its size in bytes, the terminating NUL's byte included */
@@ -72,7 +72,9 @@ QX_EXPORT void safesnprintf(U_ICU_NAMESPACE::BreakIterator* iterator, Sink& sink
  * \param count the number of texts in `args`
  * \param args the argument texts; entries may be null
  * \return the length of the complete output (>= size when it was cut); -1 for
- *         a null format, with the buffer untouched */
+ *         a null format, with the buffer untouched; -1 with errno EOVERFLOW
+ *         when the complete output is longer than INT_MAX bytes, the buffer
+ *         then holding what fitted, terminated */
 QX_EXPORT int safe_snprintf_impl(char* buffer, size_t size, const char* format, int count,
                                  const char* const* args);
 
@@ -82,7 +84,8 @@ QX_EXPORT int safe_snprintf_impl(char* buffer, size_t size, const char* format, 
  * \param count the number of texts in `args`
  * \param args the argument texts; entries may be null
  * \return the text's length in bytes, whether or not it was written; -1 for a
- *         null format (stream errors are not reported)
+ *         null format (stream errors are not reported); -1 with errno
+ *         EOVERFLOW, nothing written, for a text longer than INT_MAX bytes
  * \throws std::bad_alloc when memory for the text runs out */
 QX_EXPORT int safe_fprintf_impl(FILE* file, const char* format, int count, const char* const* args);
 
@@ -124,14 +127,14 @@ QX_EXPORT int safePrintString(U_ICU_NAMESPACE::BreakIterator* iterator, Sink& si
  * \param out receives the digits and a NUL; must hold 21 bytes */
 QX_EXPORT void number2string(unsigned long long value, char* out);
 
-class CQxCommandLineHelpPrinter;
+class QX_STRING_ABI CQxCommandLineHelpPrinter;
 
 /** The object form of the engine: text widths count user-perceived characters
  * (an en_US character break iterator; bytes when ICU could not create it). It
  * owns its output and an argument store filled with addArg(). One object serves
  * one thread at a time; objects cannot be copied. Members that change the
  * output or the store throw std::bad_alloc when a string cannot grow. */
-class CQxFormatter {
+class QX_STRING_ABI CQxFormatter {
 public:
     /** An empty output and argument store, with the character iterator. Never
      * throws. */
@@ -232,10 +235,12 @@ private:
  * |optionColumn| characters (right-justified when positive, left-justified when
  * negative), the separator, then the description, wrapped at line-break
  * opportunities of the administrative locale with continuation lines under the
- * description. Widths count characters. One object serves one thread at a
- * time; any number of printers may wrap at once. Members that build text throw
- * std::bad_alloc when memory runs out; output errors are not reported. */
-class CQxCommandLineHelpPrinter {
+ * description. The column and the continuation indent are held to 65535
+ * characters, the widest terminal line. Widths count characters. One object
+ * serves one thread at a time; any number of printers may wrap at once.
+ * Members that build text throw std::bad_alloc when memory runs out; output
+ * errors are not reported. */
+class QX_STRING_ABI CQxCommandLineHelpPrinter {
 public:
     /** Option column 0, no line feeds, empty prefix and separator. Never throws. */
     QX_EXPORT CQxCommandLineHelpPrinter();

@@ -5,13 +5,14 @@
  * matching of every code point), unanchored, one compile per thread and
  * distinct pattern text.
  *
- * Every match gives the answer of PCRE2's interpreter. A pattern's second
- * match JIT-compiles it, except when it holds a construct for which PCRE2
- * 10.42's JIT can answer otherwise (back-references, recursion and subroutine
- * calls, conditions, branch resets, named groups, backtracking verbs,
- * possessive quantifiers, atomic groups, alternatives inside a group, `\K`,
- * `\C`, `\X`, `\G`): such a pattern is always interpreted, and slower.
- * Alternatives outside every group, as in `struct|union`, run in the JIT. */
+ * A match of a whole subject gives the answer of PCRE2's interpreter; a
+ * search from an offset gives the answer a search of the whole text would
+ * (RegFind). A pattern's second match JIT-compiles it, except when it holds a
+ * construct for which PCRE2 10.42's JIT can answer otherwise (back-references,
+ * recursion and subroutine calls, conditions, branch resets, named groups,
+ * backtracking verbs, possessive quantifiers, atomic groups, `\K`, `\C`, `\X`,
+ * `\G`): such a pattern is always interpreted, and slower. Alternatives, as in
+ * `struct|union` or `(?:const|static)`, run in the JIT. */
 #ifndef QXI18N_PATTERN_H
 #define QXI18N_PATTERN_H
 
@@ -52,7 +53,7 @@ public:
      * IsValid()); a valid pattern is compiled once per thread.
      * \param pattern UTF-8 pattern text; null holds no record
      * \throws std::bad_alloc when memory runs out, as RegComp() does */
-    CQxRegExp(const char* pattern);
+    CQxRegExp(const char* pattern);  // NOLINT(google-explicit-constructor): implicit by interface
     /** Shares the other object's record. Never throws.
      * \param other the object to share with */
     CQxRegExp(const CQxRegExp& other);
@@ -78,8 +79,8 @@ public:
      *         not valid UTF-8 or a PCRE2 failure (ParseErrorLocation() gives
      *         its code), a pattern that did not compile, no record or a null
      *         subject
-     * \throws std::bad_alloc when the record's copy of the subject cannot be
-     *         allocated */
+     * \throws std::bad_alloc when the record's copy of the matched text
+     *         cannot be allocated */
     int RegFind(const char* subject);
 
     /** Searches the `length` bytes at `subject` (NUL bytes are text) for the
@@ -87,9 +88,12 @@ public:
      * `start` stay context that lookbehinds, `\b` and `^` see, so passing the
      * end of one match finds the next one as a search of the whole text would.
      * Ill-formed UTF-8 is no error here: it matches no pattern item, and no
-     * match or lookbehind crosses it. GetFindLen() and GetReplaceString()
-     * report this match; the record copies only the matched text, not the
-     * subject.
+     * match or lookbehind crosses it; `\b` and `\B` see the ends of the
+     * well-formed stretches as a subject's ends, `^`, `$`, `\A`, `\z` and `\Z`
+     * do not. A start inside a character moves to its end, a start inside an
+     * ill-formed sequence to the next character. GetFindLen() and
+     * GetReplaceString() report this match; the record copies only the matched
+     * text, not the subject.
      * \param subject the text, not null
      * \param length its length in bytes
      * \param start the byte offset where the search starts
@@ -123,8 +127,8 @@ public:
      * \return 1 when it matches; 5 when it does not (also for a pattern that
      *         did not compile and a failed match); 0 without a record or for a
      *         null subject
-     * \throws std::bad_alloc when the record's copy of the subject cannot be
-     *         allocated */
+     * \throws std::bad_alloc when the record's copy of the matched text
+     *         cannot be allocated */
     int Match(const char* subject) const;
     /** Whether the pattern matches `subject`.
      * \param subject NUL-terminated UTF-8
@@ -172,8 +176,8 @@ public:
      * \return the answer; false for a pattern that does not compile, a null
      *         argument, a failed match, and when memory runs out before a
      *         record is obtained
-     * \throws std::bad_alloc when the record's copy of the subject cannot be
-     *         allocated */
+     * \throws std::bad_alloc when the record's copy of the matched text
+     *         cannot be allocated */
     static bool IsMatch(const char* pattern, const char* subject);
 
     /** Locks the record's recursive user lock, which no operation of the
@@ -190,7 +194,7 @@ private:
  * "*" becomes ".*", the chosen single-character wildcard ".", the characters
  * $ ( ) + . [ ] ^ and the vertical bar are escaped, ill-formed UTF-8 is dropped
  * and everything else is copied. A null or empty wildcard gives "^$". */
-class CQxWildcard2RegExp {
+class QX_STRING_ABI CQxWildcard2RegExp {
 public:
     /** Which characters stand for any one character. Any int is a valid value:
      * those other than the three below make both "?" and "&" literal. */
@@ -225,8 +229,8 @@ private:
  * \return 1 when the pattern matches; 5 when it does not (also for a pattern
  *         that does not compile and a failed match); 0 for a null argument and
  *         when memory runs out before a record is obtained
- * \throws std::bad_alloc when the record's copy of the subject cannot be
- *         allocated */
+ * \throws std::bad_alloc when the record's copy of the matched text
+ *         cannot be allocated */
 QX_EXPORT int Match(const char* pattern, const char* subject);
 
 /** Whether a pattern compiles, as CQxRegExp::IsPatternValid() answers. Never

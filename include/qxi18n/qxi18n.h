@@ -11,5 +11,6 @@
 #include <qxi18n/output.h>
 #include <qxi18n/pattern.h>
 #include <qxi18n/text.h>
+#include <qxi18n/version.h>
 
 #endif

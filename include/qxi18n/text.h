@@ -141,9 +141,10 @@ QX_EXPORT size_t QxUTF8GetCharCount(const char* utf8, int* status);
 /** \name Comparison
  * Results are -1, 0 or 1 (first before, equal to, after the second). A null
  * string reads as "". The collator is the calling thread's collator of ICU's
- * default locale (US English for C and en_US_POSIX), made on first use. Failures
- * (no collator, an ICU error) give status -1 and result 0; the forms without a
- * status give 0, as for equal strings. None throws. */
+ * default locale as it was at the thread's first comparison (US English for C
+ * and en_US_POSIX), made on first use. Failures (no collator, an ICU error)
+ * give status -1 and result 0; the forms without a status give 0, as for
+ * equal strings. None throws. */
 /** @{ */
 
 /** Collation order at the collator's default strength. Never throws.

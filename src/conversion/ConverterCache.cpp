@@ -93,3 +93,7 @@ extern "C" void FreeThreadLocalConverterData(void* value)
     tStrictUtf8 = nullptr;
     ConverterCache::destroy(value);
 }
+
+namespace {
+const qx::ThreadExitRegistration kConverterCleanUp(qx::UpperCacheKey::Converter, FreeThreadLocalConverterData);
+}  // namespace

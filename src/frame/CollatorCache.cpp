@@ -14,14 +14,14 @@ icu::Collator* qx::GetCollator()
         // en_US_POSIX (ICU's name for C) collate as US English.
         const char* name = icu::Locale::getDefault().getName();
         UErrorCode status = U_ZERO_ERROR;
-        icu::Collator* collator = strcasecmp(name, "C") == 0 || strcasecmp(name, "en_US_POSIX") == 0
-                                      ? icu::Collator::createInstance(icu::Locale::getUS(), status)
-                                      : icu::Collator::createInstance(status);
+        icu::Collator* made = strcasecmp(name, "C") == 0 || strcasecmp(name, "en_US_POSIX") == 0
+                                  ? icu::Collator::createInstance(icu::Locale::getUS(), status)
+                                  : icu::Collator::createInstance(status);
         if (U_FAILURE(status)) {
-            delete collator;
+            delete made;
             return nullptr;
         }
-        return collator;
+        return made;
     }, [](icu::Collator* unstored) { delete unstored; });
     qx::tThreadCollator = collator != nullptr && qx::gbTlsCollator.get() == collator ? collator : nullptr;
     return collator;

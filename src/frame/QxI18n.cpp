@@ -4,6 +4,9 @@
 // first, the keys last (deleting a key does not run its clean-up function).
 #include "frame/QxI18n.h"
 
+#include <qxi18n/version.h>
+
+#include <atomic>
 #include <cctype>
 #include <clocale>
 #include <cstdlib>
@@ -13,13 +16,36 @@
 #include <new>
 #include <strings.h>
 
-CpaTls qx::gTlsConverterData(FreeThreadLocalConverterData);
+namespace {
+
+using CleanUp = void (*)(void*);
+
+// Zero-initialised before any initialiser runs, so a registration may come
+// before or after the keys are created.
+std::atomic<CleanUp> upperCleanUps[static_cast<unsigned>(qx::UpperCacheKey::Count)];
+
+template <qx::UpperCacheKey key>
+void runUpperCleanUp(void* value)
+{
+    if (const CleanUp cleanUp = upperCleanUps[static_cast<unsigned>(key)].load(std::memory_order_acquire)) {
+        cleanUp(value);
+    }
+}
+
+}  // namespace
+
+qx::ThreadExitRegistration::ThreadExitRegistration(UpperCacheKey key, void (*cleanUp)(void*)) noexcept
+{
+    upperCleanUps[static_cast<unsigned>(key)].store(cleanUp, std::memory_order_release);
+}
+
+CpaTls qx::gTlsConverterData(runUpperCleanUp<qx::UpperCacheKey::Converter>);
 CpaTls qx::gTlsUCaseData(FreeThreadLocalCaseMapData);
-CpaTls qx::gTlsNumFormatData(FreeThreadLocalNumFormatMapData);
+CpaTls qx::gTlsNumFormatData(runUpperCleanUp<qx::UpperCacheKey::NumFormat>);
 CpaTls qx::gTlsLocaleData(FreeThreadLocalLocaleMapData);
-CpaTls qx::gTlsDateFormatData(FreeThreadLocalDateFormatMapData);
+CpaTls qx::gTlsDateFormatData(runUpperCleanUp<qx::UpperCacheKey::DateFormat>);
 CpaTls qx::gbTlsCollator(TlsCollatorCleanUpFunc);
-CpaTls qx::gbTlsQXMatcher(TlsQXMatcherCleanUpFunc);
+CpaTls qx::gbTlsQXMatcher(runUpperCleanUp<qx::UpperCacheKey::Matcher>);
 
 namespace {
 
@@ -63,7 +89,7 @@ const std::string defaultEncodingStatic = initialiseLocale();
 AdminLocale defaultAdminLocaleStatic(qx::QxGetDefaultAdminLocaleInternal());
 CpaLock adminLocaleLock;
 
-const char kProductVersion[] = "Quendrel version " QX_PRODUCT_VERSION_TEXT " [qxi18n.so in common]";
+const char kProductVersion[] = "Quendrel version " QXI18N_VERSION_STRING " [qxi18n.so in common]";
 
 }  // namespace
 

@@ -23,6 +23,21 @@ extern CpaTls gTlsDateFormatData;
 extern CpaTls gbTlsCollator;
 extern CpaTls gbTlsQXMatcher;
 
+// The keys whose values a subsystem above the frame makes and releases. The
+// frame creates these keys with the others, at load time and in their order;
+// the clean-up of each calls the function its subsystem registers, so the
+// frame refers to nothing of the subsystems above it.
+enum class UpperCacheKey : unsigned { Converter, NumFormat, DateFormat, Matcher, Count };
+
+// Registers `cleanUp` as what runs at thread exit for a value under `key`:
+// one namespace-scope object beside the clean-up's definition. It is made
+// while the library loads, before any call can store a value under the key
+// (no static initialiser of the library uses a cache).
+class ThreadExitRegistration {
+public:
+    ThreadExitRegistration(UpperCacheKey key, void (*cleanUp)(void*)) noexcept;
+};
+
 // The calling thread's collator for ICU's default locale (US English when that
 // locale is C or en_US_POSIX, in any case), or null when ICU cannot create one.
 // Callers read gbTlsCollator (or tThreadCollator) first and call this only

@@ -3,12 +3,17 @@
 #include "frame/LastNameMemo.h"
 #include "frame/QxI18n.h"
 #include "frame/ThreadCache.h"
+#include "localeformat/DefaultZone.h"
 #include "localeformat/FormatterCaches.h"
 
 #include <unicode/datefmt.h>
+#include <unicode/dtfmtsym.h>
+#include <unicode/dtintrv.h>
+#include <unicode/dtitvfmt.h>
+#include <unicode/fieldpos.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
-#include <unicode/timezone.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/uloc.h>
 #include <unicode/unistr.h>
 
@@ -17,13 +22,18 @@
 namespace {
 
 // What the map keeps per locale name: the six formatters GetDateFormatter
-// hands out, and the calendar CQxFormatDate reuses, with the locale it was
-// made for and whether that locale names its own zone.
+// hands out, the calendar CQxFormatDate reuses and the interval formatter of
+// CQxFormatInterval. All are made for one locale, fixed when the name is first
+// resolved on the thread, so that every class answers for the same locale from
+// its first call on: for the empty name, ICU's default locale of that moment.
 struct DateFormatHolder : QxDateFormat {
     DateFormatHolder() : QxDateFormat() {}
+    bool resolved = false;  // the three fields below are set
+    icu::Locale locale;
+    bool bogusName = false;     // ICU read the name as a bogus locale; `locale` is root
+    bool zoneOfLocale = false;  // the locale names its own zone
     std::unique_ptr<icu::Calendar> calendar;
-    icu::Locale calendarLocale;
-    bool zoneOfLocale = false;
+    std::unique_ptr<icu::DateIntervalFormat> interval;
 };
 
 void deleteHolder(QxDateFormat*& holder)
@@ -68,7 +78,7 @@ DateFormatHolder* holderFor(const char* name)
     return static_cast<DateFormatHolder*>(*holder);
 }
 
-// Whether a calendar made for `locale` takes the zone its "timezone" keyword
+// Whether objects made for `locale` take the zone its "timezone" keyword
 // names rather than the default zone: the test ICU's own choice makes.
 bool namesItsZone(const icu::Locale& locale)
 {
@@ -76,6 +86,54 @@ bool namesItsZone(const icu::Locale& locale)
     UErrorCode status = U_ZERO_ERROR;
     const int32_t length = locale.getKeywordValue("timezone", zone, sizeof zone, status);
     return U_SUCCESS(status) && status != U_STRING_NOT_TERMINATED_WARNING && length > 0;
+}
+
+// Fixes the holder's locale on first use. A locale that memory ran short for
+// fixes nothing, so the next use tries again.
+//
+// ICU serves a bogus locale with the patterns of its default locale of the
+// moment and with the date symbols its process-wide cache holds under the
+// empty name, which root's and every bogus locale's share: whichever was made
+// first decides. Such a name formats in root's rules instead, one answer
+// whatever the process did before.
+bool resolve(DateFormatHolder& holder, const char* name)
+{
+    if (holder.resolved) {
+        return true;
+    }
+    bool localeResolved = false;
+    const icu::Locale resolved = qx::threadLocale(name, localeResolved);
+    if (!localeResolved) {
+        return false;
+    }
+    holder.bogusName = resolved.isBogus();
+    holder.locale = holder.bogusName ? icu::Locale::getRoot() : resolved;
+    if (holder.locale.isBogus()) {
+        return false;  // the copy ran out of memory
+    }
+    holder.zoneOfLocale = namesItsZone(holder.locale);
+    holder.resolved = true;
+    return true;
+}
+
+// ICU's cache keeps date symbols by locale name, and a bogus locale's name is
+// empty like root's: a bogus locale formatted through ICU anywhere in the
+// process before root's first formatter would give root its month names. Root's
+// formatters take symbols made from root's own data instead.
+void useOwnRootSymbols(icu::DateFormat& format, const icu::Locale& locale)
+{
+    if (locale.getName()[0] != '\0') {
+        return;
+    }
+    icu::SimpleDateFormat* simple = dynamic_cast<icu::SimpleDateFormat*>(&format);
+    if (simple == nullptr) {
+        return;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateFormatSymbols> symbols(new icu::DateFormatSymbols(locale, status));
+    if (symbols != nullptr && U_SUCCESS(status)) {
+        simple->adoptDateFormatSymbols(symbols.release());
+    }
 }
 
 // The holder's field for a kind and style, or null for a kind outside 0..2.
@@ -103,13 +161,10 @@ icu::DateFormat* formatterOf(DateFormatHolder& holder, QxDateFormat::Type type, 
     if (*field != nullptr) {
         return *field;
     }
-    // A locale that memory ran short for gets no formatter, so none is kept
-    // for the wrong locale. ICU 72's time and date-time factories dereference
-    // null when given a bogus locale; its date factory serves one with root's
-    // patterns.
-    bool localeResolved = false;
-    const icu::Locale resolved = qx::threadLocale(name, localeResolved);
-    if (!localeResolved || (resolved.isBogus() && static_cast<int>(type) != QxDateFormat::Date)) {
+    // ICU 72's time and date-time factories dereference null when given a
+    // bogus locale; a bogus name keeps that answer, no formatter, although its
+    // dates are formatted in root's rules.
+    if (!resolve(holder, name) || (holder.bogusName && static_cast<int>(type) != QxDateFormat::Date)) {
         return nullptr;
     }
     const icu::DateFormat::EStyle style = shortStyle ? icu::DateFormat::kShort : icu::DateFormat::kLong;
@@ -119,16 +174,17 @@ icu::DateFormat* formatterOf(DateFormatHolder& holder, QxDateFormat::Type type, 
     icu::DateFormat* made = nullptr;
     switch (static_cast<int>(type)) {
     case QxDateFormat::Date:
-        made = icu::DateFormat::createDateInstance(style, resolved);
+        made = icu::DateFormat::createDateInstance(style, holder.locale);
         break;
     case QxDateFormat::Time:
-        made = icu::DateFormat::createTimeInstance(style, resolved);
+        made = icu::DateFormat::createTimeInstance(style, holder.locale);
         break;
     default:
-        made = icu::DateFormat::createDateTimeInstance(style, style, resolved);
+        made = icu::DateFormat::createDateTimeInstance(style, style, holder.locale);
         break;
     }
     if (made != nullptr) {
+        useOwnRootSymbols(*made, holder.locale);
         qx::settleFormatter(*made);
     }
     if (watch.failed()) {
@@ -139,48 +195,59 @@ icu::DateFormat* formatterOf(DateFormatHolder& holder, QxDateFormat::Type type, 
     return made;
 }
 
-// The holder's calendar, cleared and given the zone a new one would take now.
-icu::Calendar* reuse(DateFormatHolder& holder)
+// The holder's calendar, made on first use, cleared (so that no field a former
+// date left, one whose formatting stopped halfway among them, takes part in
+// resolving the next) and in the zone a new calendar would take now.
+icu::Calendar* calendarOf(DateFormatHolder& holder, const char* name)
 {
-    icu::Calendar* calendar = holder.calendar.get();
-    if (!holder.zoneOfLocale) {
-        icu::TimeZone* zone = icu::TimeZone::createDefault();
-        if (zone == nullptr) {
+    if (holder.calendar == nullptr) {
+        if (!resolve(holder, name)) {
             return nullptr;
         }
-        calendar->adoptTimeZone(zone);
+        // A calendar made while memory ran out may lack its week data or zone:
+        // it is not kept, and the call has no calendar, as a call whose own
+        // allocation watch fails has no text.
+        const qx::AllocationWatch watch;
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Calendar> made(new icu::GregorianCalendar(holder.locale, status));
+        if (U_FAILURE(status) || made == nullptr || watch.failed()) {
+            return nullptr;
+        }
+        holder.calendar = std::move(made);
     }
-    // Cleared, so that no field a former date left (one whose formatting
-    // stopped halfway among them) takes part in resolving the next one.
+    icu::Calendar* calendar = holder.calendar.get();
+    if (!holder.zoneOfLocale && !qx::followDefaultZone(*calendar)) {
+        return nullptr;
+    }
     calendar->clear();
     return calendar;
 }
 
-// The holder's calendar for `resolved`: its own if made for that locale (the
-// empty name follows ICU's default locale, which may change), else a new one.
-icu::Calendar* calendarOf(DateFormatHolder& holder, const icu::Locale& resolved)
+// The holder's interval formatter, made on first use; null for a bogus name,
+// whose interval ICU 72's factory cannot make.
+icu::DateIntervalFormat* intervalOf(DateFormatHolder& holder, const char* name)
 {
-    if (holder.calendar != nullptr && holder.calendarLocale == resolved &&
-        holder.calendarLocale.isBogus() == resolved.isBogus()) {
-        return reuse(holder);
+    if (holder.interval == nullptr) {
+        if (!resolve(holder, name) || holder.bogusName) {
+            return nullptr;
+        }
+        const qx::AllocationWatch watch;
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::DateIntervalFormat> made(
+            icu::DateIntervalFormat::createInstance(icu::UnicodeString(u"yMdHms"), holder.locale, status));
+        if (made != nullptr && U_SUCCESS(status)) {
+            qx::settleFormatter(*made);
+        }
+        if (U_FAILURE(status) || made == nullptr || watch.failed()) {
+            return nullptr;
+        }
+        holder.interval = std::move(made);
     }
-    holder.calendar.reset();
-    // A calendar made while memory ran out may lack its week data or zone: it
-    // is not kept, and the call has no calendar, as a call whose own
-    // allocation watch fails has no text.
-    const qx::AllocationWatch watch;
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Calendar> made(new icu::GregorianCalendar(resolved, status));
-    if (U_FAILURE(status) || made == nullptr) {
+    if (!holder.zoneOfLocale && !qx::followDefaultZone(*holder.interval)) {
+        holder.interval.reset();
         return nullptr;
     }
-    holder.zoneOfLocale = namesItsZone(resolved);
-    holder.calendarLocale = resolved;
-    if (watch.failed()) {
-        return nullptr;
-    }
-    holder.calendar = std::move(made);
-    return holder.calendar.get();
+    return holder.interval.get();
 }
 
 }  // namespace
@@ -194,11 +261,39 @@ void qx::settleFormatter(const icu::DateFormat& format)
     }
 }
 
+void qx::settleFormatter(const icu::DateIntervalFormat& format)
+{
+    // Spans within a second, a day, a month and across years take each of the
+    // formatter's patterns; every number field is formatted at least three times.
+    const double from = 1704485045000.0;
+    for (const double length : {0.0, 3600000.0, 86400000.0 * 40, 86400000.0 * 400}) {
+        icu::UnicodeString text;
+        icu::FieldPosition position(0);
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::DateInterval interval(from, from + length);
+        format.format(&interval, text, position, status);
+    }
+}
+
 icu::DateFormat* qx::threadDateFormat(QxDateFormat::Type type, bool shortStyle, const char* locale)
 {
     const char* name = locale != nullptr ? locale : "";
     DateFormatHolder* holder = holderFor(name);
     return holder != nullptr ? formatterOf(*holder, type, shortStyle, name) : nullptr;
+}
+
+icu::DateFormat* qx::threadInstantFormat(QxDateFormat::Type type, bool shortStyle, const char* locale)
+{
+    const char* name = locale != nullptr ? locale : "";
+    DateFormatHolder* holder = holderFor(name);
+    if (holder == nullptr) {
+        return nullptr;
+    }
+    icu::DateFormat* format = formatterOf(*holder, type, shortStyle, name);
+    if (format == nullptr || (!holder->zoneOfLocale && !qx::followDefaultZone(*format))) {
+        return nullptr;
+    }
+    return format;
 }
 
 qx::DateFormatting qx::threadDateFormatting(bool shortStyle, const char* locale)
@@ -208,22 +303,18 @@ qx::DateFormatting qx::threadDateFormatting(bool shortStyle, const char* locale)
     if (holder == nullptr) {
         return {};
     }
-    icu::Calendar* calendar = nullptr;
-    if (holder->calendar != nullptr && *name != '\0') {
-        // Any other name resolved to this calendar's locale once, and does so
-        // for the thread's life.
-        calendar = reuse(*holder);
-    } else {
-        bool localeResolved = false;
-        const icu::Locale resolved = qx::threadLocale(name, localeResolved);
-        if (localeResolved) {
-            calendar = calendarOf(*holder, resolved);
-        }
-    }
+    icu::Calendar* calendar = calendarOf(*holder, name);
     if (calendar == nullptr) {
         return {};
     }
     return {calendar, formatterOf(*holder, QxDateFormat::Date, shortStyle, name)};
+}
+
+icu::DateIntervalFormat* qx::threadIntervalFormat(const char* locale)
+{
+    const char* name = locale != nullptr ? locale : "";
+    DateFormatHolder* holder = holderFor(name);
+    return holder != nullptr ? intervalOf(*holder, name) : nullptr;
 }
 
 icu::DateFormat* GetDateFormatter(QxDateFormat::Type type, bool shortStyle, const char* locale)
@@ -236,3 +327,7 @@ extern "C" void FreeThreadLocalDateFormatMapData(void* value)
     tLast.forget();
     DateFormatCache::destroy(value);
 }
+
+namespace {
+const qx::ThreadExitRegistration kDateFormatCleanUp(qx::UpperCacheKey::DateFormat, FreeThreadLocalDateFormatMapData);
+}  // namespace

@@ -1,5 +1,6 @@
 // CQxFormatTime and CQxFormatDateTime: an instant in seconds since the epoch,
-// through the thread's cached time or date-time formatter.
+// through the thread's cached time or date-time formatter, in the zone a new
+// formatter would take now.
 #include "frame/AllocationWatch.h"
 #include "localeformat/FormattedResult.h"
 #include "localeformat/FormatterCaches.h"
@@ -11,12 +12,12 @@ namespace {
 void formatInstant(CQxFormattedResult& result, QxDateFormat::Type type, long seconds, const char* locale,
                    bool shortStyle)
 {
-    const icu::DateFormat* format = qx::threadDateFormat(type, shortStyle, locale);
+    // ICU leaves a field out of the text when memory runs out inside it.
+    const qx::AllocationWatch watch;
+    const icu::DateFormat* format = qx::threadInstantFormat(type, shortStyle, locale);
     if (format == nullptr) {
         return;
     }
-    // ICU leaves a field out of the text when memory runs out inside it.
-    const qx::AllocationWatch watch;
     icu::UnicodeString text;
     format->format(static_cast<UDate>(seconds) * 1000.0, text);
     if (!watch.failed()) {

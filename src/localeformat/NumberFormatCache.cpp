@@ -41,13 +41,13 @@ icu::NumberFormat* qx::threadNumberFormat(const char* locale)
         // ICU's own answer, root's rules; a locale that memory ran short for
         // gets no formatter, so none is cached for the wrong locale.
         bool resolved = false;
-        const icu::Locale locale = qx::threadLocale(name, resolved);
+        const icu::Locale icuLocale = qx::threadLocale(name, resolved);
         if (!resolved) {
             return false;
         }
         UErrorCode status = U_ZERO_ERROR;
         const qx::AllocationWatch watch;
-        format = icu::NumberFormat::createInstance(locale, status);
+        format = icu::NumberFormat::createInstance(icuLocale, status);
         if (format != nullptr && U_SUCCESS(status)) {
             qx::settleFormatter(*format);
         }
@@ -74,3 +74,7 @@ extern "C" void FreeThreadLocalNumFormatMapData(void* value)
     tLast.forget();
     NumberFormatCache::destroy(value);
 }
+
+namespace {
+const qx::ThreadExitRegistration kNumberFormatCleanUp(qx::UpperCacheKey::NumFormat, FreeThreadLocalNumFormatMapData);
+}  // namespace

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 
 CQxDirectoryVisitor::~CQxDirectoryVisitor() = default;
@@ -66,20 +67,25 @@ bool isDirectory(DIR* directory, EntryPath& entryPath, const char* name)
     const int status = path != nullptr ? stat(path, &record) : fstatat(dirfd(directory), name, &record, 0);
     return status == 0 && S_ISDIR(record.st_mode);
 }
+struct DirectoryCloser {
+    void operator()(DIR* directory) const { closedir(directory); }
+};
 
 }  // namespace
+
+// The directory is closed on every way out, an exception from the visitor
+// included, so a throwing visitor costs no descriptor.
 extern "C" int QxTraverseDirectory(const char* path, CQxDirectoryVisitor& visitor)
 {
-    DIR* directory = opendir(path);
+    const std::unique_ptr<DIR, DirectoryCloser> directory(opendir(path));
     if (directory == nullptr) {
         return errno;
     }
     EntryPath entryPath(path);
-    while (const dirent* entry = readdir(directory)) {
-        if (!visitor.Visit(entry->d_name, isDirectory(directory, entryPath, entry->d_name))) {
+    while (const dirent* entry = readdir(directory.get())) {
+        if (!visitor.Visit(entry->d_name, isDirectory(directory.get(), entryPath, entry->d_name))) {
             break;
         }
     }
-    closedir(directory);
     return 0;
 }

@@ -8,7 +8,8 @@
 
 #include <qxi18n/os.h>
 
-#include <cstdint>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -121,7 +122,14 @@ int safe_snprintf_impl(char* buffer, size_t size, const char* format, int count,
     if (sink.capacity != 0) {
         *sink.cursor = '\0';
     }
-    return static_cast<int>(static_cast<uint32_t>(sink.capacity) - static_cast<uint32_t>(sink.remaining));
+    // A length an int cannot hold is a failure, as for snprintf: a wrapped
+    // count would tell the caller that the output fitted.
+    const long long offered = qx::sinkOffered(sink);
+    if (offered > INT_MAX) {
+        errno = EOVERFLOW;
+        return -1;
+    }
+    return static_cast<int>(offered);
 }
 
 int safe_fprintf_impl(FILE* file, const char* format, int count, const char* const* args)
@@ -129,8 +137,20 @@ int safe_fprintf_impl(FILE* file, const char* format, int count, const char* con
     if (format == nullptr) {
         return -1;
     }
-    std::string text;
-    safesnprintf(nullptr, text, format, count, args);
-    QxPrintBufferToFile(file, text.c_str());
-    return static_cast<int>(text.size());
+    // Measured first, without storing a byte: a text longer than an int can
+    // count is neither built nor written, as fprintf refuses it.
+    FixedSizeBuffer measure = {nullptr, 0, nullptr, 0};
+    safesnprintf(nullptr, measure, format, count, args);
+    const long long length = qx::sinkOffered(measure);
+    if (length > INT_MAX) {
+        errno = EOVERFLOW;
+        return -1;
+    }
+    if (file != nullptr) {
+        std::string text;
+        text.reserve(static_cast<size_t>(length));
+        safesnprintf(nullptr, text, format, count, args);
+        QxPrintBufferToFile(file, text.c_str());
+    }
+    return static_cast<int>(length);
 }

@@ -22,6 +22,19 @@ namespace {
 
 constexpr int32_t kMaxLines = 60;
 
+// The widest line a terminal can show: its column count is an unsigned short
+// (struct winsize). The option column and the continuation indent are held to
+// it, so that no setting makes an entry line longer than a terminal can hold.
+constexpr size_t kWidestLine = 0xFFFF;
+
+// The width of the option column: the magnitude of the setting, computed
+// without negating INT_MIN, at most kWidestLine.
+int columnWidth(int optionColumn)
+{
+    const long long magnitude = optionColumn < 0 ? -static_cast<long long>(optionColumn) : optionColumn;
+    return magnitude > static_cast<long long>(kWidestLine) ? static_cast<int>(kWidestLine) : static_cast<int>(magnitude);
+}
+
 // The process-wide line-break iterator, created at the first wrapped
 // description for the administrative locale of that moment. Wrapping sets its
 // text and moves it, so every use holds `lock`: printers on different threads
@@ -129,7 +142,7 @@ int64_t CQxCommandLineHelpPrinter::formatOption(const char* option, const char* 
                                                 bool quote)
 {
     std::string& out = m_formatter.m_output;
-    const int column = m_optionColumn < 0 ? (m_optionColumn == INT_MIN ? INT_MAX : -m_optionColumn) : m_optionColumn;
+    const int column = columnWidth(m_optionColumn);
     out.clear();
     out.append(m_prefix);
     if (option != nullptr && option[0] != '\0') {
@@ -195,8 +208,8 @@ int64_t CQxCommandLineHelpPrinter::formatDescription(const char* description, si
         }
         starts = wrapParagraph(*shared.iterator, text, width);
     }
-    const size_t indent = m_prefix.size() + m_separator.size() +
-                          static_cast<size_t>(m_optionColumn < 0 ? -static_cast<int64_t>(m_optionColumn) : m_optionColumn);
+    const size_t fullIndent = m_prefix.size() + m_separator.size() + static_cast<size_t>(columnWidth(m_optionColumn));
+    const size_t indent = fullIndent < kWidestLine ? fullIndent : kWidestLine;
     for (size_t i = 0; i < starts.size(); ++i) {
         const int32_t begin = starts[i];
         const int32_t end = i + 1 < starts.size() ? starts[i + 1] : text.length();

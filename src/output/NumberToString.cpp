@@ -49,7 +49,7 @@ template <class Unsigned>
 void writePairs(Unsigned value, char* end)
 {
     while (value >= 100) {
-        const unsigned pair = static_cast<unsigned>(value % 100);
+        const size_t pair = static_cast<size_t>(value % 100);
         value /= 100;
         end -= 2;
         memcpy(end, kPairs + 2 * pair, 2);

@@ -5,6 +5,7 @@
 
 #include <qxi18n/output.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -16,10 +17,17 @@ inline void sinkReset(std::string& sink)
     sink.clear();
 }
 
+// A capacity beyond INT_MAX counts from INT_MAX: no output longer than that can
+// be reported anyway, and the count of offered bytes stays exact below it.
+inline int sinkCountBase(const FixedSizeBuffer& sink)
+{
+    return sink.capacity > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(sink.capacity);
+}
+
 inline void sinkReset(FixedSizeBuffer& sink)
 {
     sink.cursor = sink.start;
-    sink.remaining = static_cast<int>(static_cast<uint32_t>(sink.capacity));
+    sink.remaining = sinkCountBase(sink);
 }
 
 inline void sinkWrite(std::string& sink, const char* bytes, size_t count)
@@ -46,10 +54,21 @@ inline size_t sinkRoom(const FixedSizeBuffer& sink)
     return sink.capacity > used + 1 ? sink.capacity - 1 - used : 0;
 }
 
-// `remaining` counts offered bytes modulo 2^32, as a 32-bit signed count.
+// `remaining` goes down by every offered byte and stops at INT_MIN instead of
+// wrapping, so a count past the int range never reads as output that fitted.
 inline void sinkCountOffered(FixedSizeBuffer& sink, size_t count)
 {
-    sink.remaining = static_cast<int>(static_cast<uint32_t>(sink.remaining) - static_cast<uint32_t>(count));
+    const long long left = static_cast<long long>(sink.remaining) - static_cast<long long>(INT_MIN);
+    sink.remaining = count >= static_cast<unsigned long long>(left)
+                         ? INT_MIN
+                         : static_cast<int>(static_cast<long long>(sink.remaining) - static_cast<long long>(count));
+}
+
+// The bytes offered since the reset: exact up to INT_MAX, above it when the
+// count stopped at INT_MIN.
+inline long long sinkOffered(const FixedSizeBuffer& sink)
+{
+    return static_cast<long long>(sinkCountBase(sink)) - sink.remaining;
 }
 
 inline void sinkWrite(FixedSizeBuffer& sink, const char* bytes, size_t count)
@@ -57,7 +76,9 @@ inline void sinkWrite(FixedSizeBuffer& sink, const char* bytes, size_t count)
     const size_t room = sinkRoom(sink);
     const size_t stored = count < room ? count : room;
     if (stored != 0) {
-        memcpy(sink.cursor, bytes, stored);
+        // Never reached with a null cursor: a sink without an array (the
+        // measuring one) has capacity 0, so it has no room.
+        memcpy(sink.cursor, bytes, stored);  // NOLINT(clang-analyzer-core.NonNullParamChecker)
         sink.cursor += stored;
     }
     sinkCountOffered(sink, count);
@@ -68,7 +89,7 @@ inline void sinkFill(FixedSizeBuffer& sink, char byte, size_t count)
     const size_t room = sinkRoom(sink);
     const size_t stored = count < room ? count : room;
     if (stored != 0) {
-        memset(sink.cursor, byte, stored);
+        memset(sink.cursor, byte, stored);  // NOLINT(clang-analyzer-core.NonNullParamChecker): as above
         sink.cursor += stored;
     }
     sinkCountOffered(sink, count);

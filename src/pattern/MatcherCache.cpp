@@ -43,12 +43,31 @@ qx::QXMatcher*& lastRecord()
     return *memo;
 }
 
+// Whether `pattern` is the text of `cached`. A short pattern is compared byte
+// by byte: on a few bytes that costs less than setting up strcmp's vectors.
+// The loop stops at the first byte that differs, the pattern's terminator at
+// the latest, so it reads no byte beyond it.
+bool samePattern(const std::string& cached, const char* pattern)
+{
+    const size_t length = cached.size();
+    if (length > 32) {
+        return strcmp(cached.c_str(), pattern) == 0;
+    }
+    const char* text = cached.data();
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] != pattern[i]) {
+            return false;
+        }
+    }
+    return pattern[length] == '\0';
+}
+
 // The record for `pattern` without a reference for the caller when the cache
 // holds it (`owned` false), else with one (`owned` true).
 qx::QXMatcher* findOrCompile(const char* pattern, bool& owned)
 {
     qx::QXMatcher*& last = lastRecord();
-    if (last != nullptr && strcmp(last->pattern.c_str(), pattern) == 0) {
+    if (last != nullptr && samePattern(last->pattern, pattern)) {
         owned = false;
         return last;
     }
@@ -56,11 +75,11 @@ qx::QXMatcher* findOrCompile(const char* pattern, bool& owned)
     // A pattern that does not compile is not cached: its record goes to the
     // caller alone, as does a valid one whose key cannot be copied.
     qx::QXMatcher* created = nullptr;
-    qx::QXMatcher** cached =
-        MatcherCache::findOrCreate(qx::gbTlsQXMatcher, pattern, [pattern, &created](qx::QXMatcher*& record) {
-            record = created = qx::compilePattern(pattern);
-            return record->valid;
-        });
+    qx::QXMatcher** cached = MatcherCache::findOrCreate(qx::gbTlsQXMatcher, pattern,
+                                                        [pattern, &created](qx::QXMatcher*& record) {
+                                                            record = created = qx::compilePattern(pattern);
+                                                            return record->valid;
+                                                        });
     if (cached == nullptr) {
         owned = true;
         return created;
@@ -98,3 +117,7 @@ extern "C" void TlsQXMatcherCleanUpFunc(void* value)
     lastRecord() = nullptr;
     MatcherCache::destroy(value);
 }
+
+namespace {
+const qx::ThreadExitRegistration kMatcherCleanUp(qx::UpperCacheKey::Matcher, TlsQXMatcherCleanUpFunc);
+}  // namespace

@@ -1,9 +1,32 @@
 #include "pattern/QXMatcher.h"
 
 #include "pattern/JitTrust.h"
+#include "pattern/OffsetSearch.h"
 #include "text/Utf8Validation.h"
 
+#include <cstring>
 #include <new>
+
+namespace {
+
+// Whether the `length` bytes at `text`, at most 16, are all ASCII: a short
+// subject is most often, and then needs no decoding at all.
+bool isShortAscii(const char* text, size_t length)
+{
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    if (length >= 8) {
+        memcpy(&head, text, 8);
+        memcpy(&tail, text + length - 8, 8);
+    } else {
+        for (size_t i = 0; i < length; ++i) {
+            head |= static_cast<unsigned char>(text[i]);
+        }
+    }
+    return ((head | tail) & 0x8080808080808080ULL) == 0;
+}
+
+}  // namespace
 
 qx::QXMatcher::QXMatcher() = default;
 
@@ -12,11 +35,11 @@ qx::QXMatcher::~QXMatcher()
     if (matchData != nullptr) {
         pcre2_match_data_free(matchData);
     }
+    if (jitCode != nullptr && jitCode != code) {
+        pcre2_code_free(jitCode);
+    }
     if (code != nullptr) {
         pcre2_code_free(code);
-    }
-    if (searchCode != nullptr) {
-        pcre2_code_free(searchCode);
     }
 }
 
@@ -51,11 +74,24 @@ qx::QXMatcher* qx::compilePattern(const char* pattern)
         delete record;
         throw std::bad_alloc();
     }
+    record->ovector = pcre2_get_ovector_pointer(record->matchData);
+    // Without lookarounds, \K or verbs, every group lies inside the match.
+    const std::string& text = record->pattern;
+    record->groupsInsideMatch = text.find("(?=") == std::string::npos && text.find("(?!") == std::string::npos &&
+                                text.find("(?<") == std::string::npos && text.find("\\K") == std::string::npos &&
+                                text.find("(*") == std::string::npos;
     record->valid = true;
     record->parseError = 0;
-    if (!qx::jitTrusted(record->code, record->pattern.c_str())) {
+    try {
+        qx::JitPlan plan = qx::planJit(record->code, record->pattern.c_str());
+        record->jitPlanned = plan.trusted;
+        record->jitPattern = std::move(plan.text);
+    } catch (...) {
+        delete record;
+        throw;
+    }
+    if (!record->jitPlanned) {
         record->jitTier = qx::JitTier::Unavailable;
-        record->searchJitTier = qx::JitTier::Unavailable;
     }
     return record;
 }
@@ -76,99 +112,48 @@ void qx::releaseReference(qx::QXMatcher* record)
 
 namespace {
 
-// JIT-compiles `code` unless its tier is already decided; true when its
-// matches then run in the JIT.
-bool jitCompile(pcre2_code* code, qx::JitTier& tier)
+// JIT-compiles the record's code for matches of whole subjects: the record's
+// own code, or its JIT plan's text compiled again. Any failure (no JIT in this
+// PCRE2, executable memory refused, out of memory) leaves the interpreter,
+// which gives the same results.
+bool compileJitCode(qx::QXMatcher* record)
 {
-    if (tier == qx::JitTier::FirstMatch || tier == qx::JitTier::Pending) {
-        // Any failure (no JIT in this PCRE2, executable memory refused, out of
-        // memory) leaves the interpreter, which gives the same results.
-        const int rc = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-        tier = rc == 0 ? qx::JitTier::Compiled : qx::JitTier::Unavailable;
-    }
-    return tier == qx::JitTier::Compiled;
-}
-
-// Errors with which the JIT gives up where the interpreter may still decide
-// the match: its own stack limit, and the limits that JIT and interpreter
-// count differently.
-bool isJitResourceLimit(int rc)
-{
-    return rc == PCRE2_ERROR_JIT_STACKLIMIT || rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT ||
-           rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_NOMEMORY;
-}
-
-// An interpreted search of code compiled with PCRE2_MATCH_INVALID_UTF, which
-// checks the UTF-8 of the subject from `start` (less the longest lookbehind)
-// to its end on every call: searching a long subject match after match would
-// cost the square of its length. The search runs first on growing windows of
-// the subject from `start` with PCRE2_PARTIAL_HARD, which reports any attempt
-// that reaches the window's end (or asks about it) as partial. A complete
-// match in a window therefore never depended on a byte beyond it and is the
-// whole subject's answer; anything else (no match, partial, an error) grows
-// the window, and the last run is the whole subject's own. Only well-formed
-// windows are searched so: PCRE2 ends a match attempt at an ill-formed
-// sequence as at the subject's end, but does not report it as partial there.
-int interpretInWindows(pcre2_code* code, PCRE2_SPTR text, PCRE2_SIZE size, PCRE2_SIZE start,
-                       pcre2_match_data* matchData)
-{
-    constexpr PCRE2_SIZE kFirstWindow = 256;
-    for (PCRE2_SIZE window = kFirstWindow; window < size - start; window *= 4) {
-        PCRE2_SIZE end = start + window;
-        // A window ends on a character boundary: a cut sequence would read as
-        // ill-formed, a barrier that the whole subject does not have.
-        for (int i = 0; i < 3 && end < size && (text[end] & 0xC0) == 0x80; ++i) {
-            ++end;
-        }
-        if (!qx::isValidUtf8(reinterpret_cast<const char*>(text + start), end - start)) {
-            break;
-        }
-        const int rc = pcre2_match(code, text, end, start, PCRE2_PARTIAL_HARD | PCRE2_NO_JIT, matchData, nullptr);
-        if (rc >= 0) {
-            return rc;
-        }
-        if (rc != PCRE2_ERROR_NOMATCH && rc != PCRE2_ERROR_PARTIAL) {
-            break;
+    if (record->jitCode == nullptr) {
+        if (record->jitPattern.empty()) {
+            record->jitCode = record->code;
+        } else {
+            int error = 0;
+            PCRE2_SIZE errorOffset = 0;
+            record->jitCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(record->jitPattern.c_str()),
+                                            record->jitPattern.size(), PCRE2_UTF | PCRE2_UCP, &error, &errorOffset,
+                                            nullptr);
+            if (record->jitCode == nullptr) {
+                return false;
+            }
         }
     }
-    return pcre2_match(code, text, size, start, PCRE2_NO_JIT, matchData, nullptr);
+    return pcre2_jit_compile(record->jitCode, PCRE2_JIT_COMPLETE) == 0;
 }
 
-// One match of `code` (whose tier is `tier`) into the record's match data,
-// interpreted on a record's first match and JIT-compiled on its second; a JIT
-// limit error is redone interpreted. A subject the caller found valid UTF-8
-// skips PCRE2's own check; a search (code matching in invalid UTF-8 too) is
-// interpreted in windows. Returns PCRE2's code.
-int runMatch(qx::QXMatcher* record, pcre2_code* code, qx::JitTier& tier, PCRE2_SPTR text, PCRE2_SIZE size,
-             PCRE2_SIZE start, qx::MatchRoute route, bool validSubject, bool search = false)
+// One match of the whole subject into the record's match data, interpreted
+// on a record's first match and JIT-compiled on its second; a JIT limit error
+// is redone interpreted. A subject the caller found valid UTF-8 skips PCRE2's
+// own check. Returns PCRE2's code.
+int runMatch(qx::QXMatcher* record, PCRE2_SPTR text, PCRE2_SIZE size, qx::MatchRoute route, bool validSubject)
 {
     bool useJit = false;
     if (route == qx::MatchRoute::Tiered && qx::jitAllowed()) {
-        switch (tier) {
-        case qx::JitTier::FirstMatch:
-            tier = qx::JitTier::Pending;
-            break;
-        case qx::JitTier::Pending:
-            useJit = jitCompile(code, tier);
-            break;
-        case qx::JitTier::Compiled:
-            useJit = true;
-            break;
-        case qx::JitTier::Unavailable:
-            break;
-        }
+        useJit = qx::advanceTier(record->jitTier, [record] { return compileJitCode(record); });
     }
     int rc = PCRE2_ERROR_NOMATCH;
     if (useJit) {
         // The JIT's own entry skips pcre2_match's checks of its arguments and
         // never checks UTF: it serves the subjects already found valid.
-        rc = validSubject ? pcre2_jit_match(code, text, size, start, 0, record->matchData, nullptr)
-                          : pcre2_match(code, text, size, start, 0, record->matchData, nullptr);
+        rc = validSubject ? pcre2_jit_match(record->jitCode, text, size, 0, 0, record->matchData, nullptr)
+                          : pcre2_match(record->jitCode, text, size, 0, 0, record->matchData, nullptr);
     }
-    if (search && (!useJit || isJitResourceLimit(rc))) {
-        rc = interpretInWindows(code, text, size, start, record->matchData);
-    } else if (!useJit || isJitResourceLimit(rc)) {
-        rc = pcre2_match(code, text, size, start, (validSubject ? PCRE2_NO_UTF_CHECK : 0) | PCRE2_NO_JIT,
+    if (!useJit || qx::isJitResourceLimit(rc)) {
+        rc = pcre2_match(record->code, text, size, 0, (validSubject ? PCRE2_NO_UTF_CHECK : 0) | PCRE2_NO_JIT,
                          record->matchData, nullptr);
     }
     return rc;
@@ -176,12 +161,21 @@ int runMatch(qx::QXMatcher* record, pcre2_code* code, qx::JitTier& tier, PCRE2_S
 
 }  // namespace
 
+bool qx::isJitResourceLimit(int rc)
+{
+    return rc == PCRE2_ERROR_JIT_STACKLIMIT || rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT ||
+           rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_NOMEMORY;
+}
+
 bool qx::jitCompileRecord(qx::QXMatcher* record)
 {
     if (record->code == nullptr || !qx::jitAllowed()) {
         return false;
     }
-    return jitCompile(record->code, record->jitTier);
+    if (record->jitTier == qx::JitTier::FirstMatch || record->jitTier == qx::JitTier::Pending) {
+        record->jitTier = compileJitCode(record) ? qx::JitTier::Compiled : qx::JitTier::Unavailable;
+    }
+    return record->jitTier == qx::JitTier::Compiled;
 }
 
 int qx::matchRecord(qx::QXMatcher* record, const char* subject, size_t length, qx::MatchRoute route)
@@ -189,58 +183,27 @@ int qx::matchRecord(qx::QXMatcher* record, const char* subject, size_t length, q
     if (record->code == nullptr || record->matchData == nullptr) {
         return -1;
     }
-    record->subject.assign(subject, length);
-    record->subjectBase = 0;
-    const PCRE2_SPTR text = reinterpret_cast<PCRE2_SPTR>(record->subject.data());
     // A subject that passes the library's own UTF-8 check spares PCRE2 its
     // slower one; any other goes to PCRE2 with its check on, so that the error
     // code and offset are PCRE2's own.
-    const bool valid = qx::isValidUtf8(record->subject.data(), record->subject.size());
-    const int rc = runMatch(record, record->code, record->jitTier, text, record->subject.size(), 0, route, valid);
+    const bool valid = (length <= 16 && isShortAscii(subject, length)) || qx::isValidUtf8(subject, length);
+    const int rc = runMatch(record, reinterpret_cast<PCRE2_SPTR>(subject), length, route, valid);
     record->lastStatus = rc;
     if (rc < 0) {
         return -1;
     }
-    record->matched = true;
-    return static_cast<int>(pcre2_get_ovector_pointer(record->matchData)[0]);
+    keepMatchedSpan(record, subject, static_cast<uint32_t>(rc));
+    return static_cast<int>(record->ovector[0]);
 }
 
-int qx::searchRecord(qx::QXMatcher* record, const char* subject, size_t length, size_t start)
+void qx::keepMatchedSpan(qx::QXMatcher* record, const char* subject, uint32_t pairs)
 {
-    if (record->code == nullptr || record->matchData == nullptr) {
-        return -1;
-    }
-    if (record->searchCode == nullptr) {
-        int error = 0;
-        PCRE2_SIZE errorOffset = 0;
-        record->searchCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(record->pattern.c_str()),
-                                           PCRE2_ZERO_TERMINATED, PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF,
-                                           &error, &errorOffset, nullptr);
-        if (record->searchCode == nullptr) {
-            record->lastStatus = PCRE2_ERROR_NOMEMORY;
-            return -1;
-        }
-    }
-    int rc = PCRE2_ERROR_BADOFFSET;
-    if (start <= length) {
-        // Compiled to match in invalid UTF-8 too, this code keeps PCRE2's own
-        // handling. A start on a continuation byte is the interpreter's: it
-        // skips to the next character, where the JIT would match at the start.
-        const bool insideCharacter = start < length && (static_cast<unsigned char>(subject[start]) & 0xC0) == 0x80;
-        rc = runMatch(record, record->searchCode, record->searchJitTier, reinterpret_cast<PCRE2_SPTR>(subject), length,
-                      start, insideCharacter ? qx::MatchRoute::InterpreterOnly : qx::MatchRoute::Tiered, false, true);
-    }
-    record->lastStatus = rc;
-    if (rc < 0) {
-        return -1;
-    }
-    // Keep the span from the first to the last offset of any set group: a
-    // lookbehind group or \K may place a group before the match start.
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(record->matchData);
-    const uint32_t pairs = static_cast<uint32_t>(rc);
+    // From the first to the last offset of any set group: a group inside a
+    // lookaround, or \K, may place one outside the match.
+    const PCRE2_SIZE* ovector = record->ovector;
     size_t low = ovector[0];
     size_t high = ovector[1];
-    for (uint32_t i = 0; i < 2 * pairs; ++i) {
+    for (uint32_t i = record->groupsInsideMatch ? 2 * pairs : 2; i < 2 * pairs; ++i) {
         if (ovector[i] != PCRE2_UNSET) {
             low = ovector[i] < low ? ovector[i] : low;
             high = ovector[i] > high ? ovector[i] : high;
@@ -249,5 +212,4 @@ int qx::searchRecord(qx::QXMatcher* record, const char* subject, size_t length, 
     record->subject.assign(subject + low, high - low);
     record->subjectBase = low;
     record->matched = true;
-    return static_cast<int>(ovector[0]);
 }

@@ -9,9 +9,12 @@
 #include <pcre2.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 namespace qx {
+
+struct SearchCodes;
 
 // How a record's matches run. Every record starts in the interpreter; its
 // second match JIT-compiles it, since a JIT compile costs as much as several
@@ -33,9 +36,17 @@ struct QXMatcher {
 
     // Taken only by CQxRegExp::lock() and release().
     CpaLock userLock;
+    // The pattern as compiled with PCRE2_UTF | PCRE2_UCP: every interpreted
+    // match runs it.
     pcre2_code* code = nullptr;
     // One offset pair per capture group plus the whole match.
     pcre2_match_data* matchData = nullptr;
+    // Its offsets, which stay where they are for the match data's lifetime.
+    PCRE2_SIZE* ovector = nullptr;
+    // No group can lie outside the match (the pattern has no lookaround, \K
+    // or verb), so the match's own offsets bound the span a match keeps.
+    bool groupsInsideMatch = false;
+    // The part of the last successful match's subject that its groups cover.
     std::string subject;
     std::string pattern;
     // Holders on any thread add and drop references; the count is atomic, so
@@ -48,15 +59,17 @@ struct QXMatcher {
     // A match has succeeded, so the offsets hold values (until a later failure
     // makes lastStatus negative).
     bool matched = false;
+    // The JIT answers for the pattern as the interpreter does (JitTrust.h),
+    // compiled from jitPattern where that is not empty.
+    bool jitPlanned = false;
     JitTier jitTier = JitTier::FirstMatch;
-    // The pattern compiled once more with PCRE2_MATCH_INVALID_UTF for searches
-    // from an offset (searchRecord), on the first such search; null before,
-    // or when that compile failed. It has the same groups as `code`, so both
-    // share matchData.
-    pcre2_code* searchCode = nullptr;
-    JitTier searchJitTier = JitTier::FirstMatch;
-    // Offset in the searched text of subject's first byte: 0 after a match of a
-    // whole subject, the start of the kept span after searchRecord.
+    std::string jitPattern;
+    // What the JIT runs for matches of whole subjects: `code` itself, or the
+    // pattern compiled again from jitPattern; null until the JIT compiles.
+    pcre2_code* jitCode = nullptr;
+    // What searches from an offset add (OffsetSearch.h), made by the first.
+    std::unique_ptr<SearchCodes> search;
+    // Offset in the searched text of subject's first byte.
     size_t subjectBase = 0;
 };
 
@@ -73,21 +86,46 @@ void releaseReference(QXMatcher* record);
 // Which engine a match may use: the record's tier, or the interpreter only.
 enum class MatchRoute { Tiered, InterpreterOnly };
 
-// The matching step: copies `subject` (length bytes) into the record, searches
-// it and stores PCRE2's return code in lastStatus. Returns the match start, or
-// -1 when nothing matched (a record without code leaves its state alone).
+// The matching step: searches the `length` bytes at `subject` and stores
+// PCRE2's return code in lastStatus; a match keeps the span of the subject
+// that its groups cover. Returns the match start, or -1 when nothing matched
+// (a record without code leaves its state alone).
 int matchRecord(QXMatcher* record, const char* subject, size_t length, MatchRoute route = MatchRoute::Tiered);
 
-// Searches the `length` bytes at `subject` for the first match starting at or
-// after `start`, the bytes before it serving as context; ill-formed UTF-8
-// matches nothing and no match crosses it. Keeps a copy of only the span that
-// the match's groups cover (subjectBase tells where it began), so walking
-// every match of a long text costs time linear in its length. Returns the match
-// start, or -1 (lastStatus holds PCRE2's code).
-int searchRecord(QXMatcher* record, const char* subject, size_t length, size_t start);
+// Copies into the record the span of `subject` that the `pairs` offset pairs
+// of its match data cover, from the first to the last offset of any set
+// group, and notes where it began (subjectBase).
+void keepMatchedSpan(QXMatcher* record, const char* subject, uint32_t pairs);
 
 // JIT-compiles the record now, unless its tier is already decided; true when
 // its matches then run in the JIT.
 bool jitCompileRecord(QXMatcher* record);
+
+// Moves a tier one step on for a match that is about to run (FirstMatch to
+// Pending, Pending to Compiled or Unavailable, JIT-compiling `code` for it);
+// true when that match runs in the JIT. `compile` JIT-compiles and reports
+// success.
+template <class Compile>
+bool advanceTier(JitTier& tier, Compile&& compile)
+{
+    switch (tier) {
+    case JitTier::FirstMatch:
+        tier = JitTier::Pending;
+        return false;
+    case JitTier::Pending:
+        tier = compile() ? JitTier::Compiled : JitTier::Unavailable;
+        return tier == JitTier::Compiled;
+    case JitTier::Compiled:
+        return true;
+    case JitTier::Unavailable:
+        return false;
+    }
+    return false;
+}
+
+// Errors with which the JIT gives up where the interpreter may still decide
+// the match: its own stack limit, and the limits that JIT and interpreter
+// count differently.
+bool isJitResourceLimit(int rc);
 
 }  // namespace qx

@@ -5,6 +5,7 @@
 #include <qxi18n/text.h>
 
 #include "pattern/MatcherCache.h"
+#include "pattern/OffsetSearch.h"
 
 #include <climits>
 #include <cstring>
@@ -28,8 +29,9 @@ bool groupOffsets(const qx::QXMatcher* record, unsigned n, size_t& start, size_t
         return false;
     }
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(record->matchData);
-    start = ovector[2 * n];
-    end = ovector[2 * n + 1];
+    const size_t pair = 2 * static_cast<size_t>(n);
+    start = ovector[pair];
+    end = ovector[pair + 1];
     // Groups at or beyond the return code took no part in the match.
     if (n >= static_cast<unsigned>(record->lastStatus) && record->lastStatus > 0) {
         start = end = 0;
@@ -48,13 +50,9 @@ bool groupOffsets(const qx::QXMatcher* record, unsigned n, size_t& start, size_t
 
 }  // namespace
 
-CQxRegExp::CQxRegExp() : m_matcher(nullptr)
-{
-}
+CQxRegExp::CQxRegExp() : m_matcher(nullptr) {}
 
-CQxRegExp::CQxRegExp(const char* pattern) : m_matcher(recordFor(pattern))
-{
-}
+CQxRegExp::CQxRegExp(const char* pattern) : m_matcher(recordFor(pattern)) {}
 
 CQxRegExp::CQxRegExp(const CQxRegExp& other) : m_matcher(other.m_matcher)
 {

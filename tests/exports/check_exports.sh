@@ -1,21 +1,17 @@
 #!/bin/sh
-# usage: check_exports.sh LIBRARY LIST_DIR VERSION_NODE DATA_MODEL
-# Compares the library's defined dynamic symbols, demangled, with the union of
-# LIST_DIR/*.symbols; prints what leaks out and what is missing. Every symbol
-# must carry VERSION_NODE as its default version.
-#
-# The lists name the interface's size_t and uint64_t parameters so; they
-# demangle as the types these stand for in DATA_MODEL: LP64 (64-bit Linux) or
-# ILP32 (32-bit Linux: i386, armhf).
+# usage: check_exports.sh LIBRARY LIST_DIR VERSION_NODE BITS
+# Compares the library's defined dynamic symbols with the union of
+# LIST_DIR/*.symbols by mangled name, so that the variants of a constructor or
+# destructor (complete-object C1/D1, base-object C2/D2, deleting D0), which
+# demangle alike, are each checked, and so are ABI tags. Prints what leaks out
+# and what is missing, each with its demangled name. Every symbol must carry
+# VERSION_NODE as its default version. BITS is the library's pointer width,
+# which chooses the lines of the lists that hold for it (interface_symbols.sh).
 set -eu
 library=$1
 lists=$2
 node=$3
-case $4 in
-  LP64) size_t="unsigned long" uint64_t="unsigned long" ;;
-  ILP32) size_t="unsigned int" uint64_t="unsigned long long" ;;
-  *) echo "check_exports.sh: unknown data model '$4'" >&2; exit 2 ;;
-esac
+bits=$4
 symbols=$(mktemp)
 actual=$(mktemp)
 expected=$(mktemp)
@@ -28,11 +24,19 @@ if [ -n "$unversioned" ]; then
   echo "$unversioned" >&2
   exit 1
 fi
-sed 's/@.*//' "$symbols" | c++filt | LC_ALL=C sort -u > "$actual"
-cat "$lists"/*.symbols | grep -v -E '^(#|$)' \
-  | sed -e "s/\\bsize_t\\b/$size_t/g" -e "s/\\buint64_t\\b/$uint64_t/g" | LC_ALL=C sort -u > "$expected"
-if ! diff -u "$expected" "$actual"; then
-  echo "exported symbols differ from the interface lists ('+' leaks out, '-' is missing)" >&2
+sed 's/@.*//' "$symbols" | LC_ALL=C sort -u > "$actual"
+"$(dirname "$0")/interface_symbols.sh" "$lists" "$bits" > "$expected"
+# Each line of the difference as "+ SYMBOL  DEMANGLED" (leaks out) or "- ..." (missing).
+difference=$(LC_ALL=C comm -3 "$expected" "$actual" | while IFS= read -r line; do
+  case $line in
+    "	"*) symbol=${line#?} sign=+ ;;
+    *) symbol=$line sign=- ;;
+  esac
+  printf '%s %s  %s\n' "$sign" "$symbol" "$(echo "$symbol" | c++filt)"
+done)
+if [ -n "$difference" ]; then
+  echo "exported symbols differ from the interface lists ('+' leaks out, '-' is missing):" >&2
+  echo "$difference" >&2
   exit 1
 fi
-echo "$(wc -l < "$actual") exported symbols match the interface, all in $node"
+echo "$(wc -l < "$actual") exported symbols match the interface by mangled name, all in $node"

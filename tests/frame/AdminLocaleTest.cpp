@@ -1,5 +1,6 @@
 // Reading and replacing the administrative locale, and the version banner.
 #include <qxi18n/frame.h>
+#include <qxi18n/version.h>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,12 @@ TEST(VersionBanner, FixedTextAtOneAddress)
     ASSERT_EQ(sscanf(version.c_str(), "%d.%d.%4d.%4d%c", &a, &b, &c, &d, &rest), 4) << version;
     EXPECT_EQ(version.size() - version.rfind('.'), 5u);
     EXPECT_EQ(version.rfind('.') - version.rfind('.', version.rfind('.') - 1), 5u);
+    // The library and the headers it was built with carry one version.
+    EXPECT_EQ(version, QXI18N_VERSION_STRING);
+    EXPECT_EQ(a, QXI18N_VERSION_MAJOR);
+    EXPECT_EQ(b, QXI18N_VERSION_MINOR);
+    EXPECT_EQ(c, QXI18N_VERSION_PATCH);
+    EXPECT_EQ(d, QXI18N_VERSION_BUILD);
 }
 
 TEST(DefaultEncoding, NeverEmptyAndStable)

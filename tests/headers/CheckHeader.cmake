@@ -8,15 +8,18 @@
 # C_FLAGS, links with LINK_FLAGS, and its programs run under EMULATOR (a cross
 # build's; empty otherwise).
 #
-# Arguments (lists separated by "|"): HEADER, SNIPPETS, INCLUDE_DIR,
+# Arguments (lists separated by "|"): HEADER, SNIPPETS, INCLUDE_DIRS,
 # SYSTEM_INCLUDES, CXX_COMPILERS, C_COMPILERS, CXX_FLAGS, C_FLAGS, WORK_DIR,
 # and with LINK=ON: LIBRARY_DIR, LIBRARIES, LINK_FLAGS, EMULATOR.
-foreach(list SYSTEM_INCLUDES CXX_COMPILERS C_COMPILERS CXX_FLAGS C_FLAGS LIBRARIES LINK_FLAGS EMULATOR)
+foreach(list INCLUDE_DIRS SYSTEM_INCLUDES CXX_COMPILERS C_COMPILERS CXX_FLAGS C_FLAGS LIBRARIES LINK_FLAGS EMULATOR)
   string(REPLACE "|" ";" ${list} "${${list}}")
 endforeach()
 file(MAKE_DIRECTORY ${WORK_DIR})
 
-set(include_flags -I${INCLUDE_DIR})
+set(include_flags)
+foreach(dir IN LISTS INCLUDE_DIRS)
+  list(APPEND include_flags -I${dir})
+endforeach()
 foreach(dir IN LISTS SYSTEM_INCLUDES)
   list(APPEND include_flags -isystem ${dir})
 endforeach()

@@ -2,6 +2,7 @@
 // answer for the name, or an empty result where ICU has none, as a terminated
 // text of the length it reports, never a crash, and again on a second try.
 #include "FixedTimeZone.h"
+#include "support/IcuVersion.h"
 
 #include <qxi18n/localeformat.h>
 
@@ -64,7 +65,9 @@ Results formatEverything(const char* locale)
 
 // ICU's own answer for each result of formatEverything, straight from its
 // factories; "" where ICU gives no formatter, and for the time, date-time and
-// interval factories given a bogus locale, which crash in ICU 72.
+// interval factories given a bogus locale, which crash in ICU 72. Dates of a
+// bogus locale are root's: ICU's own answer for one changes with what the
+// process formatted before (BogusLocaleHistoryTest.cpp).
 std::vector<std::string> icuAnswers(const char* name)
 {
     const icu::Locale locale = icu::Locale::createCanonical(name);
@@ -89,9 +92,10 @@ std::vector<std::string> icuAnswers(const char* name)
     for (bool shortStyle : {false, true}) {
         const icu::DateFormat::EStyle style = shortStyle ? icu::DateFormat::kShort : icu::DateFormat::kLong;
         icu::UnicodeString text;
-        std::unique_ptr<icu::DateFormat> date(icu::DateFormat::createDateInstance(style, locale));
+        const icu::Locale dateLocale = locale.isBogus() ? icu::Locale::getRoot() : locale;
+        std::unique_ptr<icu::DateFormat> date(icu::DateFormat::createDateInstance(style, dateLocale));
         status = U_ZERO_ERROR;
-        icu::GregorianCalendar calendar(locale, status);
+        icu::GregorianCalendar calendar(dateLocale, status);
         calendar.set(2024, 0, 5, 0, 0, 0);
         if (date != nullptr && U_SUCCESS(status)) {
             icu::FieldPosition position(0);
@@ -154,6 +158,14 @@ TEST(BogusLocale, EveryClassGivesIcusAnswer)
     EXPECT_EQ(bogus.texts[3], "1,234.5");
     EXPECT_GT(bogus.sizes[4], 0);
     EXPECT_EQ(bogus.sizes[5] + bogus.sizes[6] + bogus.sizes[8] + bogus.sizes[9] + bogus.sizes[10], 0);
+}
+
+TEST(BogusLocale, DatesInRootsRulesOfIcu72)
+{
+    QX_SKIP_UNLESS_ICU(72);
+    const Results bogus = formatEverything(std::string(200, 'a').c_str());
+    EXPECT_EQ(bogus.texts[4], "2024 M01 5");
+    EXPECT_EQ(bogus.texts[7], "2024-01-05");
 }
 
 TEST(BogusLocale, GarbageThatIcuResolvesFormatsWithItsFallback)

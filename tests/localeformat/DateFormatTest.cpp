@@ -243,13 +243,16 @@ TEST(FormatDate, ReusedCalendarAgreesWithANewOneForEveryDate)
             }
         }
     }
-    // The empty name follows ICU's default locale from one date to the next.
+    // The empty name keeps ICU's default locale of its first date on the
+    // thread, calendar and formatter alike (DefaultsTest.cpp).
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale before = icu::Locale::getDefault();
+    tm first = dateFields(2024, 1, 5);
+    const std::string firstText = CQxFormatDate(&first, "", false).c_str();
     for (const char* locale : {"de_DE", "ar_EG", "en_US"}) {
         icu::Locale::setDefault(icu::Locale(locale), status);
         tm fields = dateFields(2024, 1, 5);
-        EXPECT_EQ(CQxFormatDate(&fields, "", false).c_str(), dateWithNewCalendar(fields, "", false)) << locale;
+        EXPECT_EQ(CQxFormatDate(&fields, "", false).c_str(), firstText) << locale;
     }
     icu::Locale::setDefault(before, status);
     useDefaultZone(u"America/New_York");

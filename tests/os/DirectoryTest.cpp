@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <dirent.h>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +59,35 @@ TEST(QxTraverseDirectory, UnopenableDirectoryReturnsErrnoWithoutVisiting)
         EXPECT_EQ(listing.status, c.error) << c.path;
         EXPECT_EQ(listing.calls, 0u) << c.path;
     }
+}
+
+// The descriptors open in this process.
+size_t openDescriptors()
+{
+    size_t count = 0;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        while (readdir(fds) != nullptr) {
+            ++count;
+        }
+        closedir(fds);
+    }
+    return count;
+}
+
+// An exception from the visitor reaches the caller with the directory closed.
+TEST(QxTraverseDirectory, ThrowingVisitorLeavesNoDirectoryOpen)
+{
+    struct Thrower : CQxDirectoryVisitor {
+        bool Visit(const char*, bool) override { throw std::runtime_error("stop"); }
+    };
+    DirectoryTree tree;
+    tree.populate();
+    const size_t before = openDescriptors();
+    for (int round = 0; round < 3; ++round) {
+        Thrower thrower;
+        EXPECT_THROW(QxTraverseDirectory(tree.path().c_str(), thrower), std::runtime_error);
+    }
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 TEST(QxTraverseDirectory, LinkToDirectoryIsListedAsTheDirectory)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -247,6 +248,88 @@ TEST(SafeSnprintf, SizeBeyondTheSupportedRangeTerminatesAtTheOutput)
             }
         }
     }
+}
+
+// Outputs longer than an int can count fail as snprintf's do (-1, errno
+// EOVERFLOW) rather than report a wrapped count, which a caller testing
+// result >= size would read as output that fitted; the array still holds what
+// fitted, terminated. Lengths up to INT_MAX are counted exactly.
+TEST(SafeSnprintf, LengthsBeyondIntMaxFail)
+{
+    struct Case {
+        const char* format;
+        std::vector<const char*> args;
+        long long length;
+        const char* start;  // the output's first 15 bytes
+    } cases[] = {
+        {"%2147483646d%2147483646d", {"1", "2"}, 4294967292LL, "               "},
+        {"%2147483647s", {"x"}, INT_MAX, "               "},
+        {"%2147483647sx", {"x"}, INT_MAX + 1LL, "               "},
+        {"%-2147483647s%s", {"x", "yz"}, INT_MAX + 2LL, "x              "},
+        {"%.2147483647d", {"5"}, INT_MAX, "000000000000000"},
+        {"%+.2147483647d", {"5"}, INT_MAX + 1LL, "+00000000000000"},
+        {"%#.2147483647x", {"5"}, INT_MAX + 2LL, "0x0000000000000"},
+        {"%-2147483647d|", {"-5"}, INT_MAX + 1LL, "-5             "},
+        {"%2147483647s%2147483647s%2147483647s", {"a", "b", "c"}, 3LL * INT_MAX, "               "},
+        {"%99999999999s%99999999999s", {"a", "b"}, 2LL * INT_MAX, "               "},  // widths held at INT_MAX
+        {"ab%2147483645s", {"c"}, INT_MAX, "ab             "},
+        {"ab%2147483646s", {"c"}, INT_MAX + 1LL, "ab             "},
+    };
+    for (const Case& c : cases) {
+        for (const size_t size : {size_t(0), size_t(1), size_t(9), size_t(16)}) {
+            std::vector<char> memory(size + 2 * kGuard, kCanary);
+            char* buffer = memory.data() + kGuard;
+            errno = 0;
+            const int result = safe_snprintf_impl(size == 0 ? nullptr : buffer, size, c.format,
+                                                  static_cast<int>(c.args.size()), c.args.data());
+            if (c.length <= INT_MAX) {
+                EXPECT_EQ(result, c.length) << c.format << " size " << size;
+            } else {
+                EXPECT_EQ(result, -1) << c.format << " size " << size;
+                EXPECT_EQ(errno, EOVERFLOW) << c.format << " size " << size;
+            }
+            if (size > 0) {
+                EXPECT_EQ(std::string(buffer, size - 1), std::string(c.start, size - 1)) << c.format << " size " << size;
+                EXPECT_EQ(buffer[size - 1], '\0') << c.format << " size " << size;
+            }
+            for (size_t i = 0; i < memory.size(); ++i) {
+                if (i < kGuard || i >= kGuard + size) {
+                    ASSERT_EQ(memory[i], kCanary) << c.format << " byte " << i << " written, size " << size;
+                }
+            }
+        }
+    }
+}
+
+// The bounded sink's count of offered bytes stops at INT_MIN instead of
+// wrapping round to a count that looks like room.
+TEST(FormatEngine, BoundedCountStopsAtIntMin)
+{
+    char array[4] = {kCanary, kCanary, kCanary, kCanary};
+    FixedSizeBuffer sink = {array, sizeof array, array, 0};
+    const char* args[] = {"a", "b", "c"};
+    safesnprintf(nullptr, sink, "%2147483647s%2147483647s%2147483647s", 3, args);
+    EXPECT_EQ(sink.remaining, INT_MIN);
+    EXPECT_EQ(sink.cursor, array + 3);
+    EXPECT_EQ(std::string(array, 3), "   ");
+}
+
+// The stream entry point refuses such a text before building it: nothing is
+// written, and measuring alone (a null file) builds nothing either.
+TEST(SafeFprintf, LengthsBeyondIntMaxFailWithoutWriting)
+{
+    const char* args[] = {"1", "2"};
+    FILE* file = tmpfile();
+    ASSERT_NE(file, nullptr);
+    errno = 0;
+    EXPECT_EQ(safe_fprintf_impl(file, "%2147483646d%2147483646d", 2, args), -1);
+    EXPECT_EQ(errno, EOVERFLOW);
+    fflush(file);
+    EXPECT_EQ(ftell(file), 0);
+    EXPECT_EQ(safe_fprintf_impl(nullptr, "%2147483646d%2147483646d", 2, args), -1);
+    EXPECT_EQ(safe_fprintf_impl(nullptr, "%2147483647s", 1, args), INT_MAX);
+    EXPECT_EQ(safe_fprintf_impl(file, "[%3s]", 1, args), 5);
+    fclose(file);
 }
 
 TEST(SafeSnprintf, CutsInsideAMultiByteCharacter)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -170,6 +171,67 @@ TEST(HelpPrinter, AtMostSixtyLines)
     const std::string out = capture.take();
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 59);
     EXPECT_EQ(out.substr(out.rfind('\n') + 1), description.substr(59 * 3));
+}
+
+// Settings and words at the edges of their types: every entry finishes, the
+// option column and the continuation indent are held to the widest terminal
+// line (65535 characters), and INT_MIN reads as the widest left-justified
+// column. With width 1 a 100,000-character word takes 60 lines: 59 of one
+// character and a last one with the rest.
+TEST(HelpPrinter, ExtremeColumnsAndWordsStayWithinATerminalLine)
+{
+    constexpr size_t kWidest = 65535;
+    const std::string word(100000, 'w');
+    const std::string longText(70000, '>');
+    struct Case {
+        int column;
+        std::string prefix;
+        std::string separator;
+        size_t columnShown;  // the option column's width
+        size_t indent;        // spaces before each continuation line
+    } cases[] = {
+        {INT_MIN, "", "", kWidest, kWidest},
+        {INT_MIN + 1, "", "", kWidest, kWidest},
+        {INT_MAX, "", "", kWidest, kWidest},
+        {-70000, "  ", " ", kWidest, kWidest},
+        {70000, "", "", kWidest, kWidest},
+        {65535, "", "", kWidest, kWidest},
+        {-65534, "", "", 65534, 65534},
+        {65534, "  ", "", 65534, kWidest},
+        {-2, longText, "", 2, kWidest},
+        {3, "", longText, 3, kWidest},
+    };
+    for (const Case& c : cases) {
+        CQxCommandLineHelpPrinter printer(c.column, 1, c.prefix.c_str(), c.separator.c_str());
+        const Printed got = print(printer, "x", word.c_str(), false, 1);
+        EXPECT_EQ(got.lines, 60) << c.column;
+        std::vector<std::string> lines;
+        size_t begin = 0;
+        for (size_t end = got.out.find('\n'); end != std::string::npos; end = got.out.find('\n', begin)) {
+            lines.push_back(got.out.substr(begin, end - begin));
+            begin = end + 1;
+        }
+        ASSERT_EQ(lines.size(), 60u) << c.column;
+        const std::string option = c.column < 0 ? "x" + std::string(c.columnShown - 1, ' ')
+                                                : std::string(c.columnShown - 1, ' ') + "x";
+        EXPECT_EQ(lines[0], c.prefix + option + c.separator + "w") << c.column;
+        for (size_t i = 1; i < lines.size(); ++i) {
+            const std::string text = i + 1 < lines.size() ? "w" : word.substr(59);
+            ASSERT_EQ(lines[i], std::string(c.indent, ' ') + text) << c.column << " line " << i;
+        }
+    }
+    // The same word as the option, and as both, with the printer's other entry
+    // forms: all finish within the bounds (width 0 included).
+    for (int column : {INT_MIN, INT_MAX, -1, 0}) {
+        CQxCommandLineHelpPrinter printer(column, 2, "", " ");
+        for (size_t width : {size_t(0), size_t(1), size_t(7), size_t(-1)}) {
+            for (const char* option : {word.c_str(), "", static_cast<const char*>(nullptr)}) {
+                const Printed got = print(printer, option, word.c_str(), true, width);
+                EXPECT_GE(got.lines, 1) << column << " width " << width;
+                EXPECT_LE(got.out.size(), 2 * word.size() + 62 * (kWidest + 3)) << column << " width " << width;
+            }
+        }
+    }
 }
 
 // Help printed from several threads at once, each with its own printer: the

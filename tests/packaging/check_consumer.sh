@@ -35,7 +35,7 @@ configured=$("$cmake" -S "$source" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix
 "$cmake" --build "$work/cmake" > /dev/null
 out=$(run "$work/cmake/consumer")
 echo "find_package consumer: $out"
-case $out in "Quendrel version "*" 4") ;; *) echo "unexpected output" >&2; exit 1 ;; esac
+case $out in "Quendrel version "*" 4 headers "*) ;; *) echo "unexpected output" >&2; exit 1 ;; esac
 
 pkgconfig() {
   if [ -n "${QX_PKG_CONFIG_LIBDIR:-}" ]; then
@@ -49,15 +49,17 @@ flags=$(pkgconfig --cflags --libs qxi18n)
 "$cxx" $cxxflags -std=c++11 -o "$work/pkgconfig-consumer" "$source/consumer.cpp" $flags $ldflags
 out=$(run "$work/pkgconfig-consumer")
 echo "pkg-config consumer: $out"
-case $out in "Quendrel version "*" 4") ;; *) echo "unexpected output" >&2; exit 1 ;; esac
+case $out in "Quendrel version "*" 4 headers "*) ;; *) echo "unexpected output" >&2; exit 1 ;; esac
 
 version=$(echo "$out" | sed -n 's/^Quendrel version \([^ ]*\) .*/\1/p')
+headers=${out##* headers }
 major=${version%%.*}
 package=$(echo "$configured" | sed -n 's/^-- qxi18n package version: //p')
 pc=$(pkgconfig --modversion qxi18n)
 soname=$(readelf -d "$prefix/lib/libqxi18n.so" | sed -n 's/.*Library soname: \[\(.*\)\].*/\1/p')
-echo "versions: banner $version, CMake package $package, qxi18n.pc $pc, SONAME $soname"
+echo "versions: banner $version, qxi18n/version.h $headers, CMake package $package, qxi18n.pc $pc, SONAME $soname"
 failed=0
+[ "$headers" = "$version" ] || { echo "the installed qxi18n/version.h differs from the banner's" >&2; failed=1; }
 [ "$package" = "$version" ] || { echo "the CMake package version differs from the banner's" >&2; failed=1; }
 [ "$pc" = "$version" ] || { echo "qxi18n.pc's version differs from the banner's" >&2; failed=1; }
 [ -f "$prefix/lib/libqxi18n.so.$version" ] || { echo "no libqxi18n.so.$version installed" >&2; failed=1; }

@@ -79,24 +79,26 @@ struct MatchCase {
     const char* subject;
     int start;  // -1: no match
     int status;
+    const char* kept;  // the span of the subject the record keeps
 };
 
 TEST(MatchingStep, SearchesUnanchoredAndRecordsStatus)
 {
     const MatchCase cases[] = {
-        {"b", "abc", 1, 1},
-        {"^\\w+$", "h\xC3\xA9llo", 0, 1},
-        {"A", "a", -1, PCRE2_ERROR_NOMATCH},
-        {"a(b)?(c)", "xac", 1, 3},
-        {"x", "a\xFF", -1, PCRE2_ERROR_UTF8_ERR21},
-        {"", "", 0, 1},
+        {"b", "abc", 1, 1, "b"},
+        {"^\\w+$", "h\xC3\xA9llo", 0, 1, "h\xC3\xA9llo"},
+        {"A", "a", -1, PCRE2_ERROR_NOMATCH, ""},
+        {"a(b)?(c)", "xacx", 1, 3, "ac"},
+        {"(?<=(x))a", "xab", 1, 2, "xa"},
+        {"x", "a\xFF", -1, PCRE2_ERROR_UTF8_ERR21, ""},
+        {"", "", 0, 1, ""},
     };
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " / " + c.subject);
         Record record = compile(c.pattern);
         EXPECT_EQ(match(record.get(), c.subject), c.start);
         EXPECT_EQ(record->lastStatus, c.status);
-        EXPECT_EQ(record->subject, c.subject);
+        EXPECT_EQ(record->subject, c.kept);
     }
 }
 
@@ -135,16 +137,36 @@ std::string repeat(const std::string& unit, int times)
 TEST(JitTier, JitAndInterpreterAgreeOnEveryOffset)
 {
     const std::vector<const char*> patterns = {
-        "abc", "a+", "a*?b", "^\\w+$", "\\bw\\w*", "\\d{2,4}", "[[:alpha:]]+", "\\p{Greek}+",
-        "(a)?(b)(c)?", "(?<=\\$)\\d+", "(?i)stra\\x{DF}e", "x(?=y)", "^$", "", ".", "colou?r",
-        "(a+)(b*)(c?)", "(?:(a)b?)*$", "[^a-z]+", "\\s+\\S", "\xC3\xA9+", "(?m)^b", "a{3}", "(foo(bar)?)+",
-        "\\Aab.*cd\\z", "((a+)+)$", "(?s).+", "\\N{U+00E9}",
+        "abc",         "a+",          "a*?b",         "^\\w+$",           "\\bw\\w*", "\\d{2,4}", "[[:alpha:]]+",
+        "\\p{Greek}+", "(a)?(b)(c)?", "(?<=\\$)\\d+", "(?i)stra\\x{DF}e", "x(?=y)",   "^$",       "",
+        ".",           "colou?r",     "(a+)(b*)(c?)", "(?:(a)b?)*$",      "[^a-z]+",  "\\s+\\S",  "\xC3\xA9+",
+        "(?m)^b",      "a{3}",        "(foo(bar)?)+", "\\Aab.*cd\\z",     "((a+)+)$", "(?s).+",   "\\N{U+00E9}",
     };
     const std::vector<std::string> subjects = {
-        "", "abc", "aaab", "h\xC3\xA9llo w\xC3\xB6rld", "ab ab", "2024-06-30", "\xCE\xB1\xCE\xB2\xCE\xB3 abc",
-        "caat", "STRASSE stra\xC3\x9F" "e", "xyz", "a\nb\n", "$42 and $7", "foobarfoo", "\xF0\x9F\x98\x80\xCC\x81",
-        "a\xFF" "b", "\xC3", "bcd ac", "colour color", repeat("ab", 40), repeat("a", 12) + "!",
-        "e\xCC\x81" "\xC3\xA9\xC3\xA9",
+        "",
+        "abc",
+        "aaab",
+        "h\xC3\xA9llo w\xC3\xB6rld",
+        "ab ab",
+        "2024-06-30",
+        "\xCE\xB1\xCE\xB2\xCE\xB3 abc",
+        "caat",
+        "STRASSE stra\xC3\x9F"
+        "e",
+        "xyz",
+        "a\nb\n",
+        "$42 and $7",
+        "foobarfoo",
+        "\xF0\x9F\x98\x80\xCC\x81",
+        "a\xFF"
+        "b",
+        "\xC3",
+        "bcd ac",
+        "colour color",
+        repeat("ab", 40),
+        repeat("a", 12) + "!",
+        "e\xCC\x81"
+        "\xC3\xA9\xC3\xA9",
     };
     if (!jitBuiltIn()) {
         GTEST_SKIP() << "no JIT in this run: every match is interpreted";
@@ -187,8 +209,9 @@ TEST(JitTier, InterpreterOnlyRouteLeavesTheTierAlone)
 
 // Patterns for which PCRE2 10.42's JIT gives other answers than the
 // interpreter are never JIT-compiled; everything else is, from the second
-// match on. The test reads the pattern text, so look-alikes inside classes,
-// escapes and quoted text do not count.
+// match on, alternatives inside groups with the callouts of the JIT plan. The
+// test reads the pattern text, so look-alikes inside classes, escapes and
+// quoted text do not count.
 TEST(JitTier, OnlyPatternsTheJitAnswersAsTheInterpreterAreCompiled)
 {
     const struct {
@@ -196,49 +219,49 @@ TEST(JitTier, OnlyPatternsTheJitAnswersAsTheInterpreterAreCompiled)
         bool trusted;
     } cases[] = {
         {"a+b*c?", true},
-        {"(?:a|)x*a", false},                   // alternatives inside a group
-        {"(?:ab|a)x*b", false},
-        {"z(?:aa|a)x*a", false},
-        {"(a|b)", false},
-        {"(?=a|b)\\w", false},
-        {"(?i:a|b)c", false},
-        {"a(?:b(c)d|e)", false},
-        {"foo|bar", true},                      // alternatives outside every group
+        {"(?:a|)x*a", true},  // alternatives inside a group (with callouts)
+        {"(?:ab|a)x*b", true},
+        {"z(?:aa|a)x*a", true},
+        {"(a|b)", true},
+        {"(?=a|b)\\w", true},
+        {"(?i:a|b)c", true},
+        {"a(?:b(c)d|e)", true},
+        {"foo|bar", true},  // alternatives outside every group
         {"struct|union|", true},
         {"(?:ab)x*b|a(c)|(?i)d", true},
-        {"[(]a|b[)]|\\(c|d\\)", true},       // parentheses in classes or escaped
+        {"[(]a|b[)]|\\(c|d\\)", true},  // parentheses in classes or escaped
         {"\\Q(\\Ea|b", true},
-        {"(?#(|)a|b", true},                    // a comment
-        {"[|]x\\|y", true},                      // a bar in a class or escaped
+        {"(?#(|)a|b", true},  // a comment
+        {"[|]x\\|y", true},   // a bar in a class or escaped
         {"(a)(b)?", true},
         {"(?:ab)+?(?=c)(?!d)(?<=b)(?<!x)", true},
         {"(?i)caf\\x{E9}(?s:.)(?m-x)^$", true},
-        {"[(*][(?R)][X+]", true},               // inside classes
+        {"[(*][(?R)][X+]", true},           // inside classes
         {"\\(*\\(?\\Q(?R)\\E\\X?", false},  // \X outside a class
-        {"\\(*\\(?\\Q(?R)\\E", true},        // escaped and quoted
-        {"a\\*+", true},                       // an escaped star with a plus
+        {"\\(*\\(?\\Q(?R)\\E", true},       // escaped and quoted
+        {"a\\*+", true},                    // an escaped star with a plus
         {"\\p{L}{2,}\\d{1,3}?", true},
         {"\\p{Greek}+\\x{1F600}+\\x{41}+", true},  // braces of escapes, not counts
         {"(?#comment)a", true},
-        {"(\\w)\\1", false},                  // back-reference
-        {"(?<y>\\d{4})-\\k<y>", false},         // named group and back-reference
-        {"(a)?(?(1)b|c)", false},               // condition
+        {"(\\w)\\1", false},             // back-reference
+        {"(?<y>\\d{4})-\\k<y>", false},  // named group and back-reference
+        {"(a)?(?(1)b|c)", false},        // condition
         {"(?(?=a)ab|c)", false},
-        {"(a)*+b|a\\1", false},                 // possessive group, back-reference
-        {"(?:ab)++", false},                    // possessive group
-        {"a*+", false},                         // possessive quantifier
+        {"(a)*+b|a\\1", false},  // possessive group, back-reference
+        {"(?:ab)++", false},     // possessive group
+        {"a*+", false},          // possessive quantifier
         {"x{2}+", false},
-        {"(?x)a* +", false},                    // possessive across white space
-        {"(?x)a* #x\n+b", false},                // or across a comment
+        {"(?x)a* +", false},       // possessive across white space
+        {"(?x)a* #x\n+b", false},  // or across a comment
         {"(?x) a b # a comment", false},
-        {"(?>ab|a)c", false},                   // atomic group
-        {"a(?R)?b", false},                     // recursion
-        {"(a)(?1)", false},                     // subroutine call
+        {"(?>ab|a)c", false},  // atomic group
+        {"a(?R)?b", false},    // recursion
+        {"(a)(?1)", false},    // subroutine call
         {"(?&n)(?<n>a)", false},
         {"\\g<1>(a)", false},
-        {"(?|(a)|(b))", false},                 // branch reset
-        {"a+?(*PRUNE)b", false},                // backtracking verb
-        {"(*UCP)a", false},                     // leading option
+        {"(?|(a)|(b))", false},   // branch reset
+        {"a+?(*PRUNE)b", false},  // backtracking verb
+        {"(*UCP)a", false},       // leading option
         {"a\\Kb", false},
         {"\\X+\\N", false},
         {"\\C", false},
@@ -291,8 +314,8 @@ TEST(JitTier, StackLimitIsRedoneInTheInterpreter)
     if (jitBuiltIn()) {
         ASSERT_TRUE(qx::jitCompileRecord(record.get()));
         pcre2_match_data* data = pcre2_match_data_create_from_pattern(record->code, nullptr);
-        const int bare = pcre2_match(record->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0,
-                                     0, data, nullptr);
+        const int bare = pcre2_match(record->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, 0,
+                                     data, nullptr);
         pcre2_match_data_free(data);
         EXPECT_EQ(bare, PCRE2_ERROR_JIT_STACKLIMIT) << "the subject no longer exhausts the JIT stack";
     }

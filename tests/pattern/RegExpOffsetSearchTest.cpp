@@ -1,15 +1,15 @@
 // CQxRegExp::RegFind(subject, length, start): searching from an offset of a
 // subject that may hold zero bytes and ill-formed UTF-8.
+#include "FragmentSearchReference.h"
+
 #include <qxi18n/pattern.h>
 
 #include <gtest/gtest.h>
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace std::string_literals;
 
@@ -55,21 +55,34 @@ TEST(RegExpOffsetSearch, FindsTheFirstMatchAtOrAfterTheStartInContext)
     const Case cases[] = {
         {"\\d+", "a12b345", 0, 1, 2},
         {"\\d+", "a12b345", 3, 4, 3},
-        {"\\d+", "a12b345", 2, 2, 1},      // inside a match: the rest of it
-        {"^a", "aaa", 1, -1, -1},          // ^ is the subject's start only
-        {"\\ba", "aa a", 1, 3, 1},         // \b sees the text before the start
-        {"(?<=a)a", "aaa", 1, 1, 1},       // so do lookbehinds
-        {"b*", "abba", 3, 3, 0},           // an empty match at the start
+        {"\\d+", "a12b345", 2, 2, 1},  // inside a match: the rest of it
+        {"^a", "aaa", 1, -1, -1},      // ^ is the subject's start only
+        {"\\ba", "aa a", 1, 3, 1},     // \b sees the text before the start
+        {"(?<=a)a", "aaa", 1, 1, 1},   // so do lookbehinds
+        {"b*", "abba", 3, 3, 0},       // an empty match at the start
         {"x", "abc", 3, -1, -1},
-        {"$", "abc", 3, 3, 0},             // the start may be the length
-        {"c", "a\0b\0c"s, 0, 4, 1},        // zero bytes are text
+        {"$", "abc", 3, 3, 0},       // the start may be the length
+        {"c", "a\0b\0c"s, 0, 4, 1},  // zero bytes are text
         {"\\0", "a\0b"s, 0, 1, 1},
-        {"\\w+", "ab\xFF" "cd", 0, 0, 2},  // ill-formed UTF-8 matches nothing...
-        {"\\w+", "ab\xFF" "cd", 2, 3, 2},
-        {"b.c", "ab\xFF" "c b\xC3\xA9" "c", 0, 5, 4},  // ...and no match crosses it
-        {"[^x]+", "\xE2\x82" "ab", 0, 2, 2},
+        {"\\w+",
+         "ab\xFF"
+         "cd",
+         0, 0, 2},  // ill-formed UTF-8 matches nothing...
+        {"\\w+",
+         "ab\xFF"
+         "cd",
+         2, 3, 2},
+        {"b.c",
+         "ab\xFF"
+         "c b\xC3\xA9"
+         "c",
+         0, 5, 4},  // ...and no match crosses it
+        {"[^x]+",
+         "\xE2\x82"
+         "ab",
+         0, 2, 2},
         {"\xC3\xA9", "caf\xC3\xA9", 0, 3, 2},
-        {"", "caf\xC3\xA9", 4, 5, 0},    // a start inside a character skips to the next one
+        {"", "caf\xC3\xA9", 4, 5, 0},  // a start inside a character skips to the next one
         {"\\w*", "\xC3\xA9t\xC3\xA9", 1, 2, 3},
         {"x?", "\xF0\x9F\x98\x80x", 2, 4, 1},
     };
@@ -77,6 +90,139 @@ TEST(RegExpOffsetSearch, FindsTheFirstMatchAtOrAfterTheStartInContext)
         const Found found = find(c.pattern, c.subject, c.start);
         EXPECT_EQ(found.at, c.at) << c.pattern << " from " << c.start;
         EXPECT_EQ(found.length, c.length) << c.pattern << " from " << c.start;
+    }
+}
+
+// A nested lookbehind reads further back than PCRE2's largest single
+// lookbehind: the context it needs is there on the first call as on later ones.
+TEST(RegExpOffsetSearch, NestedLookbehindsSeeTheWholeContext)
+{
+    const Case cases[] = {
+        {"(?<=(?<!foo)bar)baz", "foobarbaz", 4, -1, -1},  // "foo" precedes "bar"
+        {"(?<=(?<!foo)bar)baz", "fooxbarbaz", 4, 7, 3},  {"(?<=(?<=a)b)c.*", "abc", 2, 2, 1},
+        {"(?<=(?<=a)b)c.*", "xbc", 2, -1, -1},           {"(?<=a(?<=ba))c", "bac", 2, 2, 1},
+        {"(?<=\\w(?<!\\d))\\d", "x1 22", 1, 1, 1},       {"(?<=\\w(?<!\\d))\\d", "x1 22", 2, -1, -1},
+    };
+    for (const Case& c : cases) {
+        const Found found = find(c.pattern, c.subject, c.start);
+        EXPECT_EQ(found.at, c.at) << c.pattern << " on " << c.subject << " from " << c.start;
+        EXPECT_EQ(found.length, c.length) << c.pattern << " on " << c.subject << " from " << c.start;
+    }
+}
+
+// Ill-formed UTF-8 splits the subject into fragments, searched one after the
+// other as PCRE2 documents for PCRE2_MATCH_INVALID_UTF.
+TEST(RegExpOffsetSearch, IllFormedSequencesEndFragmentsButNotLinesOrTheSubject)
+{
+    const Case cases[] = {
+        {"\\b", "bb\xA9", 1, 2, 0},  // \b at a fragment's end
+        {"\\B",
+         "\xFF"
+         "b",
+         0, 0, 0},  // the subject's start, before the ill-formed byte
+        {"\\B",
+         "\xFF"
+         "ab",
+         1, 2, 0},                       // a fragment's start is a word boundary
+        {"(?<=\\w)", "b\xA9", 1, 1, 0},  // a fragment's end is a position
+        {"(?<=\\w)",
+         "b\xA9"
+         "c",
+         2, 3, 0},  // a lookbehind does not cross the byte
+        {"(?<!\\w)",
+         "b\xA9"
+         "c",
+         2, 2, 0},
+        {"\\z", "\xFF", 0, 1, 0},  // only the subject's end is its end
+        {"\\z",
+         "a\xFF"
+         "b",
+         0, 3, 0},
+        {"\\Z", "a\n\xFF", 0, 3, 0},
+        {"$", "a\xFF", 0, 2, 0},
+        {"\\w?$",
+         "ab\xFF"
+         "cd",
+         0, 4, 1},
+        {"(?m)$", "a\xFF\n", 0, 2, 0},  // before the line end, not at the fragment's end
+        {"(?m)^",
+         "a\n\xFF"
+         "b",
+         1, -1, -1},  // nor is the fragment's start a line start
+        {"(?m)^", "a\nb\xFF", 1, 2, 0},
+        {"^",
+         "\xFF"
+         "a",
+         0, 0, 0},
+        {"\\A\\w",
+         "\xE2\x82"
+         "bb",
+         0, -1, -1},
+        {"\\G\\w",
+         "\xA9"
+         "b",
+         0, -1, -1},  // the search does not begin at its start
+        {"\\G\\w",
+         "a\xA9"
+         "b",
+         0, 0, 1},
+        {"x*", "\xC3\xA9\n", 1, 2, 0},  // inside a character: at its end
+        {"x*",
+         "\xFF\xFE"
+         "a",
+         1, 2, 0},  // inside an ill-formed run: at the next character
+        {".*", "\xA9 ", 0, 0, 0},
+        {".*", "\xA9 ", 1, 1, 1},
+        {"[^a]+",
+         "\xE2\x82"
+         "ab",
+         0, 3, 1},
+    };
+    for (const Case& c : cases) {
+        const Found found = find(c.pattern, c.subject, c.start);
+        EXPECT_EQ(found.at, c.at) << c.pattern << " from " << c.start;
+        EXPECT_EQ(found.length, c.length) << c.pattern << " from " << c.start;
+    }
+}
+
+// Every non-empty match of the subject, searched from the end of the one
+// before (an empty match moves on by one byte), as grep -o finds them.
+std::vector<std::string> everyMatch(const char* pattern, const std::string& subject)
+{
+    CQxRegExp re(pattern);
+    std::vector<std::string> matches;
+    size_t from = 0;
+    while (from <= subject.size()) {
+        const int at = re.RegFind(subject.data(), subject.size(), from);
+        if (at < 0) {
+            break;
+        }
+        const size_t length = static_cast<size_t>(re.GetFindLen());
+        if (length == 0) {
+            from = static_cast<size_t>(at) + 1;
+            continue;
+        }
+        matches.push_back(subject.substr(static_cast<size_t>(at), length));
+        from = static_cast<size_t>(at) + length;
+    }
+    return matches;
+}
+
+// PCRE2 treats a pattern that begins with .* as anchored at the start and
+// after line ends, which misses the matches after an ill-formed byte when
+// PCRE2 itself passes over it; each fragment is searched from its own start.
+TEST(RegExpOffsetSearch, DotStarFindsTheMatchesAfterAnIllFormedByte)
+{
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(everyMatch(".*[^a]", "1\xFFxy\n"), (std::vector<std::string>{"1", "xy\n"}));
+        EXPECT_EQ(everyMatch(".*", "ab\xFF"
+                                   "cd\n\xFE"
+                                   "e"),
+                  (std::vector<std::string>{"ab", "cd", "e"}));
+        EXPECT_EQ(everyMatch("(?s).*b", "\xC3"
+                                        "b\xE2\x82"
+                                        "bb"),
+                  (std::vector<std::string>{"b", "bb"}));
     }
 }
 
@@ -121,7 +267,9 @@ TEST(RegExpOffsetSearch, LeavesTheWholeSubjectSearchAsItWas)
     // The NUL-terminated form still refuses ill-formed UTF-8 and reads the
     // subject to its terminator.
     CQxRegExp re("\\w+");
-    EXPECT_EQ(re.RegFind("ab\xFF" "cd"), -1);
+    EXPECT_EQ(re.RegFind("ab\xFF"
+                         "cd"),
+              -1);
     EXPECT_LT(re.ParseErrorLocation(), -1);
     EXPECT_EQ(re.RegFind("  word"), 2);
     std::unique_ptr<char[]> text(re.GetReplaceString("\\0"));
@@ -133,49 +281,20 @@ TEST(RegExpOffsetSearch, LeavesTheWholeSubjectSearchAsItWas)
     EXPECT_EQ(same.GetFindLen(), 2);
 }
 
-// PCRE2's interpreter searching the whole subject, the answer every search
-// from an offset must give.
-struct WholeSubjectSearch {
-    explicit WholeSubjectSearch(const char* pattern)
-    {
-        int error = 0;
-        PCRE2_SIZE offset = 0;
-        code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
-                             PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
-        data = pcre2_match_data_create(1, nullptr);
-    }
-    ~WholeSubjectSearch()
-    {
-        pcre2_match_data_free(data);
-        pcre2_code_free(code);
-    }
-    // The start and end of the first match at or after `start`, or {-1, -1}.
-    std::pair<long, long> find(const std::string& subject, size_t start) const
-    {
-        const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
-                                   PCRE2_NO_JIT, data, nullptr);
-        if (rc < 0) {
-            return {-1, -1};
-        }
-        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
-        return {static_cast<long>(ovector[0]), static_cast<long>(ovector[1])};
-    }
-    pcre2_code* code = nullptr;
-    pcre2_match_data* data = nullptr;
-};
-
 // Every match of a long subject found one after the other, as a search for all
-// matches does, is the one the whole subject gives, whatever the engine and
+// matches does, is the fragment search's answer, whatever the engine and
 // wherever the match sits beyond the first bytes after the start: the ends of
-// subjects, lookarounds and greedy runs that reach far ahead included.
-TEST(RegExpOffsetSearch, MatchAfterMatchOfALongSubjectIsTheWholeSubjectsAnswer)
+// subjects and fragments, lookarounds and greedy runs that reach far ahead
+// included, with ill-formed bytes near the matches and far from them.
+TEST(RegExpOffsetSearch, MatchAfterMatchOfALongSubjectIsTheFragmentSearchsAnswer)
 {
     const std::string mixed = [] {
         std::string text;
         for (int i = 0; i < 300; ++i) {
             text += "word" + std::to_string(i) + " caf\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80 ";
             if (i % 97 == 13) {
-                text += "\xFF" "bad\xE2\x82";
+                text += "\xFF"
+                        "bad\xE2\x82";
             }
         }
         return text;
@@ -185,42 +304,40 @@ TEST(RegExpOffsetSearch, MatchAfterMatchOfALongSubjectIsTheWholeSubjectsAnswer)
         std::string(3000, 'a') + "b" + std::string(3000, 'a'),
         mixed,
         std::string(4000, 'x') + "end",
+        std::string(2000, 'x') + "\xFF" + std::string(2000, 'x') + "end\xA9",
     };
     const char* patterns[] = {
-        "\\K\\w",            // interpreted: \K
-        "x|y",               // alternatives outside a group
-        "(?:x|y)z?",         // interpreted: alternatives in a group
-        "a+b|a",             // a greedy run that reaches far ahead
-        "\\w+$|end",         // the subject's end
-        "(?=.*end)x{7}",     // a lookahead to the end
-        "x(?!x)",            // a negative lookahead at the end
-        "(?<=x)x{100}\\b",   // lookbehind and a boundary
-        "\\X",               // grapheme clusters
+        "\\K\\w",           // interpreted: \K
+        "x|y",              // alternatives outside a group
+        "(?:x|y)z?",        // alternatives in a group
+        "a+b|a",            // a greedy run that reaches far ahead
+        "\\w+$|end",        // the subject's end
+        "(?=.*end)x{7}",    // a lookahead to the end
+        "x(?!x)",           // a negative lookahead at the end
+        "(?<=x)x{100}\\b",  // lookbehind and a boundary
+        "\\X",              // grapheme clusters
         "[^ ]+",
         "\xC3\xA9|\xF0\x9F\x98\x80",
-        "",                  // empty matches
-        "\\d+",              // JIT-trusted: interpreted on the first search only
+        "",               // empty matches
+        "\\d+",           // JIT-trusted: interpreted on the first search only
+        "\\w+\\z",        // the subject's end, not a fragment's
+        "(?<=(?<!a)x)x",  // a nested lookbehind
     };
     for (const char* pattern : patterns) {
-        const WholeSubjectSearch reference(pattern);
+        qxtest::FragmentSearchReference reference(pattern);
         for (const std::string& subject : subjects) {
             CQxRegExp re(pattern);
             size_t start = 0;
-            for (int matches = 0; start <= subject.size(); ++matches) {
-                const std::pair<long, long> expected = reference.find(subject, start);
+            while (start <= subject.size()) {
+                const qxtest::FragmentSearchReference::Found expected = reference.find(subject, start);
                 const int at = re.RegFind(subject.data(), subject.size(), start);
-                ASSERT_EQ(at, expected.first) << pattern << " from " << start;
+                ASSERT_EQ(at, expected.start) << pattern << " from " << start;
                 if (at < 0) {
                     break;
                 }
-                ASSERT_EQ(re.GetFindLen(), expected.second - expected.first) << pattern << " from " << start;
-                // After an empty match the search goes on at the next character.
-                start = static_cast<size_t>(expected.second);
-                if (expected.second == at) {
-                    do {
-                        ++start;
-                    } while (start < subject.size() && (subject[start] & 0xC0) == 0x80);
-                }
+                ASSERT_EQ(re.GetFindLen(), expected.end - expected.start) << pattern << " from " << start;
+                // After an empty match the search goes on at the next byte.
+                start = static_cast<size_t>(expected.end) + (expected.end == at ? 1 : 0);
             }
         }
     }

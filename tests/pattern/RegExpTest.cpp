@@ -71,9 +71,18 @@ struct MatchCase {
 TEST(RegExp, MatchesAsPcreWithUtfAndUnicodeProperties)
 {
     const MatchCase cases[] = {
-        {"^\\w+$", "h\xC3\xA9llo", 1},  {"A", "a", 5},          {"a+", "caat", 1},   {"^a", "ba", 5},
-        {"^.$", "\xC3\xA9", 1},         {"^\\d+$", "\xD9\xA3", 1}, {"\\bb", "a b", 1}, {"a.c", "a\nc", 5},
-        {"x", "a\xFF", 5},              {"", "", 1},            {"c$", "abc\n", 1},  {"^b", "a\nb", 5},
+        {"^\\w+$", "h\xC3\xA9llo", 1},
+        {"A", "a", 5},
+        {"a+", "caat", 1},
+        {"^a", "ba", 5},
+        {"^.$", "\xC3\xA9", 1},
+        {"^\\d+$", "\xD9\xA3", 1},
+        {"\\bb", "a b", 1},
+        {"a.c", "a\nc", 5},
+        {"x", "a\xFF", 5},
+        {"", "", 1},
+        {"c$", "abc\n", 1},
+        {"^b", "a\nb", 5},
     };
     for (const MatchCase& c : cases) {
         CQxRegExp re(c.pattern);
@@ -89,7 +98,9 @@ TEST(RegExp, RepeatedMatchesGiveTheSameAnswers)
     // Later matches of a record run in the JIT; their answers are the first's.
     CQxRegExp re("(\\p{L}+)(\\d*)");
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(re.RegFind("-- \xC3\xA9t\xC3\xA9" "42 --"), 3);
+        EXPECT_EQ(re.RegFind("-- \xC3\xA9t\xC3\xA9"
+                             "42 --"),
+                  3);
         EXPECT_EQ(re.GetFindLen(), 7);
         EXPECT_EQ(group(re, "\\2"), "42");
         EXPECT_EQ(re.ParseErrorLocation(), 3);
@@ -136,12 +147,15 @@ TEST(RegExp, RepeatedCallsGiveTheInterpretersAnswer)
         std::string subject;
     } cases[] = {
         {"(a)*+b|a\\1", "aa"},
-        {"(b*)\\X\\X(?R)\\X\\X\\X\\X|", "\xC3\x89\xC3\x89" "c\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89"},
+        {"(b*)\\X\\X(?R)\\X\\X\\X\\X|", "\xC3\x89\xC3\x89"
+                                        "c\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89"},
         {"\\X*\\x{1F600}", "\xF0\x9F\x98\x80\xCC\x81\xF0\x9F\x98\x80"},
         {"\\X+[^a]?+\\N", "aa\xCC\x81\xF0\x9F\x98\x80\xCC\x81\xF0\x9F\x98\x80\xC3\x89"},
         {"(?:.*?\\w{0,}\\R*?)++$", "aa \xC3\x89"},
-        {"(?:\\N+?){1,3}+b{0,}\\h+", "c\xF0\x9F\x98\x80" "Bab \xCC\x81"},
-        {"a+?(*PRUNE)\xC3\xA9{1,3}\\w*+|[ab]+?", "\xF0\x9F\x98\x80\xC3\xA9" "aaaa"},
+        {"(?:\\N+?){1,3}+b{0,}\\h+", "c\xF0\x9F\x98\x80"
+                                     "Bab \xCC\x81"},
+        {"a+?(*PRUNE)\xC3\xA9{1,3}\\w*+|[ab]+?", "\xF0\x9F\x98\x80\xC3\xA9"
+                                                 "aaaa"},
         {"(\\d*+){2}\\A(?1)[ab]++|c", "abcbab"},
         {"((?!b)++[ab])*+\\1|(?1)?+(?<=a)+", " aaa\nxB"},
         {"(((\\1*?)*+){0,}\\2\\R)*[ab]*", " "},
@@ -149,7 +163,8 @@ TEST(RegExp, RepeatedCallsGiveTheInterpretersAnswer)
         {"(?:a|\\G){2}b*\\w{2,}?", "a\xC3\xA9\n\naabc"},
         {"(?:a|)x*a", "a"},
         {"(?:ab|)c*ab", "ab"},
-        {"(?:a|\\b)\\p{Mn}*a", "\xF0\x9F\x98\x80\xC3\x89" "abc abx"},
+        {"(?:a|\\b)\\p{Mn}*a", "\xF0\x9F\x98\x80\xC3\x89"
+                               "abc abx"},
         {"(?:ab|a)x*b", "ab"},
         {"(?:aa|a)x*a", "aa"},
         {"z(?:aa|a)x*a", "zaa"},
@@ -195,8 +210,8 @@ Answer searchedAt(const char* pattern, const std::string& subject, size_t start)
                                      PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
     EXPECT_NE(code, nullptr) << pattern;
     pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
-    const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
-                               PCRE2_NO_JIT, data, nullptr);
+    const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start, PCRE2_NO_JIT,
+                               data, nullptr);
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
     const Answer answer{rc < 0 ? -1 : rc, rc < 0 ? -1 : static_cast<int>(ovector[0]),
                         rc < 0 ? -1 : static_cast<int>(ovector[1] - ovector[0])};
@@ -213,23 +228,13 @@ Answer searchedAt(const char* pattern, const std::string& subject, size_t start)
 TEST(RegExp, AlternativesOutsideGroupsGiveTheInterpretersAnswers)
 {
     const char* const patterns[] = {
-        "struct|union",
-        "ab|x*a",
-        "a|(?:ab)x*b",
-        "x*a|b",
-        "\\bfoo|bar\\b",
-        "|a",
-        "a|",
-        "(a)x*a|aa",
-        "(?i)A|b+c",
-        "\xC3\xA9|\xC3\xBC+",
-        "[ab]x*b|\\d+",
-        "(?=a)\\w+|z",
-        "a\\b|(?<=a)x*a|\\Bb",
-        "^ab|b$",
+        "struct|union", "ab|x*a",      "a|(?:ab)x*b",         "x*a|b",     "\\bfoo|bar\\b",
+        "|a",           "a|",          "(a)x*a|aa",           "(?i)A|b+c", "\xC3\xA9|\xC3\xBC+",
+        "[ab]x*b|\\d+", "(?=a)\\w+|z", "a\\b|(?<=a)x*a|\\Bb", "^ab|b$",
     };
     const std::string subjects[] = {
-        "ab", "aa", "a", "xaab", "struct union", "foo bar", "\xC3\xA9 \xC3\xBC\xC3\xBC", "aXbxxc", "", "zz 12 ab", "aax a",
+        "ab",     "aa", "a",        "xaab",  "struct union", "foo bar", "\xC3\xA9 \xC3\xBC\xC3\xBC",
+        "aXbxxc", "",   "zz 12 ab", "aax a",
     };
     for (const char* pattern : patterns) {
         SCOPED_TRACE(pattern);
@@ -426,7 +431,7 @@ TEST(RegExp, PatternCharacters)
         const char* text;
         bool pattern;
     } cases[] = {
-        {"abc", false}, {"a.c", false}, {"a+", false},  {"(^$)|", false}, {"", false},      {"a*", true},
+        {"abc", false}, {"a.c", false}, {"a+", false},   {"(^$)|", false},    {"", false},     {"a*", true},
         {"x?", true},   {"[a]", true},  {"a\\.b", true}, {"\xC3\xA9*", true}, {"\xFF?", true}, {"\xE2\x88\x97", false},
     };
     for (const auto& c : cases) {

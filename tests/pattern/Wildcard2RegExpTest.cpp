@@ -33,14 +33,15 @@ TEST(Wildcard2RegExp, TranslatesInEveryMode)
         {"\xC3\xA9*", "^\xC3\xA9.*$", "^\xC3\xA9.*$", "^\xC3\xA9.*$"},
         {"\xF0\x9F\x98\x80\xE2\x82\xAC", "^\xF0\x9F\x98\x80\xE2\x82\xAC$", "^\xF0\x9F\x98\x80\xE2\x82\xAC$",
          "^\xF0\x9F\x98\x80\xE2\x82\xAC$"},
-        {"a\x80" "b", "^ab$", "^ab$", "^ab$"},
+        {"a\x80"
+         "b",
+         "^ab$", "^ab$", "^ab$"},
         {"\xC3(\xED\xA0\x80", "^\\($", "^\\($", "^\\($"},
     };
     for (const Translation& c : cases) {
         EXPECT_EQ(CQxWildcard2RegExp(c.wildcard, CQxWildcard2RegExp::QX_WILD_AMPERSAND).str(), c.ampersand)
             << c.wildcard;
-        EXPECT_EQ(CQxWildcard2RegExp(c.wildcard, CQxWildcard2RegExp::QX_WILD_QUESTION).str(), c.question)
-            << c.wildcard;
+        EXPECT_EQ(CQxWildcard2RegExp(c.wildcard, CQxWildcard2RegExp::QX_WILD_QUESTION).str(), c.question) << c.wildcard;
         EXPECT_EQ(CQxWildcard2RegExp(c.wildcard, CQxWildcard2RegExp::QX_WILD_BOTH).str(), c.both) << c.wildcard;
     }
 }

@@ -36,7 +36,6 @@
 #include <execinfo.h>
 #include <netdb.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -661,13 +660,9 @@ std::vector<Scenario> osScenarios()
 {
     static const std::string longValue(5000, 'v');
     setenv("QX_FAULT_LONG_VALUE", longValue.c_str(), 1);
-    static const std::string directory = [] {
-        char pattern[] = "/tmp/qx_faults_XXXXXX";
-        const std::string path = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
-        std::ofstream(path + "/file") << "x";
-        mkdir((path + "/dir").c_str(), 0700);
-        return path;
-    }();
+    // A tree of one file and one directory that the build made beside this
+    // program: every child walks the same one, and none leaves a copy behind.
+    static const std::string directory = QX_FAULT_TREE;
     return {
         {"CQxGetEnv",
          [] {

@@ -190,8 +190,8 @@ TEST(UTF8Compare, PrimaryCollatorIsAThreadsOwnClone)
     EXPECT_EQ(strengthOf(*qx::threadCollator()), UCOL_TERTIARY);
     onFreshThread([mainPrimary] {
         EXPECT_EQ(qx::primaryCollatorKey().get(), nullptr);
-        int status;
-        QxUTF8StrNICompare("a", "b", 1, &status);
+        int threadStatus;
+        QxUTF8StrNICompare("a", "b", 1, &threadStatus);
         EXPECT_NE(qx::primaryCollatorKey().get(), nullptr);
         EXPECT_NE(qx::primaryCollatorKey().get(), mainPrimary);
     });
