@@ -29,11 +29,12 @@ endmacro()
 
 qx_subsystem(frame)
 qx_subsystem(os USES frame)
-qx_subsystem(conversion USES frame)
-qx_subsystem(text USES frame)
-qx_subsystem(pattern USES frame text)
+qx_subsystem(unicode USES frame)
+qx_subsystem(conversion USES frame unicode)
+qx_subsystem(text USES frame unicode)
+qx_subsystem(pattern USES frame unicode text)
 qx_subsystem(localeformat USES frame)
-qx_subsystem(output USES frame os)
+qx_subsystem(output USES frame os unicode)
 qx_subsystem(dynalib USES frame os conversion)
 
 # qx_include_sources(DIR): reads DIR/sources.cmake, which lists the folder's

@@ -6,12 +6,15 @@ set -eu
 # clang and its runtimes (libclang-rt-14-dev: the sanitizers and libFuzzer) build the fuzz targets;
 # debhelper and lintian build and check the Debian packages, abigail-tools checks the ABI;
 # unicode-data gives the classification and trimming fuzz references Unicode's own data files;
+# mandoc checks the manual page, bash-completion runs the tool's completion in its test;
 # clang-format-14 and clang-tidy-14 are the formatter and linter of scripts/lint.sh;
+# time and ripgrep are what scripts/bench-tool measures with and compares grep with;
 # the cross compilers and qemu's user-mode emulators build and run the aarch64 and i386
 # stages (their libraries come from scripts/make-sysroot.sh).
 packages="cmake make g++ pkg-config binutils libicu-dev libpcre2-dev libboost-dev libgtest-dev libbenchmark-dev valgrind
-  dpkg-dev debhelper lintian abigail-tools file man-db doxygen clang libclang-rt-14-dev python3 unicode-data
-  clang-format-14 clang-tidy-14 g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user-static debian-archive-keyring"
+  dpkg-dev debhelper lintian abigail-tools file man-db mandoc bash-completion doxygen clang libclang-rt-14-dev python3
+  unicode-data clang-format-14 clang-tidy-14 time ripgrep
+  g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user-static debian-archive-keyring"
 missing=""
 for package in $packages; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then

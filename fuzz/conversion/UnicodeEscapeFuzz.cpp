@@ -4,8 +4,8 @@
 // CQxUnicodeEscape against glibc's snprintf with "\u%04X" / "\U%08X"; and the
 // round trip escape -> unescape for arbitrary 32-bit values. Objects are reused
 // across calls, so a result left from the previous call would show.
+#include "reference/Utf8Reference.h"
 #include "support/FuzzCheck.h"
-#include "support/Utf8Reference.h"
 
 #include <qxi18n/conversion.h>
 
@@ -55,7 +55,7 @@ Unescaped referenceUnescape(const std::string& text)
     if (c <= 0) {
         return {std::string(), digits + 2};
     }
-    return {qxfuzz::encodeUtf8(qxfuzz::isScalarValue(c) ? c : 0xFFFD), digits + 2};
+    return {qxref::encodeUtf8(qxref::isScalarValue(c) ? c : 0xFFFD), digits + 2};
 }
 
 void checkUnescape(CQxUnicodeUnescape& object, const std::string& text)
@@ -99,8 +99,8 @@ void checkRoundTrip(CQxUnicodeEscape& escape, CQxUnicodeUnescape& unescape, int3
     qxfuzz::expectBytes("escape", std::string(text), expected, context);
     qxfuzz::expectEqual("escape size()", escape.size(), static_cast<int>(strlen(expected)), context);
     checkUnescape(unescape, text);
-    if (c > 0 && qxfuzz::isScalarValue(c)) {
-        qxfuzz::expectBytes("round trip", std::string(unescape.c_str()), qxfuzz::encodeUtf8(c), context);
+    if (c > 0 && qxref::isScalarValue(c)) {
+        qxfuzz::expectBytes("round trip", std::string(unescape.c_str()), qxref::encodeUtf8(c), context);
     }
 }
 
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     checkUnescape(unescape, text);
     unsigned long consumed = 7;
-    qxfuzz::expectTrue("null text", unescape.set(nullptr, consumed) != nullptr && consumed == 0 &&
-                                        unescape.c_str()[0] == '\0');
+    qxfuzz::expectTrue("null text",
+                       unescape.set(nullptr, consumed) != nullptr && consumed == 0 && unescape.c_str()[0] == '\0');
     return 0;
 }

@@ -23,8 +23,8 @@ namespace {
 constexpr size_t kGuard = 16;
 constexpr unsigned char kCanary = 0xA5;
 
-void checkBounded(const std::string& expected, size_t size, const char* format, int count,
-                  const char* const* args, const std::string& context)
+void checkBounded(const std::string& expected, size_t size, const char* format, int count, const char* const* args,
+                  const std::string& context)
 {
     std::vector<unsigned char> buffer(size + kGuard, kCanary);
     char* start = reinterpret_cast<char*>(buffer.data());
@@ -126,7 +126,7 @@ void checkAgainstLibc(FuzzedDataProvider& input)
     argument = std::string(argument.c_str());
 
     // Where the two rules differ, the directive is not compared.
-    if (text && !qxfuzz::referenceIsOldUtf8(argument)) {
+    if (text && !qxref::isOldUtf8(argument)) {
         return;
     }
     if (!text) {

@@ -5,7 +5,7 @@
 // Checked: the validator says valid exactly when PCRE2 reports no UTF-8 error;
 // Match, RegFind, GetFindLen and ParseErrorLocation give PCRE2's answers,
 // through the interpreter on a record's first match and the JIT after.
-#include "text/Utf8Validation.h"
+#include "unicode/Kernels.h"
 
 #include <qxi18n/pattern.h>
 

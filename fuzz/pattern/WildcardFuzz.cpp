@@ -11,8 +11,8 @@
 // against a long subject backtrack without end), the documented answer is no
 // match, whatever the wildcard rules say; the interpreter is asked directly to
 // tell those cases.
+#include "reference/Utf8Reference.h"
 #include "support/FuzzCheck.h"
-#include "support/Utf8Reference.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -30,7 +30,7 @@ namespace {
 std::string referenceTranslation(const std::string& wildcard, int mode)
 {
     std::string out = "^";
-    for (const qxfuzz::Utf8Unit& u : qxfuzz::decodeUnits(wildcard)) {
+    for (const qxref::Utf8Unit& u : qxref::decodeUnits(wildcard)) {
         const int32_t c = u.codePoint;
         if (c < 0) {
             continue;
@@ -45,7 +45,7 @@ std::string referenceTranslation(const std::string& wildcard, int mode)
             out += '\\';
             out += static_cast<char>(c);
         } else {
-            out += qxfuzz::encodeUtf8(c);
+            out += qxref::encodeUtf8(c);
         }
     }
     return out + "$";
@@ -79,14 +79,14 @@ bool matchFrom(const std::vector<Token>& tokens, const std::vector<int32_t>& sub
 bool referenceMatch(const std::string& wildcard, int mode, const std::string& subject)
 {
     std::vector<int32_t> points;
-    for (const qxfuzz::Utf8Unit& u : qxfuzz::decodeUnits(subject)) {
+    for (const qxref::Utf8Unit& u : qxref::decodeUnits(subject)) {
         if (u.codePoint < 0) {
             return false;
         }
         points.push_back(u.codePoint);
     }
     std::vector<Token> tokens;
-    for (const qxfuzz::Utf8Unit& u : qxfuzz::decodeUnits(wildcard)) {
+    for (const qxref::Utf8Unit& u : qxref::decodeUnits(wildcard)) {
         const int32_t c = u.codePoint;
         if (c < 0) {
             continue;

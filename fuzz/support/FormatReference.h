@@ -1,12 +1,14 @@
 // The format engine written again from its rules, slowly and plainly, for the
 // format-engine and formatter targets: directive grammar, argument model,
-// substitution texts, the number renderer, the text renderer and the older
-// six-byte UTF-8 check. Text fields are measured in bytes, or in the grapheme
-// clusters of an en_US character break iterator run over the text's UTF-16
-// copy (ill-formed UTF-8 as one U+FFFD per unit of support/Utf8Reference.h).
+// substitution texts, the number renderer and the text renderer, with the
+// older six-byte UTF-8 check of reference/UnicodeReference.h. Text fields are
+// measured in bytes, or in the grapheme clusters of an en_US character break
+// iterator run over the text's UTF-16 copy (ill-formed UTF-8 as one U+FFFD per
+// unit of reference/Utf8Reference.h).
 #pragma once
 
-#include "support/Utf8Reference.h"
+#include "reference/UnicodeReference.h"
+#include "reference/Utf8Reference.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
@@ -33,7 +35,7 @@ public:
     {
         // UTF-16 offset -> byte offset, at every code point of the copy.
         std::vector<size_t> byteAt;
-        for (const Utf8Unit& u : decodeUnits(text)) {
+        for (const qxref::Utf8Unit& u : qxref::decodeUnits(text)) {
             byteAt.push_back(u.start);
             if (u.codePoint > 0xFFFF) {
                 byteAt.push_back(u.start);
@@ -52,49 +54,6 @@ public:
 private:
     std::unique_ptr<icu::BreakIterator> m_iterator;
 };
-
-inline bool referenceIsOldUtf8(const std::string& text)
-{
-    const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    for (size_t i = 0; i < n;) {
-        const unsigned char lead = s[i];
-        size_t length = 0;
-        unsigned char secondLow = 0x80;  // the second byte must be at least this
-        if (lead < 0x80) {
-            length = 1;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            secondLow = lead == 0xE0 ? 0xA0 : 0x80;
-        } else if (lead >= 0xF0 && lead <= 0xF7) {
-            length = 4;
-            secondLow = lead == 0xF0 ? 0x90 : 0x80;
-        } else if (lead >= 0xF8 && lead <= 0xFB) {
-            length = 5;
-            secondLow = lead == 0xF8 ? 0x88 : 0x80;
-        } else if (lead >= 0xFC && lead <= 0xFD) {
-            length = 6;
-            secondLow = lead == 0xFC ? 0x84 : 0x80;
-        } else {
-            return false;
-        }
-        if (i + length > n) {
-            return false;
-        }
-        for (size_t k = 1; k < length; ++k) {
-            if (s[i + k] < 0x80 || s[i + k] > 0xBF) {
-                return false;
-            }
-        }
-        if (length > 1 && s[i + 1] < secondLow) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
-}
 
 enum : int { kZero = 0x01, kPlus = 0x02, kSpace = 0x04, kSigned = 0x08, kLeft = 0x10, kAlt = 0x20, kUpper = 0x40 };
 
@@ -150,8 +109,8 @@ inline bool referenceNumber(std::string& out, long long value, int base, int wid
 }
 
 // Returns the width of the whole text (0 for null, which appends nothing).
-inline int referenceText(std::string& out, const CharacterMeasure* measure, const char* text, int width,
-                         int precision, int flags)
+inline int referenceText(std::string& out, const CharacterMeasure* measure, const char* text, int width, int precision,
+                         int flags)
 {
     if (text == nullptr) {
         return 0;
@@ -245,14 +204,37 @@ inline std::string referenceFormat(const CharacterMeasure* measure, const char* 
         int parseBase = 10;
         int printBase = 10;
         switch (letter) {
-        case 'd': case 'i': flags |= kSigned; break;
-        case 'u': case 'z': break;
-        case 'x': printBase = 16; explicitNumber = true; break;
-        case 'X': flags |= kUpper; printBase = 16; explicitNumber = true; break;
-        case 'o': printBase = 8; explicitNumber = true; break;
-        case 'b': printBase = 2; explicitNumber = true; break;
-        case 'p': parseBase = 16; explicitNumber = true; break;
-        default: numeric = false; break;
+        case 'd':
+        case 'i':
+            flags |= kSigned;
+            break;
+        case 'u':
+        case 'z':
+            break;
+        case 'x':
+            printBase = 16;
+            explicitNumber = true;
+            break;
+        case 'X':
+            flags |= kUpper;
+            printBase = 16;
+            explicitNumber = true;
+            break;
+        case 'o':
+            printBase = 8;
+            explicitNumber = true;
+            break;
+        case 'b':
+            printBase = 2;
+            explicitNumber = true;
+            break;
+        case 'p':
+            parseBase = 16;
+            explicitNumber = true;
+            break;
+        default:
+            numeric = false;
+            break;
         }
         if (index >= count) {
             out += '%';
@@ -281,7 +263,7 @@ inline std::string referenceFormat(const CharacterMeasure* measure, const char* 
         }
         if (width == -1 && precision == -1) {
             out += arg;
-        } else if (arg[0] == '\0' || referenceIsOldUtf8(arg)) {
+        } else if (arg[0] == '\0' || qxref::isOldUtf8(arg)) {
             referenceText(out, measure, arg, width, precision, flags);
         } else {
             out += "<Not a UTF-8 string>";

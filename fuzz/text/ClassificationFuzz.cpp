@@ -3,10 +3,10 @@
 // data files (support/UnicodeProperties.h: general category, Lowercase,
 // Uppercase, White_Space), not from ICU; the XML 1.0 Char production written
 // out. Whole strings against the same tests applied to each unit of
-// support/Utf8Reference.h (an ill-formed unit fails every test).
+// reference/Utf8Reference.h (an ill-formed unit fails every test).
+#include "reference/Utf8Reference.h"
 #include "support/FuzzCheck.h"
 #include "support/UnicodeProperties.h"
-#include "support/Utf8Reference.h"
 
 #include <qxi18n/text.h>
 
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const std::string raw = input.ConsumeRemainingBytesAsString();
     const std::string text(raw.c_str());
-    const std::vector<qxfuzz::Utf8Unit> units = qxfuzz::decodeUnits(text);
+    const std::vector<qxref::Utf8Unit> units = qxref::decodeUnits(text);
 
     Expected all{true, true, true, true, true, true, true, true, true};
     bool identifier = true;

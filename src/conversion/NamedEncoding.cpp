@@ -10,7 +10,7 @@
 #include <qxi18n/conversion.h>
 #include "conversion/ConverterCache.h"
 #include "conversion/Utf16Scratch.h"
-#include "conversion/Utf8Widening.h"
+#include "conversion/UtfStages.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
@@ -173,18 +173,10 @@ const char* CQxFromUTF8::set(const char* utf8)
     if (units == nullptr) {
         return Access::fail(*this);
     }
-    // The well-formed start is widened here while it is mostly ASCII, the rest by ICU.
-    const qx::Widened done = qx::widenUtf8MostlyAscii(utf8, bytes, units, static_cast<size_t>(pivot.capacity()));
-    int32_t length = static_cast<int32_t>(done.written);
-    if (done.read < bytes) {
-        int32_t rest = 0;
-        UErrorCode status = U_ZERO_ERROR;
-        u_strFromUTF8WithSub(units + done.written, pivot.capacity() - length, &rest, utf8 + done.read,
-                             static_cast<int32_t>(bytes - done.read), 0xFFFD, nullptr, &status);
-        if (U_FAILURE(status)) {
-            return Access::fail(*this);
-        }
-        length += rest;
+    // The pivot has a unit of room a byte, so the whole text fits.
+    const int length = qx::utf8ToUtf16(utf8, bytes, units, pivot.capacity());
+    if (length < 0) {
+        return Access::fail(*this);
     }
     PassConverter converter(m_converter);
     return Access::convertTwice(*this, kEncodedLimit, [&converter, units, length](char* dest, int capacity) {

@@ -1,7 +1,7 @@
 // The UTF-16 text between a named encoding and UTF-8. Conversions through a
 // converter pivot through UTF-16; this holds that pivot in a stack array for
-// ordinary lengths and in a heap array beyond, and converts it to UTF-8 with the
-// substitutions of ICU's UnicodeString::toUTF8.
+// ordinary lengths and in a heap array beyond (conversion/UtfStages.h converts
+// it to UTF-8).
 #pragma once
 
 #include <unicode/umachine.h>
@@ -31,10 +31,7 @@ public:
     // Room for `units` code units (the previous contents are dropped); null when
     // a heap array (from allocDynamicBuffer) cannot be allocated or `units`
     // exceeds INT32_MAX.
-    UChar* reserve(size_t units)
-    {
-        return units <= static_cast<size_t>(m_capacity) ? data() : grow(units);
-    }
+    UChar* reserve(size_t units) { return units <= static_cast<size_t>(m_capacity) ? data() : grow(units); }
 
 private:
     UChar* grow(size_t units);
@@ -44,12 +41,5 @@ private:
     UChar* m_heap = nullptr;
     int32_t m_capacity = kStackUnits;
 };
-
-// Writes the UTF-8 form of `units` UTF-16 code units into `dest` (terminated
-// when room is left; an unpaired surrogate becomes U+FFFD) and returns its full
-// length even when it did not fit, or -1 on an ICU error. `terminated` says
-// that a zero unit follows the `units` units (a negative `units` means that
-// the text ends at its first zero unit).
-int utf16ToUtf8(const UChar* source, int32_t units, char* dest, int capacity, bool terminated = false);
 
 }  // namespace qx

@@ -2,20 +2,17 @@
 // buffers with ICU's C conversion functions and UTF macros. They give the
 // results, lengths and U+FFFD substitutions of ICU's UnicodeString conversions
 // without building the intermediate string.
-#include "conversion/Utf16Length.h"
-#include "conversion/Utf16Scratch.h"
-#include "conversion/Utf8Encoding.h"
-#include "conversion/Utf8Widening.h"
+#include "conversion/UtfStages.h"
 #include "frame/ResultHolderAccess.h"
+#include "unicode/Kernels.h"
+#include "unicode/scalar/ScalarKernels.h"
 
 #include <qxi18n/conversion.h>
 
-#include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <cwchar>
 
 namespace {
@@ -26,62 +23,6 @@ using Access = qx::ResultHolderAccess;
 // result that fills the array is terminated by the holder's flag byte.
 constexpr size_t kUnitLimit = qx::kInlineTerminated;
 constexpr size_t kByteLimit = qx::kInlineUtf8;
-constexpr UChar32 kReplacement = 0xFFFD;
-// UTF-16 text shorter than this is encoded without vectors when it is not all ASCII.
-constexpr size_t kShortUnits = 64;
-
-// UTF-8 text shorter than this that is not all ASCII is widened without vectors.
-constexpr size_t kShortUtf8Bytes = 64;
-
-// Whether the `length` bytes at `text` are all ASCII, a word at a time.
-bool isAscii(const char* text, size_t length)
-{
-    uint64_t high = 0;
-    size_t i = 0;
-    for (; length - i >= 8; i += 8) {
-        uint64_t word;
-        memcpy(&word, text + i, sizeof word);
-        high |= word;
-    }
-    for (; i < length; ++i) {
-        high |= static_cast<unsigned char>(text[i]);
-    }
-    return (high & 0x8080808080808080ULL) == 0;
-}
-
-// Writes the UTF-16 form of the `bytes` bytes of UTF-8 at `utf8` into `dest`
-// (terminated when room is left; each maximal ill-formed subpart becomes
-// U+FFFD, as in u_strFromUTF8WithSub) and returns its full length even when
-// it did not fit, or -1 on an ICU error.
-int utf8ToUtf16(const char* utf8, size_t bytes, UChar* dest, int capacity)
-{
-    // The well-formed start is widened by the vectors while it is mostly
-    // ASCII; from where they stop, with a unit of room a byte left, and for
-    // all of a short text, the characters take the loop without room checks.
-    // ICU converts the rest: from the first ill-formed sequence, or without
-    // room to spare.
-    qx::Widened done = {0, 0};
-    if (bytes >= kShortUtf8Bytes || isAscii(utf8, bytes)) {
-        done = qx::widenUtf8MostlyAscii(utf8, bytes, dest, static_cast<size_t>(capacity));
-    }
-    if (done.read < bytes && static_cast<size_t>(capacity) - done.written >= bytes - done.read) {
-        const qx::Widened more = qx::widenUtf8Roomy(utf8 + done.read, bytes - done.read, dest + done.written);
-        done.read += more.read;
-        done.written += more.written;
-    }
-    if (done.read == bytes) {
-        if (done.written < static_cast<size_t>(capacity)) {
-            dest[done.written] = 0;
-        }
-        return static_cast<int>(done.written);
-    }
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(dest + done.written, capacity - static_cast<int>(done.written), &length, utf8 + done.read,
-                         static_cast<int32_t>(bytes - done.read), kReplacement, nullptr, &status);
-    const int rest = qx::lengthOrFailure(length, status);
-    return rest < 0 ? -1 : static_cast<int>(done.written) + rest;
-}
 
 }  // namespace
 
@@ -93,7 +34,7 @@ unsigned short* CQxUTF8ToUTF16::set(const char* utf8, int)
     }
     // Every UTF-8 byte yields at most one UTF-16 unit.
     return Access::convertBounded(*this, bytes, kUnitLimit, [utf8, bytes](unsigned short* dest, int capacity) {
-        return utf8ToUtf16(utf8, bytes, reinterpret_cast<UChar*>(dest), capacity);
+        return qx::utf8ToUtf16(utf8, bytes, reinterpret_cast<UChar*>(dest), capacity);
     });
 }
 
@@ -106,7 +47,7 @@ int* CQxUTF8ToChar32::set(const char* utf8)
     // Every UTF-8 byte yields at most one code point; each maximal ill-formed
     // subpart becomes one U+FFFD, as in u_strFromUTF8WithSub.
     return Access::convertBounded(*this, bytes, kUnitLimit, [utf8, bytes](int* dest, int capacity) {
-        const qx::Widened done = qx::widenUtf8(utf8, bytes, dest, static_cast<size_t>(capacity));
+        const qx::Converted done = qx::widenUtf8(utf8, bytes, dest, static_cast<size_t>(capacity));
         const int32_t length = static_cast<int32_t>(bytes);
         int32_t offset = static_cast<int32_t>(done.read);
         int count = static_cast<int>(done.written);
@@ -135,16 +76,29 @@ const char* CQxUTF16ToUTF8::set(const unsigned short* utf16, int)
     // The ASCII start is measured with the terminator search: its UTF-8 length
     // is its length. The search comes before the holder is emptied, so that
     // its loads do not wait on the stores that empty it.
-    const qx::Utf16Extent extent = qx::utf16Extent(source);
+    const qx::Kernels& kernels = qx::kernels();
+    const qx::Utf16Extent extent = kernels.utf16Extent(source);
     Access::clear(*this);
     const size_t units = extent.length;
     if (units >= static_cast<size_t>(INT32_MAX)) {
         return Access::fail(*this);
     }
-    // Short text that is not all ASCII takes the character loop at once: no
-    // vector block would pay for itself.
-    if (units < kShortUnits && extent.ascii < units) {
-        const qx::Encoded done = qx::encodeUtf16AsUtf8Roomy(source, units, m_inline);
+    // ASCII text is its own UTF-8, one byte a unit.
+    if (extent.ascii == units) {
+        char* result = Access::reserve(*this, units, kByteLimit);
+        if (result == nullptr) {
+            return Access::fail(*this);
+        }
+        kernels.narrowAscii(source, units, result);
+        if (units < kByteLimit || result != m_inline) {
+            result[units] = '\0';
+        }
+        return result;
+    }
+    // Short text that is not all ASCII takes the scalar character loop at
+    // once: no vector block would pay for itself.
+    if (units < qx::kHandOverLeast) {
+        const qx::Converted done = qx::scalarEncodeUtf16Unchecked(source, units, m_inline);
         if (done.read == units) {
             m_inline[done.written] = '\0';
             Access::setLength(*this, static_cast<int>(done.written));
@@ -170,7 +124,7 @@ const char* CQxUTF16ToUTF8::set(const unsigned short* utf16, int)
                 return heap;
             }
         }
-        const size_t length = extent.ascii + qx::utf8LengthOfUtf16(source + extent.ascii, units - extent.ascii);
+        const size_t length = extent.ascii + kernels.utf8LengthOfUtf16(source + extent.ascii, units - extent.ascii);
         char* result = Access::reserve(*this, length, kByteLimit);
         if (result == nullptr) {
             return Access::fail(*this);
@@ -204,12 +158,13 @@ const char* CQxChar32ToUTF8::set(const int* utf32, unsigned long count)
         static_assert(sizeof(wchar_t) == sizeof(int), "wchar_t holds one code point");
         points = wcslen(reinterpret_cast<const wchar_t*>(utf32));
     }
-    const size_t length = qx::utf8LengthOfUtf32(utf32, points);
+    const qx::Kernels& kernels = qx::kernels();
+    const size_t length = kernels.utf8LengthOfUtf32(utf32, points);
     char* result = Access::reserve(*this, length, kByteLimit);
     if (result == nullptr) {
         return Access::fail(*this);
     }
-    qx::encodeUtf32AsUtf8(utf32, points, result);
+    kernels.encodeUtf32(utf32, points, result);
     if (length < kByteLimit || result != m_inline) {
         result[length] = '\0';
     }

@@ -1,9 +1,7 @@
 set(QX_SOURCES
-  Utf8Widening.cpp
-  Utf8Encoding.cpp
-  Utf16Length.cpp
   UtfConversion.cpp
   Utf16Scratch.cpp
+  UtfStages.cpp
   ConverterCache.cpp
   NamedEncoding.cpp
   NativeEncoding.cpp

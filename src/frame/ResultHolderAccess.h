@@ -50,10 +50,11 @@ struct ResultHolderAccess {
     }
 
     // What the holder's clear() does. The heap buffer is known by its pointer,
-    // which is null exactly when the flag is false: the flag sits 4096 bytes
-    // behind the array's first element, so reading it right after the
-    // constructor's store to that element waits on the store (the two
-    // addresses look alike to the processor's store forwarding).
+    // which is null exactly when the flag is false: the flag sits 4096
+    // elements behind the array's first element (a multiple of 4096 bytes),
+    // so reading it right after the constructor's store to that element waits
+    // on the store (the two addresses look alike to the processor's store
+    // forwarding).
     template <class T, int N>
     static void clear(CQxResultHolder<T, N>& holder)
     {

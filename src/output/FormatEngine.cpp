@@ -25,6 +25,29 @@ void writeLiteral(Sink& sink, const char (&text)[N])
     qx::sinkWrite(sink, text, N - 1);
 }
 
+// The value of a number argument as strtoll reads it in `base`; false when
+// text follows the number. A decimal text of at most 18 digits, the common
+// case, is read here: it cannot overflow, and strtoll gives it the same value.
+bool readNumber(const char* arg, int base, long long& value)
+{
+    if (base == 10) {
+        const bool negative = arg[0] == '-';
+        const char* digit = negative ? arg + 1 : arg;
+        long long magnitude = 0;
+        int count = 0;
+        for (; count < 18 && digit[count] >= '0' && digit[count] <= '9'; ++count) {
+            magnitude = magnitude * 10 + (digit[count] - '0');
+        }
+        if (count > 0 && digit[count] == '\0') {
+            value = negative ? -magnitude : magnitude;
+            return true;
+        }
+    }
+    char* end = nullptr;
+    value = strtoll(arg, &end, base);
+    return *end == '\0';
+}
+
 // Writes what one conversion produces for its argument, which may be null.
 template <class Sink>
 void convert(icu::BreakIterator* iterator, Sink& sink, const qx::FormatDirective& directive, const char* arg)
@@ -35,9 +58,8 @@ void convert(icu::BreakIterator* iterator, Sink& sink, const qx::FormatDirective
         } else if (directive.readAsNumber || ((directive.flags & QX_FMT_SIGNED) == 0 && arg[0] == '-')) {
             // An unsigned letter reads a negative text too, and prints it as the
             // 64-bit two's complement.
-            char* end = nullptr;
-            const long long value = strtoll(arg, &end, directive.parseBase);
-            if (*end != '\0') {
+            long long value = 0;
+            if (!readNumber(arg, directive.parseBase, value)) {
                 writeLiteral(sink, kNotANumber);
             } else {
                 qx::renderNumber(sink, value, directive.printBase, directive.width, directive.precision,
@@ -59,7 +81,7 @@ void convert(icu::BreakIterator* iterator, Sink& sink, const qx::FormatDirective
     if (directive.width == -1 && directive.precision == -1) {
         qx::sinkWrite(sink, arg, length);
     } else if (length == 0 || qx::isWellFormedUtf8(arg, length)) {
-        qx::renderText(iterator, sink, arg, directive.width, directive.precision, directive.flags);
+        qx::renderText(iterator, sink, arg, length, directive.width, directive.precision, directive.flags);
     } else {
         writeLiteral(sink, kNotUtf8);
         qx::sinkWrite(sink, arg, length);

@@ -25,14 +25,12 @@ int measureText(icu::BreakIterator* iterator, const char* text, size_t length, i
 // StringWidth: the width of a text in characters, or bytes without an iterator.
 int StringWidth(icu::BreakIterator* iterator, const char* text);
 
+// Renders the `length` bytes of `text` in a field of `width` characters cut
+// to `precision` ones; returns the characters of the whole text.
 template <class Sink>
-inline int renderText(icu::BreakIterator* iterator, Sink& sink, const char* text, int width, int precision,
-                      int flags)
+inline int renderText(icu::BreakIterator* iterator, Sink& sink, const char* text, size_t length, int width,
+                      int precision, int flags)
 {
-    if (text == nullptr) {
-        return 0;
-    }
-    const size_t length = strlen(text);
     size_t cut = length;
     const int whole = measureText(iterator, text, length, precision, &cut);
     const int shown = precision < 0 || precision >= whole ? whole : precision;
@@ -46,6 +44,15 @@ inline int renderText(icu::BreakIterator* iterator, Sink& sink, const char* text
         sinkFill(sink, ' ', static_cast<size_t>(pad));
     }
     return whole;
+}
+
+template <class Sink>
+inline int renderText(icu::BreakIterator* iterator, Sink& sink, const char* text, int width, int precision, int flags)
+{
+    if (text == nullptr) {
+        return 0;
+    }
+    return renderText(iterator, sink, text, strlen(text), width, precision, flags);
 }
 
 }  // namespace qx

@@ -1,5 +1,7 @@
 #include "output/Utf8Check.h"
 
+#include "unicode/AsciiWords.h"
+
 namespace qx {
 
 namespace {
@@ -16,6 +18,11 @@ bool isWellFormedUtf8(const char* text, size_t length)
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
     size_t at = 0;
     while (at < length) {
+        // ASCII a word at a time.
+        if (length - at >= sizeof(uint64_t) && isAsciiWord(text + at)) {
+            at += sizeof(uint64_t);
+            continue;
+        }
         const unsigned char lead = bytes[at];
         if (lead < 0x80) {
             ++at;

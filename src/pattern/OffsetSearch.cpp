@@ -16,7 +16,7 @@
 #include "pattern/OffsetSearch.h"
 
 #include "pattern/JitTrust.h"
-#include "text/Utf8Validation.h"
+#include "unicode/Kernels.h"
 
 #include <algorithm>
 #include <cstdint>

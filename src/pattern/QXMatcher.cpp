@@ -2,7 +2,7 @@
 
 #include "pattern/JitTrust.h"
 #include "pattern/OffsetSearch.h"
-#include "text/Utf8Validation.h"
+#include "unicode/Kernels.h"
 
 #include <cstring>
 #include <new>

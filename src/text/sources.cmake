@@ -1,9 +1,7 @@
 set(QX_SOURCES
-  UTF8CharIterator.cpp
-  UTF8CharCount.cpp
-  LeadByteCount.cpp
-  Utf8Validation.cpp
+  Utf8CharIterator.cpp
+  Utf8CharCount.cpp
   ThreadCollators.cpp
-  UTF8Compare.cpp
-  UTF8Trim.cpp
+  Utf8Compare.cpp
+  Utf8Trim.cpp
   CharClassification.cpp)

@@ -4,8 +4,8 @@
 // the vector widths with characters and ill-formed bytes at every position),
 // including results that end just below, at and above the inline capacity.
 #include "support/HolderInspection.h"
-#include "KernelInputs.h"
 #include "text/Utf8Samples.h"
+#include "unicode/KernelInputs.h"
 
 #include <qxi18n/conversion.h>
 #include <qxi18n/text.h>
@@ -33,7 +33,8 @@ std::vector<std::string> texts()
     // Mixed scripts in runs of a few characters, short and long (past the
     // vectors' hand-over to the character loop, and past 4096 units), well
     // formed and with an ill-formed byte at the start, the middle or the end.
-    const std::string mix = "Gr\xC3\xBC\xC3\x9F" "e caf\xC3\xA9 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
+    const std::string mix = "Gr\xC3\xBC\xC3\x9F"
+                            "e caf\xC3\xA9 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
                             "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x98\x80 text ";
     for (size_t length : {16, 63, 64, 65, 255, 256, 257, 1000, 2047, 3000, 4096, 8000, 13000}) {
         std::string text;
@@ -132,9 +133,9 @@ TEST(FastPathRoute, Utf16ToUtf8MatchesIcu)
 // UTF-16 pivot.
 TEST(FastPathRoute, NamedEncodingsMatchIcu)
 {
-    for (const char* encoding : {"latin1", "Shift_JIS", "UTF-16BE", "EUC-JP", "Big5", "GB18030", "EUC-KR",
-                                 "windows-1252", "ISO-8859-7", "KOI8-R", "ibm-1047,swaplfnl", "US-ASCII",
-                                 "ibm-16684_P110-2003"}) {
+    for (const char* encoding :
+         {"latin1", "Shift_JIS", "UTF-16BE", "EUC-JP", "Big5", "GB18030", "EUC-KR", "windows-1252", "ISO-8859-7",
+          "KOI8-R", "ibm-1047,swaplfnl", "US-ASCII", "ibm-16684_P110-2003"}) {
         UErrorCode openStatus = U_ZERO_ERROR;
         UConverter* converter = ucnv_open(encoding, &openStatus);
         ASSERT_TRUE(U_SUCCESS(openStatus));
@@ -142,7 +143,8 @@ TEST(FastPathRoute, NamedEncodingsMatchIcu)
             const icu::UnicodeString copy = icu::UnicodeString::fromUTF8(text);
             std::vector<char> encoded(4 * text.size() + 4);
             UErrorCode status = U_ZERO_ERROR;
-            const int32_t length = copy.extract(encoded.data(), static_cast<int32_t>(encoded.size()), converter, status);
+            const int32_t length = copy.extract(encoded.data(), static_cast<int32_t>(encoded.size()), converter,
+                                                status);
             ASSERT_TRUE(U_SUCCESS(status));
             const CQxFromUTF8 holder(text.c_str(), encoding);
             ASSERT_EQ(holder.size(), length) << encoding;

@@ -53,11 +53,12 @@ check_includes() {  # FILE SUBSYSTEM
   done
 }
 
+# A subsystem's files include those in its folders (unicode/<level>/).
 for dir in "$top"/src/*/; do
   subsystem=$(basename "$dir")
   allowed "$subsystem" >/dev/null
-  for file in "$dir"*.h "$dir"*.cpp; do
-    [ -e "$file" ] && check_includes "$file" "$subsystem"
+  for file in $(find "$dir" -name '*.h' -o -name '*.cpp' | sort); do
+    check_includes "$file" "$subsystem"
   done
 done
 for header in "$top"/include/qxi18n/*.h; do

@@ -194,6 +194,13 @@ for variable in QX_ADMIN_LOCALE KLOR_PS_ROOT; do
 done
 echo "$page: $(wc -l < "$work/qxi18n.1.txt") lines, a part for each of:" $commands
 
+echo "=== the bash completion"
+completion=/usr/share/bash-completion/completions/qxi18n
+dpkg -L qxi18n | grep -qx "$completion" || fail "the qxi18n package has no bash completion $completion"
+# bash-completion loads it on demand, by the command's name.
+bash -c ". /usr/share/bash-completion/bash_completion && _completion_loader qxi18n; complete -p qxi18n" \
+  | grep -q -- "-F _qxi18n qxi18n" || fail "bash-completion does not load $completion for qxi18n"
+
 echo "=== the API reference"
 reference=/usr/share/doc/qxi18n-doc/html
 grep -q "$version" "$reference/index.html" || fail "$reference/index.html does not show version $version"

@@ -6,9 +6,9 @@
 // in the JIT after. One-shot calls borrow the thread's cached record: they
 // leave its reference count as they found it, and the thread's memo of its
 // last record never hands out an evicted one.
-#include "conversion/KernelInputs.h"
 #include "pattern/MatcherCache.h"
 #include "text/Utf8Samples.h"
+#include "unicode/KernelInputs.h"
 
 #include <qxi18n/pattern.h>
 #include <qxi18n/text.h>

@@ -1,11 +1,6 @@
 #include "support/ProgramRunner.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,6 +8,11 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 
 namespace qx::test {
 
@@ -49,7 +49,7 @@ std::string elfMachine(const std::string& path)
 {
     char header[20];
     std::ifstream file(path, std::ios::binary);
-    if (!file.read(header, sizeof header) || std::string(header, 4) != "\x7f" "ELF") {
+    if (!file.read(header, sizeof header) || std::string(header, 4) != "\177ELF") {
         return {};
     }
     return std::string(header + 4, 2) + std::string(header + 18, 2);

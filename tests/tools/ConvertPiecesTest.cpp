@@ -93,7 +93,8 @@ public:
         for (const size_t end : ends) {
             const bool flush = end == input.size();
             ConvertedPiece piece;
-            convertPiece(m_from.get(), m_to.get(), input.data() + begin, end - begin, flush, m_keep, m_buffers, piece);
+            convertPiece(m_from.get(), m_to.get(), input.data() + begin, end - begin, flush, StretchRules{m_keep},
+                         m_buffers, piece);
             result.out += piece.out;
             if (piece.step.kind != Step::Done) {
                 ConverterPtr start = cloneConverter(m_from.get());

@@ -179,6 +179,91 @@ TEST(Convert, InvalidBytesAfterAWholeCharacterAsIconv)
     sameAsIconv({"-f", "UTF-8", "-t", "ISO-8859-1"}, stopPath, "stop latin1");
 }
 
+// UCS-2 and UCS-4 are glibc's: fixed byte order without a byte-order mark
+// (UCS-2 the machine's, UCS-4 big-endian), UCS-2 with nothing beyond U+FFFF.
+TEST(Convert, UcsFormsAreIconvs)
+{
+    const bool little = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+    const std::string smile = "\xF0\x9F\x98\x80";
+    checkCases({
+        {{"convert", "-t", "UCS-2"}, "a\xC3\xA9", 0, little ? "a\0\xE9\0"s : "\0a\0\xE9"s, ""},
+        {{"convert", "-t", "UCS-2LE"}, "a", 0, "a\0"s, ""},
+        {{"convert", "-t", "ucs-2be"}, "a", 0, "\0a"s, ""},
+        {{"convert", "-t", "UCS-4"}, "a" + smile, 0, "\0\0\0a\0\x01\xF6\0"s, ""},
+        {{"convert", "-t", "UCS-4BE"}, "a", 0, "\0\0\0a"s, ""},
+        {{"convert", "-t", "UCS-4LE"}, "a" + smile, 0, "a\0\0\0\0\xF6\x01\0"s, ""},
+        // Beyond U+FFFF, UCS-2 has no form: a stop, dropped with -c, "?" with //TRANSLIT.
+        {{"convert", "-t", "UCS-2LE"}, "a" + smile + "b", 1, "a\0"s,
+         "qxi18n convert: (standard input): cannot convert U+1F600 at position 1 to UCS-2LE\n"},
+        {{"convert", "-c", "-t", "UCS-2LE"}, "a" + smile + "b", 0, "a\0b\0"s, ""},
+        {{"convert", "-t", "UCS-2BE//TRANSLIT"}, "a" + smile + "b", 0, "\0a\0?\0b"s, ""},
+        {{"convert", "-t", "UCS-2BE//TRANSLIT//IGNORE"}, "a" + smile + "b", 0, "\0a\0b"s, ""},
+        // As input, a byte-order mark is a character, and a surrogate is invalid.
+        {{"convert", "-f", "UCS-2LE", "-t", "UTF-8"}, "\xFF\xFE" "a\0"s, 0, "\xEF\xBB\xBF" "a", ""},
+        {{"convert", "-f", "UCS-2LE", "-t", "UTF-8"}, "a\0\x3D\xD8\0\xDE" "b\0"s, 1, "a",
+         "qxi18n convert: (standard input): illegal input sequence at position 2\n"},
+        {{"convert", "-c", "-f", "UCS-2LE", "-t", "UTF-8"}, "a\0\x3D\xD8\0\xDE" "b\0"s, 0, "ab", ""},
+        {{"convert", "-f", "UCS-4", "-t", "UTF-8"}, "\0\0\xFE\xFF\0\x01\xF6\0"s, 0, "\xEF\xBB\xBF" + smile, ""},
+        {{"convert", "-f", "UCS-4", "-t", "UTF-8"}, "\0\0\0a\0\0\xD8\0"s, 1, "a",
+         "qxi18n convert: (standard input): illegal input sequence at position 4\n"},
+    });
+}
+
+// A character that the end of the input cuts short is reported even where
+// invalid input is dropped, and stops as iconv stops.
+TEST(Convert, ACharacterCutShortStopsEvenWhenDropping)
+{
+    TempDirectory dir;
+    const std::string cut = dir.write("cut.txt", "ab\xE2\x82");
+    const std::string next = dir.write("next.txt", "c\n");
+    const std::string message = "qxi18n convert: " + cut + ": incomplete character or shift sequence at end of input\n";
+    checkCases({
+        {{"convert", "-c", "-t", "ISO-8859-1", cut, next}, "", 1, "ab", message},
+        {{"convert", "-t", "ISO-8859-1//IGNORE", cut, next}, "", 1, "ab", message},
+        {{"convert", "-c", "-t", "ISO-8859-1//TRANSLIT", cut}, "", 1, "ab", message},
+        {{"convert", "-c", "-f", "UCS-2", "-t", "UTF-8"}, "a\0b"s, 1, "a",
+         "qxi18n convert: (standard input): incomplete character or shift sequence at end of input\n"},
+        // Invalid input inside stays dropped.
+        {{"convert", "-c", "-t", "ISO-8859-1"}, "a\xE2\x82z\xFF", 0, "az", ""},
+    });
+}
+
+TEST(Convert, UcsFormsAndCutShortCharactersAsIconv)
+{
+    if (!haveProgram("iconv")) {
+        GTEST_SKIP() << "no iconv";
+    }
+    TempDirectory dir;
+    // Several batches of text with characters beyond U+FFFF among others.
+    const char* const parts[] = {"y", "\xC3\xA9", "\xE2\x82\xAC", "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "\n"};
+    std::mt19937 random(11);
+    std::string text;
+    while (text.size() < (5u << 20)) {
+        text += parts[random() % (sizeof parts / sizeof parts[0])];
+    }
+    const std::string textPath = dir.write("text.txt", text);
+    for (const char* target : {"UCS-4", "UCS-4LE", "UCS-4BE", "UCS-2", "UCS-2BE"}) {
+        sameAsIconv({"-f", "UTF-8", "-t", target}, textPath, std::string("to ") + target);
+        sameAsIconv({"-c", "-f", "UTF-8", "-t", target}, textPath, std::string("-c to ") + target);
+    }
+    // UCS-2 input with surrogates among its units, UCS-4 input of the text.
+    const Outcome utf16 = runProgram("/usr/bin/iconv", {"-f", "UTF-8", "-t", "UTF-16LE", textPath});
+    const std::string ucs2Path = dir.write("ucs2.txt", utf16.out);
+    sameAsIconv({"-f", "UCS-2LE", "-t", "UTF-8"}, ucs2Path, "from UCS-2LE");
+    sameAsIconv({"-c", "-f", "UCS-2LE", "-t", "UTF-8"}, ucs2Path, "-c from UCS-2LE");
+    const Outcome ucs4 = runProgram("/usr/bin/iconv", {"-f", "UTF-8", "-t", "UCS-4", textPath});
+    const std::string ucs4Path = dir.write("ucs4.txt", ucs4.out);
+    sameAsIconv({"-f", "UCS-4", "-t", "UTF-8"}, ucs4Path, "from UCS-4");
+    // Cut short at the end, with and without dropping.
+    for (const char* tail : {"\xC3", "\xE2\x82", "\xF0\x9F\x98"}) {
+        const std::string path = dir.write("short.txt", "ab\xFF" "c" + std::string(tail));
+        sameAsIconv({"-c", "-f", "UTF-8", "-t", "ISO-8859-1"}, path, std::string("-c cut ") + tail);
+        sameAsIconv({"-f", "UTF-8", "-t", "UTF-16LE"}, path, std::string("cut ") + tail);
+    }
+    const std::string odd = dir.write("odd.txt", "a\0b\0c"s);
+    sameAsIconv({"-c", "-f", "UCS-2LE", "-t", "UTF-8"}, odd, "odd UCS-2");
+}
+
 TEST(Convert, PositionsCountFromTheStartOfEachInput)
 {
     TempDirectory dir;

@@ -36,8 +36,13 @@ TEST(Format, FormatsEveryKind)
         {{"datetime", "-86400", "--locale", "en_US"}, "", 0, "December 30, 1969 at 7:00:00\u202FPM GMT-5\n", ""},
         {{"interval", "2024-01-05T15:04:05", "1704488645", "--locale", "en_US"}, "", 0,
          "1/5/2024, 15:04:05\u2009\u2013\u200916:04:05\n", ""},
-        // A name ICU reads as a bogus locale gets root's rules.
-        {{"number", "1234567", "--locale", std::string(200, 'a')}, "", 0, "1,234,567\n", ""},
+        // A locale ICU has no data for is refused; one it serves through a
+        // more general locale is used, and the message names that.
+        {{"number", "1234567", "--locale", std::string(200, 'a')}, "", 2, "",
+         "qxi18n format: invalid locale '" + std::string(200, 'a') + "'\n"},
+        {{"number", "1", "--locale=xx_YY"}, "", 2, "", "qxi18n format: unknown locale 'xx_YY'\n"},
+        {{"number", "1234.5", "--locale=fr_US"}, "", 0, "1\u202F234,5\n",
+         "qxi18n format: ICU has no locale 'fr_US'; using 'fr'\n"},
     }));
 }
 

@@ -219,3 +219,26 @@ TEST(Grep, RefusesAnInputThatIsAlsoTheOutput)
 }
 
 }  // namespace
+
+// A line too long to hold (beyond 16 MiB) in a search that prints no lines
+// is searched in pieces: counted, listed and found as the search of the
+// whole line would, a match at its start, across the pieces or at its end,
+// after ill-formed bytes, and with the lines around it.
+TEST(Grep, LinesTooLongToHoldAreAnsweredAsOthers)
+{
+    const std::string filler(20 << 20, 'x');
+    const std::string text = "TODO first\n" + filler + "TODO" + filler + "\n" + filler + "\xFF" "end\n" + "short\n" +
+                             "w" + filler + "_t tail\n";
+    checkCases({
+        {{"grep", "-c", "TODO"}, text, 0, "2\n", ""},
+        {{"grep", "-vc", "TODO"}, text, 0, "3\n", ""},
+        {{"grep", "-c", "^x+end$"}, text, 1, "0\n", ""},
+        {{"grep", "-c", "end$"}, text, 0, "1\n", ""},
+        {{"grep", "-c", "\\bend\\b"}, text, 0, "1\n", ""},
+        {{"grep", "-c", "\\w+_t\\b"}, text, 0, "1\n", ""},
+        {{"grep", "-c", "x{5}TODOx{5}"}, text, 0, "1\n", ""},
+        {{"grep", "-l", "short"}, text, 0, "(standard input)\n", ""},
+        {{"grep", "-L", "absent"}, text, 1, "(standard input)\n", ""},
+        {{"grep", "-q", "_t tail"}, text, 0, "", ""},
+    });
+}

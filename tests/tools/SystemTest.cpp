@@ -57,16 +57,103 @@ TEST(Ls, ListsSortedAndQuotesNamesForTheShell)
         dir.write(name, "");
     }
     checkCases({
-        {{"ls", dir.path()}, "", 0,
+        {{"ls", dir.path()},
+         "",
+         0,
          "'a$b'\n'bad'$'\\377'\ncaf\xC3\xA9\n\"it's\"\n'new'$'\\n''line'\nplain.txt\nsub/\n'tab'$'\\t''here'\n"
          "'two words'\n",
          ""},
-        {{"ls", "-b", dir.path()}, "", 0,
-         "a$b\nbad\\377\ncaf\xC3\xA9\nit's\nnew\\nline\nplain.txt\nsub/\ntab\\there\ntwo\\ words\n", ""},
+        {{"ls", "-b", dir.path()},
+         "",
+         0,
+         "a$b\nbad\\377\ncaf\xC3\xA9\nit's\nnew\\nline\nplain.txt\nsub/\ntab\\there\ntwo\\ words\n",
+         ""},
         {{"ls", "-N", "-a", dir.path() + "/sub"}, "", 0, "./\n../\n", ""},
-        {{"ls", dir.path() + "/sub", dir.path() + "/missing"}, "", 2, dir.path() + "/sub:\n",
-         "qxi18n ls: cannot open directory '" + dir.path() + "/missing': No such file or directory\n"},
+        {{"ls", dir.path() + "/sub", dir.path() + "/missing"},
+         "",
+         2,
+         dir.path() + "/sub:\n",
+         "qxi18n ls: cannot access '" + dir.path() + "/missing': No such file or directory\n"},
+        // Operands that are no directory come first, by their names.
+        {{"ls", dir.path() + "/sub", dir.path() + "/plain.txt"},
+         "",
+         0,
+         dir.path() + "/plain.txt\n\n" + dir.path() + "/sub:\n",
+         ""},
+        {{"ls", dir.path() + "/two words"}, "", 0, "'" + dir.path() + "/two words'\n", ""},
     });
+}
+
+// Names quoted as ls quotes them for a terminal (its shell-escape style),
+// character by character at the start, inside and at the end of a name;
+// operands of every kind listed as ls lists them.
+TEST(Ls, QuotesAndListsOperandsAsLsDoes)
+{
+    if (!qx::test::haveProgram("ls")) {
+        GTEST_SKIP() << "no ls";
+    }
+    TempDirectory dir;
+    for (const char* name : {"names", "sub", "dir x", "a:b", "e\\f"}) {
+        qx::test::runProgram("/bin/mkdir", {dir.path() + "/" + name});
+    }
+    for (int c = 0x20; c < 0x7F; ++c) {
+        const std::string ch(1, static_cast<char>(c));
+        for (const std::string& name : {ch, "a" + ch, ch + "a", "a" + ch + "b", ch + ch}) {
+            if (c != '/' && name != "." && name != "..") {
+                dir.write("names/" + name, "");
+            }
+        }
+    }
+    for (const char* name : {"caf\xC3\xA9",
+                             "a\x01"
+                             "b",
+                             "a\x7F"
+                             "b",
+                             "\xC3\xA9\x80", "new\nline", "it's \"q\""}) {
+        dir.write(std::string("names/") + name, "");
+    }
+    dir.write("file", "");
+    qx::test::runProgram("/bin/ln", {"-s", "nowhere", dir.path() + "/dangling"});
+    qx::test::runProgram("/bin/ln", {"-s", "sub", dir.path() + "/to-sub"});
+    qx::test::RunOptions options;
+    options.directory = dir.path();
+    const std::vector<std::vector<std::string>> runs = {
+        {"-a", "names"},    {"-b", "names"}, {"-N", "names"}, {"file", "sub", "dangling", "to-sub", "dir x"},
+        {"missing", "sub"}, {"file"},        {"to-sub"},      {"-b", "dir x", "file"}};
+    for (const std::vector<std::string>& args : runs) {
+        std::vector<std::string> theirs = {"-p", "--quoting-style=shell-escape"};
+        theirs.insert(theirs.end(), args.begin(), args.end());
+        std::vector<std::string> ours = {"ls"};
+        ours.insert(ours.end(), args.begin(), args.end());
+        const qx::test::Outcome a = qx::test::runTool(ours, options);
+        const qx::test::Outcome b = qx::test::runProgram("/bin/ls", theirs, options);
+        const std::string what = args.front() + " " + args.back();
+        EXPECT_EQ(a.out, b.out) << what;
+        EXPECT_EQ(a.status, b.status) << what;
+        std::string ourErr = a.err;
+        for (size_t at; (at = ourErr.find("qxi18n ls: ")) != std::string::npos;) {
+            ourErr.replace(at, 11, "/bin/ls: ");
+        }
+        EXPECT_EQ(ourErr, b.err) << what;
+    }
+}
+
+// "/" marks a directory itself, as ls -p marks it: not a symbolic link to one.
+TEST(Ls, MarksDirectoriesButNotLinksToThem)
+{
+    TempDirectory dir;
+    qx::test::runProgram("/bin/mkdir", {dir.path() + "/sub"});
+    qx::test::runProgram("/bin/ln", {"-s", "sub", dir.path() + "/to-sub"});
+    qx::test::runProgram("/bin/ln", {"-s", "nowhere", dir.path() + "/dangling"});
+    dir.write("file", "");
+    checkCases({{{"ls", dir.path()}, "", 0, "dangling\nfile\nsub/\nto-sub\n", ""},
+                {{"ls"}, "", 0, "dangling\nfile\nsub/\nto-sub\n", ""}},
+               dir.path());
+    if (qx::test::haveProgram("ls")) {
+        qx::test::RunOptions options;
+        options.directory = dir.path();
+        EXPECT_EQ(qx::test::runProgram("/bin/ls", {"-p"}, options).out, runTool({"ls"}, options).out);
+    }
 }
 
 TEST(Resolve, PrintsTheAddressRecords)
@@ -77,6 +164,12 @@ TEST(Resolve, PrintsTheAddressRecords)
     checkCases({
         {{"resolve", "no-such-host.invalid"}, "", 1, "", "qxi18n resolve: no-such-host.invalid: ", true},
         {{"resolve"}, "", 2, "", "qxi18n resolve: missing HOST\nTry 'qxi18n resolve --help' for more information.\n"},
+        // A port beyond 65535 is refused (getaddrinfo() would take it modulo 65536),
+        // and a service that is not known is named.
+        {{"resolve", "127.0.0.1", "99999"}, "", 2, "", "qxi18n resolve: 99999: port number out of range\n"},
+        {{"resolve", "127.0.0.1", "99999999999999999999999"}, "", 2, "",
+         "qxi18n resolve: 99999999999999999999999: port number out of range\n"},
+        {{"resolve", "127.0.0.1", "no-such-service"}, "", 2, "", "qxi18n resolve: no-such-service: ", true},
     });
 }
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 using namespace std::string_literals;
 using qx::test::checkCases;
 using qx::test::RunOptions;
@@ -23,6 +27,13 @@ TEST(Case, MapsFullyWithTheLanguageOfALocale)
         // Zero bytes and ill-formed UTF-8 pass through.
         {{"upper"}, "a\0b\xFF" "c\n"s, 0, "A\0B\xFF" "C\n"s, ""},
         {{"upper", "--locale="}, "", 2, "", "qxi18n upper: invalid locale ''\n"},
+        {{"lower", "--locale=xx", "A"}, "", 2, "", "qxi18n lower: unknown locale 'xx'\n"},
+        // A locale ICU serves through a more general one is used, and named.
+        {{"upper", "--locale=tr_XX", "i"}, "", 0, "\xC4\xB0\n", "qxi18n upper: ICU has no locale 'tr_XX'; using 'tr'\n"},
+        {{"upper", "--locale=de_AT", "\xC3\xA4"}, "", 0, "\xC3\x84\n", ""},
+        {{"upper", "--locale=C", "a"}, "", 0, "A\n", ""},
+        {{"upper", "--locale=C.UTF-8", "a"}, "", 0, "A\n", ""},
+        {{"upper", "--locale=POSIX", "a"}, "", 0, "A\n", ""},
         {{"upper", "--", "-x"}, "", 0, "-X\n", ""},
     });
 }
@@ -39,6 +50,58 @@ TEST(Case, StreamsALongLineInPiecesWithoutChangingIt)
     checkCases({{{"lower"}, input + "\n", 0, expected + "\n", ""}});
 }
 
+// A line longer than a piece without a space is cut where no case rule looks
+// across either: not beside a sigma whose form depends on its neighbours,
+// nor between a letter and the marks that the language rules look at.
+TEST(Case, CutsALongLineWithoutSpacesWhereNoRuleLooksAcross)
+{
+    const auto repeat = [](const std::string& unit, size_t bytes) {
+        std::string text;
+        while (text.size() < bytes) {
+            text += unit;
+        }
+        return text;
+    };
+    const std::string sigma = "\xCE\xA3";          // capital sigma
+    const std::string medial = "\xCF\x83";         // its form inside a word
+    const std::string final = "\xCF\x82";          // its form at the end of one
+    const std::string dotAbove = "\xCC\x87";       // U+0307
+    const std::string capitalDotted = "\xC4\xB0";  // U+0130
+    std::vector<qx::test::ToolCase> cases;
+    for (const size_t bytes : {65535u, 65536u, 70000u, 200001u}) {
+        cases.push_back({{"lower"},
+                         repeat("a" + sigma + "bc", bytes) + "a" + sigma + "\n",
+                         0,
+                         repeat("a" + medial + "bc", bytes) + "a" + final + "\n",
+                         ""});
+        cases.push_back({{"lower"},
+                         repeat("A" + sigma + dotAbove + "1", bytes) + "\n",
+                         0,
+                         repeat("a" + final + dotAbove + "1", bytes) + "\n",
+                         ""});
+        cases.push_back({{"lower"},
+                         repeat("\xC5\x81" + sigma + "\xE6\x97\xA5", bytes) + "\n",
+                         0,
+                         repeat("\xC5\x82" + final + "\xE6\x97\xA5", bytes) + "\n",
+                         ""});
+        // tr: I with a dot above is i; lt keeps the dot of i before an accent
+        // in lower case and drops it in upper case.
+        cases.push_back({{"lower", "--locale=tr"},
+                         repeat("I" + dotAbove, bytes) + "\n",
+                         0,
+                         repeat("i", bytes / 3 + (bytes % 3 != 0 ? 1 : 0)) + "\n",
+                         ""});
+        cases.push_back({{"upper", "--locale=lt"},
+                         repeat("ai" + dotAbove, bytes) + "\n",
+                         0,
+                         repeat("AI", 2 * (bytes / 4 + (bytes % 4 != 0 ? 1 : 0))) + "\n",
+                         ""});
+        cases.push_back(
+            {{"upper", "--locale=tr"}, repeat("i", bytes) + "\n", 0, repeat(capitalDotted, 2 * bytes) + "\n", ""});
+    }
+    checkCases(cases);
+}
+
 TEST(Escape, WritesAndReadsUnicodeEscapes)
 {
     checkCases({
@@ -48,9 +111,41 @@ TEST(Escape, WritesAndReadsUnicodeEscapes)
         // A surrogate pair written as two \u escapes is one character.
         {{"unescape", "\\ud83d\\ude00 \\uD834\\uDD1E"}, "", 0, "\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E\n", ""},
         {{"unescape", "\\ud83d x \\ude00"}, "", 0, "\xEF\xBF\xBD x \xEF\xBF\xBD\n", ""},
-        {{"unescape", "\\ud83d\\u0041"}, "", 0, "\xEF\xBF\xBD" "A\n", ""},
+        {{"unescape", "\\ud83d\\u0041"},
+         "",
+         0,
+         "\xEF\xBF\xBD"
+         "A\n",
+         ""},
         {{"unescape", "a\\u0000b \\u004 \\x41"}, "", 0, "a\0b \\u004 \\x41\n"s, ""},
     });
+}
+
+// A line longer than a piece is cut where unescape reads afresh: never
+// inside an escape, nor between the two halves of a surrogate pair, however
+// the escapes fall on the piece's end. Each line equals its TEXT form.
+TEST(Escape, UnescapesALongLineAsAWhole)
+{
+    const char* const units[] = {"\\ud83d\\ude00",        "x\\ud83d\\ude00", "\\ude00\\ud83d",
+                                 "\\U0001F600",           "\\\\u00e9",       "ab\\",
+                                 "\\uD83D\\uDE00\\u0041", "\xC3\xA9\\u00e9"};
+    for (const char* unit : units) {
+        for (const size_t lead : {0u, 1u, 2u, 5u, 7u}) {
+            std::string line(lead, 'x');
+            while (line.size() < 100000) {
+                line += unit;
+            }
+            const qx::test::Outcome whole = runTool({"unescape", line});
+            checkCases({{{"unescape"}, line + "\n", 0, whole.out, ""}});
+        }
+    }
+    std::string pairs;
+    std::string characters;
+    for (int i = 0; i < 30000; ++i) {
+        pairs += "\\ud83d\\ude00";
+        characters += "\xF0\x9F\x98\x80";
+    }
+    checkCases({{{"unescape"}, pairs, 0, characters, ""}});
 }
 
 TEST(Escape, RoundTripsEveryCharacterOfAStream)
@@ -109,6 +204,11 @@ TEST(Classify, NamesTheClassesOfTextsAndCharacters)
         {{"classify", "-c", "\xE2\x82\xAC" "a\t"}, "", 0,
          "U+20AC \xE2\x82\xAC symbol print\nU+0061 a lower alpha alnum print\nU+0009 \\u0009 space\n", ""},
         {{"classify", "-c"}, "\xFF!\n", 0, "ill-formed FF none\nU+0021 ! punct print\n", ""},
+        // An empty text has no character to be in a class, and no letter to
+        // start an identifier.
+        {{"classify", "", "a"}, "", 0, "none\nlower alpha alnum print identifier\n", ""},
+        {{"classify"}, "\n\0\n"s, 0, "none\nnone\n", ""},
+        {{"classify", "-c", ""}, "", 0, "", ""},
     });
 }
 
@@ -126,6 +226,11 @@ TEST(Count, CountsCharactersAsWcDoes)
         {{"count", "-l"}, "caf\xC3\xA9\n\n\xE6\x97\xA5\xE6\x9C\xAC", 0, "4\n0\n2\n", ""},
         {{"count", dir.path() + "/missing", one}, "", 2, "4 " + one + "\n4 total\n",
          "qxi18n count: " + dir.path() + "/missing: No such file or directory\n"},
+        // Each line's count takes the form of a file's: named when there are
+        // FILEs, with a total of the counts for several.
+        {{"count", "-l", one, two}, "", 0, " 3 " + one + "\n11 " + two + "\n 1 " + two + "\n15 total\n", ""},
+        {{"count", "-l", one}, "", 0, "3 " + one + "\n", ""},
+        {{"count", "-l", one, "-"}, "x\n", 0, "      3 " + one + "\n      1 -\n      4 total\n", ""},
     });
 }
 
@@ -180,11 +285,104 @@ TEST(Sort, OrdersLinesByCollation)
         {{"sort"}, words, 0, "apple\nApple\nEclair\n\xC3\x89" "clair\n\xC3\xB6l\nzebra\nzebra\n", ""},
         {{"sort", "-r"}, words, 0, "zebra\nzebra\n\xC3\xB6l\n\xC3\x89" "clair\nEclair\nApple\napple\n", ""},
         {{"sort", "-u"}, words, 0, "apple\nApple\nEclair\n\xC3\x89" "clair\n\xC3\xB6l\nzebra\n", ""},
-        {{"sort", "-iu"}, words, 0, "Apple\nEclair\n\xC3\xB6l\nzebra\n", ""},
+        // -u keeps the first of equal lines in input order, as sort -u does.
+        {{"sort", "-fu"}, words, 0, "apple\nEclair\n\xC3\x89" "clair\n\xC3\xB6l\nzebra\n", ""},
+        {{"sort", "-fu"}, "B\nb\nA\n", 0, "A\nB\n", ""},
+        {{"sort", "-fur"}, "b\nB\na\n", 0, "b\na\n", ""},
+        {{"sort", "-u"}, "a\xCC\x81\n\xC3\xA1\nb\n", 0, "a\xCC\x81\nb\n", ""},
+        // -f ignores case, not accents; equal lines then go in byte order.
+        {{"sort", "-f"}, "b\n\xC3\xA9\nE\ne\nB\n", 0, "B\nb\nE\ne\n\xC3\xA9\n", ""},
+        // -i compares without the characters that are not printable.
+        {{"sort", "-i"}, "b\n\x01" "c\na\xE2\x80\x8B" "d\n", 0, "a\xE2\x80\x8B" "d\nb\n\x01" "c\n", ""},
+        {{"sort", "-iu"}, "ab\na\x01" "b\n", 0, "ab\n", ""},
+        {{"sort", "--locale=xx"}, "b\na\n", 2, "", "qxi18n sort: unknown locale 'xx'\n"},
         {{"sort", "--locale=sv"}, "\xC3\xB6l\nzebra\n", 0, "zebra\n\xC3\xB6l\n", ""},
         {{"sort"}, "b\na", 0, "a\nb\n", ""},
         {{"sort"}, "", 0, "", ""},
+        // A line with zero bytes collates part by part, as sort(1) collates it:
+        // none is lost to -u, and what follows a zero byte counts.
+        {{"sort", "-u"}, "a\0b\na\0a\n\0\n\n"s, 0, "\n\0\na\0a\na\0b\n"s, ""},
+        {{"sort"}, "a\0c\nab\na\0b\n"s, 0, "a\0b\na\0c\nab\n"s, ""},
+        {{"sort", "-fu"}, "A\0B\na\0b\na\0c\n"s, 0, "A\0B\na\0c\n"s, ""},
+        {{"sort", "-iu"}, "a\0b\nab\na\0c\n"s, 0, "a\0b\na\0c\n"s, ""},
     });
+}
+
+// An input that cannot be read ends sort before it writes anything, as
+// sort(1) ends: even with -o, whose file is then not touched.
+// A write that fails (here a file-size limit, as a full disk) leaves the
+// file of -o as it was, an input of sort's and a target of convert's alike,
+// with a message, exit status 2 and no new file left behind.
+TEST(Sort, AFailedWriteLeavesTheOutputFileAsItWas)
+{
+    qx::test::TempDirectory dir;
+    std::string lines;
+    for (int i = 0; i < 40000; ++i) {
+        lines += std::to_string((i * 7919) % 40000) + " caf\xC3\xA9\n";
+    }
+    struct Case {
+        std::string command;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"qxi18n sort -o f f", "qxi18n sort: write error: File too large\n"},
+        {"qxi18n convert -t UTF-32 -o f f2", "qxi18n convert: write error: File too large\n"},
+    };
+    for (const Case& c : cases) {
+        dir.write("f", lines);
+        dir.write("f2", lines);
+        const qx::test::Outcome run = qx::test::runShell("trap '' XFSZ; ulimit -f 200; " + c.command, dir.path());
+        EXPECT_EQ(run.status, 2) << c.command;
+        EXPECT_EQ(run.err, c.message) << c.command;
+        EXPECT_TRUE(dir.read("f") == lines) << c.command << ": the file changed";
+        EXPECT_EQ(qx::test::runShell("ls -A | grep -c qxi18n", dir.path()).out, "0\n") << c.command;
+    }
+}
+
+TEST(Sort, AnUnreadableInputWritesNothing)
+{
+    qx::test::TempDirectory dir;
+    const std::string one = dir.write("one", "b\na\n");
+    const std::string kept = dir.write("kept", "as it was\n");
+    checkCases({
+        {{"sort", one, dir.path() + "/missing"}, "", 2, "",
+         "qxi18n sort: cannot read: " + dir.path() + "/missing: No such file or directory\n"},
+        {{"sort", one, dir.path()}, "", 2, "", "qxi18n sort: read failed: " + dir.path() + ": Is a directory\n"},
+        {{"sort", "-o", kept, one, dir.path() + "/missing"}, "", 2, "",
+         "qxi18n sort: cannot read: " + dir.path() + "/missing: No such file or directory\n"},
+    });
+    EXPECT_EQ(dir.read("kept"), "as it was\n");
+    if (qx::test::haveProgram("sort")) {
+        const qx::test::Outcome theirs = qx::test::runProgram("/usr/bin/sort", {one, dir.path() + "/missing"});
+        EXPECT_EQ(theirs.status, 2);
+        EXPECT_EQ(theirs.out, "");
+        EXPECT_EQ(theirs.err, "/usr/bin/sort: cannot read: " + dir.path() + "/missing: No such file or directory\n");
+    }
+}
+
+// With -u, equal lines stay in input order in the parallel parts and their
+// merge too, so that the first of each is kept.
+TEST(Sort, UniqueKeepsTheFirstOfEqualLinesOfALargeInput)
+{
+    // Each number twice, once as key and once as KEY, whichever first.
+    std::string input;
+    std::vector<std::string> first(15000);
+    for (int i = 0; i < 30000; ++i) {
+        const int number = (i * 7919) % 15000;
+        char line[32];
+        snprintf(line, sizeof line, "%s%05d\n", (i + i / 15000) % 2 == 0 ? "key" : "KEY", number);
+        input += line;
+        if (first[number].empty()) {
+            first[number] = line;
+        }
+    }
+    std::string expected;
+    for (const std::string& line : first) {
+        expected += line;
+    }
+    const qx::test::Outcome run = runTool({"sort", "-fu"}, qx::test::withInput(input));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, expected);
 }
 
 TEST(Sort, KeepsEveryLineOfALargeInputInOrder)

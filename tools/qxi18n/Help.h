@@ -11,8 +11,9 @@ namespace qx::tool {
 
 // Ids of options without a short letter start here.
 constexpr int kLongOnly = 256;
-// The --help option every command has.
+// The --help and --version options every command has.
 constexpr int kHelpOption = kLongOnly + 255;
+constexpr int kVersionOption = kLongOnly + 254;
 
 enum class Argument { None, Required, Optional };
 
@@ -22,6 +23,9 @@ struct OptionHelp {
     Argument argument;
     const char* argumentName;  // null without an argument
     const char* text;
+    // The words the argument takes, separated by spaces, for completion; null
+    // when it is free.
+    const char* values = nullptr;
 };
 
 struct CommandHelp {
@@ -34,6 +38,11 @@ struct CommandHelp {
     const OptionHelp* options; // ends with an entry whose id is 0
     // Lines separated by '\n': "$ " starts a command, the others are its output.
     const char* example;
+    // The standard tool the command stands beside ("iconv"), or null.
+    const char* standard = nullptr;
+    // Where it answers differently from that tool on purpose: items separated
+    // by '\n'.
+    const char* differences = nullptr;
 };
 
 // A term and its explanation, for the exit statuses and the environment.
@@ -45,8 +54,12 @@ struct Entry {
 struct ProgramHelp {
     const char* summary;
     const char* description;  // paragraphs separated by '\n'
+    const char* conventions;  // the options every command shares: paragraphs separated by '\n'
     const Entry* exitStatus;   // ends with a null term
     const Entry* environment;  // ends with a null term
+    // Lines as CommandHelp::example, each command with a line of its own
+    // before it ("# what it does").
+    const char* examples;
 };
 
 // The help of each command. A command's file registers the command with its
@@ -82,7 +95,7 @@ inline CommandHelps commandHelps()
     return {};
 }
 const ProgramHelp& programHelp();
-// The entry of the --help option shared by every command.
-const OptionHelp& helpOption();
+// The entries of the options every command has: --help, --version.
+const OptionHelp* commonOptions();  // ends with an entry whose id is 0
 
 }  // namespace qx::tool

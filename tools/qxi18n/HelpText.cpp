@@ -2,7 +2,6 @@
 // tests run the commands and compare their output with the lines below them.
 #include "Help.h"
 
-
 namespace qx::tool {
 
 namespace {
@@ -25,14 +24,21 @@ const OptionHelp kConvertOptions[] = {
     {'l', "list", kNone, nullptr, "list the encodings that can be named, one a line, and exit"},
     {0, nullptr, kNone, nullptr, nullptr}};
 
-const OptionHelp kCaseOptions[] = {
+// upper and lower share their option ids (Case.cpp); the texts show each one's rule.
+const OptionHelp kUpperOptions[] = {
     {kLongOnly + 1, "locale", kValue, "LOCALE",
      "use the case rules of LOCALE's language (tr: i becomes \xC4\xB0) instead of those of the locale "
      "environment"},
     {0, nullptr, kNone, nullptr, nullptr}};
 
+const OptionHelp kLowerOptions[] = {
+    {kLongOnly + 1, "locale", kValue, "LOCALE",
+     "use the case rules of LOCALE's language (tr: I becomes \xC4\xB1) instead of those of the locale "
+     "environment"},
+    {0, nullptr, kNone, nullptr, nullptr}};
+
 const OptionHelp kCountOptions[] = {
-    {'l', "lines", kNone, nullptr, "print the count of each line instead, without its line end"},
+    {'l', "lines", kNone, nullptr, "print the count of each line instead, without its line end (not wc -l's count of lines)"},
     {0, nullptr, kNone, nullptr, nullptr}};
 
 const OptionHelp kTrimOptions[] = {
@@ -55,10 +61,15 @@ const OptionHelp kCompareOptions[] = {
     {0, nullptr, kNone, nullptr, nullptr}};
 
 const OptionHelp kSortOptions[] = {
-    {'i', "ignore-case", kNone, nullptr, "ignore case and accents (primary strength)"},
+    {'f', "ignore-case", kNone, nullptr, "ignore case (ICU's secondary strength: accents still count)"},
+    {'i', "ignore-nonprinting", kNone, nullptr,
+     "compare as if the characters that are not printable (controls, format characters, unassigned code "
+     "points) were not there"},
     {'r', "reverse", kNone, nullptr, "print the lines in reverse order"},
-    {'u', "unique", kNone, nullptr, "print only the first of lines that collate as equal"},
-    {'o', "output", kValue, "FILE", "write to FILE instead of standard output (it may be an input)"},
+    {'u', "unique", kNone, nullptr, "print only the first, in input order, of lines that collate as equal"},
+    {'o', "output", kValue, "FILE",
+     "write to FILE instead of standard output (it may be an input): to a new file beside it, which takes "
+     "FILE's place (and permissions) only when everything was written"},
     {kLongOnly + 1, "locale", kValue, "LOCALE", "collate by the rules of LOCALE (default: the locale environment)"},
     {0, nullptr, kNone, nullptr, nullptr}};
 
@@ -85,12 +96,14 @@ const OptionHelp kGrepOptions[] = {
     {'a', "text", kNone, nullptr, "search binary files as text and print their lines"},
     {kLongOnly + 2, "color", kMaybe, "WHEN",
      "mark matches, file names and line numbers in colour: never, always or auto (when standard output is a "
-     "terminal); --color alone means auto"},
+     "terminal); --color alone means auto",
+     "never always auto"},
     {0, nullptr, kNone, nullptr, nullptr}};
 
 const OptionHelp kWildcardOptions[] = {
     {'m', "mode", kValue, "MODE",
-     "which character matches any one character: question (?, the default), ampersand (&) or both"},
+     "which character matches any one character: question (?, the default), ampersand (&) or both",
+     "question ampersand both"},
     {0, nullptr, kNone, nullptr, nullptr}};
 
 const OptionHelp kFormatOptions[] = {
@@ -130,34 +143,68 @@ const CommandHelp kConvertHelp = {
     "sequences carries across lines. Memory stays bounded however long a line is.\n"
     "ENCODING is any name ICU knows (convert -l lists them). UTF-16 and UTF-32 input takes its byte order "
     "from a byte-order mark, and is little-endian without one; as output they get a byte-order mark and "
-    "little-endian order, as iconv writes them.\n"
+    "little-endian order, as iconv writes them. UCS-2 and UCS-4 are iconv's: two bytes a character in the "
+    "machine's byte order, with no character beyond U+FFFF, and four bytes big-endian, both without a "
+    "byte-order mark; UCS-2LE, UCS-2BE, UCS-4LE and UCS-4BE fix the order.\n"
     "Input that is invalid in its encoding, or a character that the output encoding cannot represent, "
     "stops the conversion with a message that gives the byte position in that input and exit status 1; "
     "what came before it is written. With -c or //IGNORE such input is dropped, and with //TRANSLIT a "
-    "character is transliterated first.\n"
+    "character is transliterated first. A character that the end of the input cuts short stops the "
+    "conversion even then, with exit status 1, as iconv stops.\n"
     "An output that is one of the inputs (-o FILE FILE, or FILE >> FILE) is refused before anything is written, "
-    "with exit status 1. With -o, FILE is left as it was when the conversion stops or fails (iconv leaves "
-    "what came before the stop).",
+    "with exit status 1. With -o, FILE is left as it was when the conversion stops or fails.",
     kConvertOptions,
     "$ printf 'caf\xC3\xA9\\n' | qxi18n convert -t UTF-16 | od -An -tx1\n"
     " ff fe 63 00 61 00 66 00 e9 00 0a 00\n"
     "$ printf 'caf\xC3\xA9 \xE2\x82\xAC\\n' | qxi18n convert -t ISO-8859-1//TRANSLIT | qxi18n convert -f "
     "ISO-8859-1\n"
-    "caf\xC3\xA9 EUR"};
+    "caf\xC3\xA9 EUR",
+    "iconv",
+    "Encodings are ICU's: its names and aliases (convert -l; glibc's ISO-8859-16, VISCII and ARMSCII-8 are "
+    "not among them), and its tables, which map some characters otherwise than glibc's or lack them: "
+    "Shift_JIS, EUC-JP and ISO-2022-JP (the wave dash, the minus sign, the yen sign and the overline; glibc "
+    "reads Shift_JIS 0x5C as the yen sign), GB18030 (what glibc maps outside the private use area), Big5, "
+    "Big5-HKSCS, EUC-KR, CP949, EUC-TW, TIS-620 and many IBM and Macintosh code pages. ICU reads some bytes "
+    "that glibc rejects (0x8E of CP1253 and CP1255 as a C1 control, unassigned EUC-KR and Big5 codes as "
+    "private use characters), and does not compose CP1258 input (glibc reads U+01AF U+0303 as U+1EEE).\n"
+    "Where invalid input in a multibyte or stateful encoding (EUC-KR, EUC-JP, GB18030, ISO-2022-JP, UTF-7) "
+    "stops the conversion, ICU's decoder may take a byte more or less as the invalid sequence than glibc's: the "
+    "position differs by as much, and -c drops as much more or less. Whether UTF-7 input ends inside a "
+    "character is judged by ICU's rules.\n"
+    "Stateful targets may get other, equally valid sequences: ICU's UTF-7 writes optional direct "
+    "characters ($ ; [ ] { }) as themselves, and its ISO-2022-JP keeps JIS X 0201 Roman for a space where "
+    "glibc switches back to ASCII.\n"
+    "//TRANSLIT is ICU's transliteration (Any-Latin, then Latin-ASCII), with \"EUR\" for the euro sign and "
+    "\"?\" where it has nothing; glibc's tables give other forms for some characters.\n"
+    "//IGNORE drops what cannot be converted, converts the whole input and exits with 0, as -c does; "
+    "glibc's iconv reports an error after it, exits with 1, and on a long input stops soon after the first "
+    "character it drops.\n"
+    "-c exits with 0 when all that an input held was dropped; glibc's iconv -c then exits with 1, without "
+    "a message.\n"
+    "An unknown encoding, an input that cannot be read and an error writing the output give exit status 2, "
+    "as bad usage does; iconv exits with 1 for them (64 for bad usage).\n"
+    "A character that the target encoding lacks is named in the message (\"cannot convert U+20AC at "
+    "position 4 to ISO-8859-1\"), and every message names its input; iconv calls it an \"illegal input "
+    "sequence\" too.\n"
+    "UCS-4 input above U+10FFFF is invalid; glibc reads values up to 0x7FFFFFFF.\n"
+    "An output that is one of the inputs is refused; iconv -o FILE FILE reads FILE whole first. With -o, "
+    "FILE stays as it was when the conversion stops; iconv leaves what came before the stop."};
 
 const CommandHelp kUpperHelp = {
     "upper", "[--locale=LOCALE] [TEXT...]", "print text in upper case",
     "Prints each TEXT, or each line of standard input, in upper case by Unicode's full case mapping (\xC3\x9F "
     "becomes SS), with the rules of the language of LOCALE or of the locale environment. Text that is not "
     "UTF-8 is copied unchanged.",
-    kCaseOptions, "$ qxi18n upper 'stra\xC3\x9F" "e'\nSTRASSE\n$ qxi18n upper --locale=tr istanbul\n\xC4\xB0STANBUL"};
+    kUpperOptions, "$ qxi18n upper 'stra\xC3\x9F" "e'\nSTRASSE\n$ qxi18n upper --locale=tr istanbul\n\xC4\xB0STANBUL"};
 
 const CommandHelp kLowerHelp = {
     "lower", "[--locale=LOCALE] [TEXT...]", "print text in lower case",
     "Prints each TEXT, or each line of standard input, in lower case by Unicode's full case mapping (a "
     "final capital sigma becomes \xCF\x82), with the rules of the language of LOCALE or of the locale "
-    "environment.",
-    kCaseOptions, "$ qxi18n lower '\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3'\n\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82"};
+    "environment. Text that is not UTF-8 is copied unchanged.",
+    kLowerOptions,
+    "$ qxi18n lower '\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3'\n\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82\n"
+    "$ qxi18n lower --locale=tr ISPARTA\n\xC4\xB1sparta"};
 
 const CommandHelp kEscapeHelp = {
     "escape", "[TEXT...]", "write text with Unicode escapes",
@@ -177,10 +224,20 @@ const CommandHelp kUnescapeHelp = {
 const CommandHelp kCountHelp = {
     "count", "[-l] [FILE...]", "count characters, like wc -m",
     "Prints the number of characters (code points) of each FILE, or of standard input, as wc -m does: the "
-    "count and the file name, and a total for several files. A byte that is not part of a well-formed "
-    "UTF-8 character is not counted.",
+    "count and the file name, and a total for several files; for an input that cannot be read to its end "
+    "(a directory), what was read, after the message. Characters are those glibc's UTF-8 decoder reads: "
+    "a byte that is not part of one is not counted, and a sequence of up to six bytes for a value beyond "
+    "U+10FFFF is one.\n"
+    "With -l, prints the count of each line instead, in the same form: after each count the name of its "
+    "FILE, and for several files a last line with the total of the counts.",
     kCountOptions, "$ printf 'caf\xC3\xA9\\n\xE6\x97\xA5\xE6\x9C\xAC\\n' | qxi18n count\n8\n$ printf "
-                   "'caf\xC3\xA9\\n\xE6\x97\xA5\xE6\x9C\xAC\\n' | qxi18n count -l\n4\n2"};
+                   "'caf\xC3\xA9\\n\xE6\x97\xA5\xE6\x9C\xAC\\n' | qxi18n count -l\n4\n2",
+    "wc -m",
+    "Input is UTF-8 whatever the locale; wc -m counts the characters of the locale's encoding.\n"
+    "Input that starts with a UTF-16 or UTF-32 byte-order mark is decoded, and its characters counted; wc "
+    "-m counts its bytes as the locale reads them.\n"
+    "-l counts the characters of each line; wc -l counts lines.\n"
+    "An input that cannot be opened or read gives exit status 2; wc exits with 1."};
 
 const CommandHelp kTrimHelp = {
     "trim", "[OPTION...] [TEXT...]", "remove white space around text",
@@ -192,9 +249,9 @@ const CommandHelp kClassifyHelp = {
     "classify", "[-c] [TEXT...]", "tell which character classes text belongs to",
     "For each TEXT, or each line of standard input, prints the classes that every one of its characters "
     "belongs to: lower, upper, digit, alpha, alnum, space and print (Unicode properties), and identifier "
-    "when it is a letter followed by letters, digits and _; \"none\" when there is none. With -c, prints "
-    "one line for each character instead: its code point, the character and its classes, which also "
-    "include punct and symbol.",
+    "when it is a letter followed by letters, digits and _; \"none\" when there is none. An empty text has "
+    "no character, so it is in no class. With -c, prints one line for each character instead: its code "
+    "point, the character and its classes, which also include punct and symbol.",
     kClassifyOptions, "$ qxi18n classify \xC3\xA9t\xC3\xA9 42\nlower alpha alnum print identifier\ndigit alnum print\n"
                       "$ qxi18n classify -c '\xE2\x82\xAC'\nU+20AC \xE2\x82\xAC symbol print"};
 
@@ -207,10 +264,29 @@ const CommandHelp kCompareHelp = {
 
 const CommandHelp kSortHelp = {
     "sort", "[OPTION...] [FILE...]", "sort lines by collation",
-    "Writes the lines of all FILEs (or of standard input) sorted by the collator of LOCALE or of the locale "
-    "environment: the order of a dictionary of that language, not of byte values. Lines that collate as "
-    "equal keep the order of their bytes, as sort does. The input is held in memory.",
-    kSortOptions, "$ printf 'zebra\\n\xC3\x89" "clair\\napple\\nEclair\\n' | qxi18n sort\napple\nEclair\n\xC3\x89" "clair\nzebra"};
+    "Writes the lines of all FILEs (or of standard input) sorted by ICU's collator for LOCALE or for the "
+    "locale environment: the order of a dictionary of that language, by the Unicode Collation Algorithm "
+    "and CLDR's rules, not the order of the bytes nor that of the C library's strcoll(), which sort(1) "
+    "follows. Lines that collate as equal are written in the order of their bytes; with -u only the first "
+    "of them, in input order, is written.\n"
+    "The input is held in memory. An input that cannot be read ends the command before anything is "
+    "written, with exit status 2, as sort does.",
+    kSortOptions,
+    "$ printf 'zebra\\n\xC3\x89" "clair\\napple\\nEclair\\n' | qxi18n sort\napple\nEclair\n\xC3\x89" "clair\nzebra\n"
+    "$ printf 'b\\nB\\na\\n' | qxi18n sort -fu\na\nb",
+    "sort",
+    "The order is ICU's collation, not strcoll()'s: lines with punctuation, spaces or letters of several "
+    "cases often land elsewhere than sort puts them in the same locale.\n"
+    "The C locale (LC_ALL=C, --locale=C) collates as US English, not in byte order.\n"
+    "-f ignores case as ICU's secondary strength does, which also ignores the width and the superscript "
+    "forms of a character; sort -f folds lower case to upper case.\n"
+    "-i ignores the characters that Unicode does not call printable; sort -i ignores the bytes that the "
+    "locale does not call printable, which in UTF-8 are all those of a non-ASCII character.\n"
+    "Only whole lines are compared: there are no keys or fields (-k, -t), no numeric or month order and "
+    "no merging of sorted inputs.\n"
+    "Input that starts with a UTF-16 or UTF-32 byte-order mark is decoded, and its lines written in "
+    "UTF-8.\n"
+    "The input is held in memory; sort spills to temporary files."};
 
 const CommandHelp kGrepHelp = {
     "grep", "[OPTION...] PATTERN [FILE...]\n[OPTION...] -e PATTERN... [FILE...]",
@@ -227,7 +303,12 @@ const CommandHelp kGrepHelp = {
     "with -c, -l, -L, -q and -m 1, which cannot read back what they write.",
     kGrepOptions,
     "$ printf 'caf\xC3\xA9 cr\xC3\xA8me\\nt\xC3\xA9\\nna\xC3\xAFve caf\xC3\xA9\\n' | qxi18n grep -n 'caf\\w'\n"
-    "1:caf\xC3\xA9 cr\xC3\xA8me\n3:na\xC3\xAFve caf\xC3\xA9\n$ printf 'x=12, y=345\\n' | qxi18n grep -o '\\d+'\n12\n345"};
+    "1:caf\xC3\xA9 cr\xC3\xA8me\n3:na\xC3\xAFve caf\xC3\xA9\n$ printf 'x=12, y=345\\n' | qxi18n grep -o '\\d+'\n12\n345",
+    "grep -P",
+    "\\w, \\d, \\s, \\b and the POSIX classes follow Unicode's properties, as grep -P's do only after "
+    "(*UCP).\n"
+    "Input that starts with a UTF-16 or UTF-32 byte-order mark is decoded and searched as text, and its "
+    "lines are printed in UTF-8."};
 
 const CommandHelp kWildcardHelp = {
     "wildcard", "[-m MODE] WILDCARD...", "print the regular expression of a wildcard",
@@ -253,17 +334,36 @@ const CommandHelp kPrintfHelp = {
     "argument is a text: %s prints it, and its width and precision count characters, not bytes; %d and %i "
     "(signed), %u and %z (unsigned) print it as a decimal number, %x and %X in hexadecimal, %o in octal and "
     "%b in binary; %p reads it as hexadecimal and prints it in decimal; any other letter prints the "
-    "argument as text. Unlike C, there is no * width and no positional argument, a directive left without "
-    "an argument prints as written (%s), %d of a text that is not a number prints the text and %5d prints "
-    "<NAN>, and a text that is not UTF-8 under a width prints <Not a UTF-8 string> before it.",
+    "argument as text.",
     kNoOptions, "$ qxi18n printf '[%-6s|%3s]\\n' caf\xC3\xA9 \xC3\xA9 ab cd\n[caf\xC3\xA9  |  \xC3\xA9]\n[ab    | cd]\n"
-                "$ qxi18n printf '%x %#o %b\\n' 255 8 5\nff 010 101"};
+                "$ qxi18n printf '%x %#o %b\\n' 255 8 5\nff 010 101",
+    "printf(1)",
+    "Widths and precisions count characters, not bytes.\n"
+    "%b prints a number in binary (printf(1): its argument with escapes read), %z as unsigned, and %p "
+    "reads hexadecimal and prints decimal; any other letter prints its argument as text.\n"
+    "There is no * width or precision and no positional argument (%1$s).\n"
+    "A directive left without an argument prints as written (%s); printf(1) gives it an empty or zero "
+    "argument.\n"
+    "%d of a text that is not a number prints the text, and with a width (%5d) prints <NAN>; printf(1) "
+    "reports an error and prints 0.\n"
+    "%d, %i, %u and %z without a width or precision print a number as it is written: the + and space flags "
+    "add nothing, and 010, -0 and ' 42' stay as they are; printf(1) prints their values.\n"
+    "Numbers are read in decimal (%p's in hexadecimal), not as C constants: %x of 0x1F prints <NAN> and %5d "
+    "of 010 prints 10; printf(1) reads 0x1F as hexadecimal and 010 as octal.\n"
+    "The # flag writes its prefix for 0 too (0x0, 00) and before the zeros of a precision (%#.3o of 8 is "
+    "0010), a precision of 0 still writes the digit 0, and the 0 flag pads a number that has a precision "
+    "(%010.3d); printf(1) follows C's rules.\n"
+    "A text that is not UTF-8 under a width prints <Not a UTF-8 string> before it."};
 
 const CommandHelp kLsHelp = {
     "ls", "[OPTION...] [DIRECTORY...]", "list directories",
     "Lists the entries of each DIRECTORY (default: the current one), sorted by name, one a line with \"/\" "
-    "after the name of a directory. Names that hold spaces, quotes or control characters are quoted for the "
-    "shell, as ls quotes them for a terminal; -b writes escapes instead.",
+    "after the name of a directory (not of a symbolic link to one, as ls -p marks them). An operand that is "
+    "no directory is listed by its own name, before the directories, and the entries of each directory "
+    "follow its name when there are several operands, as ls lists them. Names that hold spaces, quotes, "
+    "control characters or other characters special to the shell are quoted for it, as ls quotes them for "
+    "a terminal; -b writes escapes instead. Which characters are printable is ICU's: a format character "
+    "such as U+200B is written as an escape, and a separator such as U+2028 as itself.",
     kLsOptions, "$ mkdir -p demo/sub && touch 'demo/two words' && qxi18n ls demo\nsub/\n'two words'"};
 
 const CommandHelp kResolveHelp = {
@@ -312,20 +412,39 @@ const Entry kEnvironment[] = {
     {"KLOR_PS_ROOT",
      "the root of the loader's default search path, $KLOR_PS_ROOT/quendrel/lib:$KLOR_PS_ROOT/quendrel/bin, "
      "along which dlsym looks for a library by short name; any $NAME in a library name or path is expanded"},
-    {"COLUMNS", "the width to which help text is wrapped (default 80)"},
+    {"COLUMNS", "the terminal's width; help text is wrapped to one column less (default: the width of the "
+                "terminal on standard output, else 80)"},
     {"TZ", "the time zone of format's dates and times"},
     {nullptr, nullptr}};
 
 const ProgramHelp kProgram = {
     "Unicode text, locale and system tools on the qxi18n library",
-    "qxi18n gives the command line the library's conversions, comparisons, pattern matching and formatting: "
-    "each COMMAND reads its TEXT arguments or its input as UTF-8 (input that starts with a UTF-16 or UTF-32 "
-    "byte-order mark as such; convert reads what -f says), streams it with bounded memory, and "
-    "agrees with the standard tool it stands beside (iconv, grep -P, wc -m, sort). Options follow the GNU "
-    "conventions: they may come anywhere, single-letter ones may be bundled, and -- ends them.",
-    kExitStatus, kEnvironment};
+    "qxi18n gives the command line the library's conversions, comparisons, pattern matching and formatting. "
+    "Each COMMAND reads its TEXT arguments or its input as UTF-8 (input that starts with a UTF-16 or UTF-32 "
+    "byte-order mark as such; convert reads what -f says) and streams it with bounded memory (sort holds "
+    "its input). Where a command stands beside a standard tool (iconv, grep -P, wc -m, sort, printf), it "
+    "answers as that tool does, except where its help lists a difference.",
+    "Options follow the GNU conventions: they may come anywhere among the operands, single-letter ones may "
+    "be bundled (-in 3), a long one may be shortened to a prefix that names it alone, and -- ends them.\n"
+    "A --locale that ICU has no data for is refused with exit status 2; where ICU serves a more general "
+    "locale than the one named (de for de_XX), a message says which, and the command goes on.",
+    kExitStatus, kEnvironment,
+    "# Latin-1 text to UTF-8:\n"
+    "$ printf 'caf\\351\\n' | qxi18n convert -f ISO-8859-1 -t UTF-8\n"
+    "caf\xC3\xA9\n"
+    "# The lines that hold a Greek word:\n"
+    "$ printf 'alpha\\n\xCE\xB1\xCE\xBB\xCF\x86\xCE\xB1\\n' | qxi18n grep '\\p{Greek}+'\n"
+    "\xCE\xB1\xCE\xBB\xCF\x86\xCE\xB1\n"
+    "# German words in the order of a German dictionary:\n"
+    "$ printf 'Zebra\\n\xC3\x84pfel\\nApfel\\n' | qxi18n sort --locale=de\n"
+    "Apfel\n\xC3\x84pfel\nZebra\n"
+    "# Characters, not bytes:\n"
+    "$ printf 'na\xC3\xAFve\\n' | qxi18n count\n"
+    "6"};
 
-const OptionHelp kHelp = {kHelpOption, "help", kNone, nullptr, "print this help and exit"};
+const OptionHelp kCommon[] = {{kHelpOption, "help", kNone, nullptr, "print this help and exit"},
+                               {kVersionOption, "version", kNone, nullptr, "print the version and exit"},
+                               {0, nullptr, kNone, nullptr, nullptr}};
 
 }  // namespace
 
@@ -344,9 +463,9 @@ const ProgramHelp& programHelp()
     return kProgram;
 }
 
-const OptionHelp& helpOption()
+const OptionHelp* commonOptions()
 {
-    return kHelp;
+    return kCommon;
 }
 
 }  // namespace qx::tool

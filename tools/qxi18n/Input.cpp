@@ -200,16 +200,6 @@ size_t cutAtCharacter(const char* data, size_t length)
     return at == 0 || (static_cast<unsigned char>(data[at]) & 0xC0) == 0x80 ? length : at;
 }
 
-size_t cutAtSpace(const char* data, size_t length)
-{
-    for (size_t at = length; at > 1; --at) {
-        if (data[at - 1] == ' ' || data[at - 1] == '\t') {
-            return at - 1;
-        }
-    }
-    return cutAtCharacter(data, length);
-}
-
 PieceReader::PieceReader(InputFile& input, Cut cut) : m_input(input), m_cut(cut), m_buffer(4 * kLimit + 1)
 {
 }

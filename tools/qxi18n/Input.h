@@ -104,10 +104,8 @@ private:
     int m_error = 0;
 };
 
-// Cut points for PieceReader: the last UTF-8 character boundary; the last
-// boundary before a white-space character (a safe place for case mapping).
+// A cut point for PieceReader: the last UTF-8 character boundary.
 size_t cutAtCharacter(const char* data, size_t length);
-size_t cutAtSpace(const char* data, size_t length);
 
 // Makes the bytes [data, data + size) NUL-terminated for as long as it lives,
 // restoring the byte it overwrote; data[size] must be writable.

@@ -1,10 +1,13 @@
 // Writes the manual page qxi18n(1) from the tool's help data, at build time.
-// usage: qxi18n_manpage VERSION OUTPUT
+// usage: qxi18n_manpage VERSION DATE OUTPUT
+// DATE (YYYY-MM-DD) comes from the source, not the clock, so that the page
+// is the same whenever it is built.
 #include "Help.h"
 #include "HelpLayout.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace qx::tool {
 namespace {
@@ -44,10 +47,12 @@ std::string roff(const std::string& text)
     return out;
 }
 
-void paragraphs(FILE* out, const char* text)
+// Paragraphs after a heading: the first needs no paragraph macro.
+void paragraphs(FILE* out, const char* text, bool first = false)
 {
     for (const std::string& paragraph : splitLines(text)) {
-        fprintf(out, ".PP\n%s\n", roff(paragraph).c_str());
+        fprintf(out, "%s%s\n", first ? "" : ".PP\n", roff(paragraph).c_str());
+        first = false;
     }
 }
 
@@ -56,6 +61,23 @@ void entry(FILE* out, const std::string& term, const char* text)
     // The indent that lines up long-only options in --help has no place here.
     const std::string bare = term.substr(term.find_first_not_of(' '));
     fprintf(out, ".TP\n\\fB%s\\fR\n%s\n", roff(bare).c_str(), roff(text).c_str());
+}
+
+// Example sessions, set as typed, a command line cut where the shell lets it
+// be so that it fits an 80-column page beside its indents.
+constexpr size_t kExampleWidth = 68;
+
+void session(FILE* out, const std::vector<std::string>& lines)
+{
+    fprintf(out, ".RS 4\n.nf\n");
+    for (const std::string& line : lines) {
+        const std::vector<std::string> parts = line.rfind("$ ", 0) == 0 ? wrapCommand(line, kExampleWidth)
+                                                                        : std::vector<std::string>{line};
+        for (const std::string& part : parts) {
+            fprintf(out, "%s\n", roff(part).c_str());
+        }
+    }
+    fprintf(out, ".fi\n.RE\n");
 }
 
 void command(FILE* out, const CommandHelp& help)
@@ -69,25 +91,56 @@ void command(FILE* out, const CommandHelp& help)
     for (const OptionHelp* option = help.options; option->id != 0; ++option) {
         entry(out, optionLabel(*option), option->text);
     }
-    entry(out, optionLabel(helpOption()), helpOption().text);
-    fprintf(out, ".PP\nExample:\n.RS 4\n.nf\n");
-    for (const std::string& line : splitLines(help.example)) {
-        fprintf(out, "%s\n", roff(line).c_str());
+    if (help.differences != nullptr) {
+        fprintf(out, ".PP\nDifferences from %s:\n", roff(help.standard).c_str());
+        for (const std::string& item : splitLines(help.differences)) {
+            fprintf(out, ".IP \\(bu 2\n%s\n", roff(item).c_str());
+        }
     }
-    fprintf(out, ".fi\n.RE\n");
+    fprintf(out, ".PP\nExample:\n");
+    session(out, splitLines(help.example));
 }
 
-int writePage(const char* version, FILE* out)
+// "# what it does" lines, each followed by its session.
+void examples(FILE* out, const char* text)
+{
+    std::vector<std::string> lines;
+    bool first = true;
+    const auto flush = [&] {
+        if (!lines.empty()) {
+            session(out, lines);
+            lines.clear();
+        }
+    };
+    for (const std::string& line : splitLines(text)) {
+        if (line.rfind("# ", 0) == 0) {
+            flush();
+            fprintf(out, "%s%s\n", first ? "" : ".PP\n", roff(line.substr(2)).c_str());
+            first = false;
+        } else {
+            lines.push_back(line);
+        }
+    }
+    flush();
+}
+
+int writePage(const char* version, const char* date, FILE* out)
 {
     const ProgramHelp& program = programHelp();
-    fprintf(out, ".TH QXI18N 1 \"\" \"qxi18n %s\" \"User Commands\"\n", roff(version).c_str());
+    fprintf(out, ".TH QXI18N 1 %s \"qxi18n %s\" \"User Commands\"\n", date, roff(version).c_str());
     fprintf(out, ".SH NAME\nqxi18n \\- %s\n", roff(program.summary).c_str());
     fprintf(out, ".SH SYNOPSIS\n.nf\n\\fBqxi18n\\fR \\fICOMMAND\\fR [\\fIOPTION\\fR...] [\\fIARGUMENT\\fR...]\n"
                  "\\fBqxi18n\\fR \\-\\-help | \\-\\-version | help \\fICOMMAND\\fR\n.fi\n");
     fprintf(out, ".SH DESCRIPTION\n");
-    paragraphs(out, program.description);
+    paragraphs(out, program.description, true);
     for (const CommandHelp* help : commandHelps()) {
         entry(out, help->name, help->summary);
+    }
+    fprintf(out, ".SH OPTIONS\n");
+    paragraphs(out, program.conventions, true);
+    fprintf(out, ".PP\nEvery command takes these options, and so does qxi18n itself:\n");
+    for (const OptionHelp* option = commonOptions(); option->id != 0; ++option) {
+        entry(out, optionLabel(*option), option->text);
     }
     fprintf(out, ".SH COMMANDS\n");
     for (const CommandHelp* help : commandHelps()) {
@@ -101,6 +154,8 @@ int writePage(const char* version, FILE* out)
     for (const Entry* item = program.environment; item->term != nullptr; ++item) {
         entry(out, item->term, item->text);
     }
+    fprintf(out, ".SH EXAMPLES\n");
+    examples(out, program.examples);
     fprintf(out, ".SH \"SEE ALSO\"\n.BR iconv (1),\n.BR grep (1),\n.BR wc (1),\n.BR sort (1),\n.BR printf (1)\n");
     return 0;
 }
@@ -110,19 +165,19 @@ int writePage(const char* version, FILE* out)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        fprintf(stderr, "usage: qxi18n_manpage VERSION OUTPUT\n");
+    if (argc != 4) {
+        fprintf(stderr, "usage: qxi18n_manpage VERSION DATE OUTPUT\n");
         return 2;
     }
-    FILE* out = fopen(argv[2], "w");
+    FILE* out = fopen(argv[3], "w");
     if (out == nullptr) {
-        perror(argv[2]);
+        perror(argv[3]);
         return 2;
     }
-    qx::tool::writePage(argv[1], out);
+    qx::tool::writePage(argv[1], argv[2], out);
     if (ferror(out) != 0 || fclose(out) != 0) {
-        perror(argv[2]);
-        remove(argv[2]);
+        perror(argv[3]);
+        remove(argv[3]);
         return 2;
     }
     return 0;

@@ -32,7 +32,9 @@ Options::Options(const CommandHelp& help, int argc, char** argv, bool stopAtOper
     for (const OptionHelp* entry = help.options; entry->id != 0; ++entry) {
         add(*entry);
     }
-    add(helpOption());
+    for (const OptionHelp* entry = commonOptions(); entry->id != 0; ++entry) {
+        add(*entry);
+    }
     m_longOptions.push_back({nullptr, 0, nullptr, 0});
     optind = 0;  // glibc: start a new scan
     opterr = 1;
@@ -52,8 +54,12 @@ int Options::next()
         m_status = kTrouble;
         return kStop;
     }
-    if (id == kHelpOption) {
-        printCommandHelp(m_help);
+    if (id == kHelpOption || id == kVersionOption) {
+        if (id == kHelpOption) {
+            printCommandHelp(m_help);
+        } else {
+            printVersion();
+        }
         m_status = kSuccess;
         return kStop;
     }

@@ -12,12 +12,13 @@ namespace qx::tool {
 
 // Parses a command's options with getopt_long from the options of its help:
 // options anywhere among the operands (unless stopAtOperand), bundled short
-// options, "--" ending them. --help prints the command's help. next() returns
+// options, "--" ending them. --help prints the command's help and --version
+// the version, as GNU tools do. next() returns
 // only ids of the help's options, so a command's option loop names each one.
 class Options {
 public:
     static constexpr int kEnd = -1;   // the options are done: read the operands
-    static constexpr int kStop = -2;  // help was printed or a usage error reported: return status()
+    static constexpr int kStop = -2;  // help or version printed, or a usage error reported: return status()
 
     Options(const CommandHelp& help, int argc, char** argv, bool stopAtOperand = false);
     Options(const Options&) = delete;
@@ -29,7 +30,7 @@ public:
     const char* value() const { return m_value; }
     // The operands, after kEnd.
     const std::vector<char*>& operands() const { return m_operands; }
-    // 0 after --help, 2 after a usage error.
+    // 0 after --help or --version, 2 after a usage error.
     int status() const { return m_status; }
     // Reports a usage error ("qxi18n COMMAND: MESSAGE" and where to find the
     // help) and returns 2.

@@ -2,8 +2,6 @@
 
 #include "Command.h"
 
-#include <unicode/uloc.h>
-
 #include <cstring>
 
 namespace qx::tool {
@@ -37,23 +35,6 @@ int filterText(const std::vector<char*>& texts, PieceReader::Cut cut, TextHandle
         return kTrouble;
     }
     return open && !handler.lineEnd(false) ? kTrouble : kSuccess;
-}
-
-bool useLocale(const char* name)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    char canonical[ULOC_FULLNAME_CAPACITY];
-    uloc_canonicalize(name, canonical, sizeof canonical, &status);
-    if (U_FAILURE(status) || name[0] == '\0') {
-        error("invalid locale '%s'", name);
-        return false;
-    }
-    uloc_setDefault(canonical, &status);
-    if (U_FAILURE(status)) {
-        error("invalid locale '%s'", name);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace qx::tool

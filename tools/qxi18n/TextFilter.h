@@ -26,8 +26,4 @@ public:
 // Returns the exit status: 0, or 2 after a handler's failure or a read error.
 int filterText(const std::vector<char*>& texts, PieceReader::Cut cut, TextHandler& handler);
 
-// Sets ICU's default locale, whose rules the case mapping and the collator
-// of the library then follow; false (with a message) for a name ICU rejects.
-bool useLocale(const char* name);
-
 }  // namespace qx::tool

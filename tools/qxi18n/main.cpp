@@ -3,12 +3,12 @@
 #include "Command.h"
 #include "HelpPrint.h"
 
-#include <qxi18n/frame.h>
-
-#include <unicode/uversion.h>
-
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include <getopt.h>
 
 using namespace qx::tool;
 
@@ -20,28 +20,59 @@ int usageError(const char* message)
     return kTrouble;
 }
 
-int printVersion()
+int unknownCommand(const char* name)
 {
-    UVersionInfo version;
-    char versionText[U_MAX_VERSION_STRING_LENGTH];
-    u_getVersion(version);
-    u_versionToString(version, versionText);
-    printf("qxi18n (%s)\nICU %s\n", getProductVersion(), versionText);
-    return kSuccess;
+    fprintf(stderr, "qxi18n: unknown command '%s'\nTry 'qxi18n --help' for the list of commands.\n", name);
+    return kTrouble;
 }
 
 int help(int argc, char** argv)
 {
-    if (argc == 2) {
+    if (argc == 1) {
         printProgramHelp();
         return kSuccess;
     }
-    const Command* command = argc == 3 ? findCommand(argv[2]) : nullptr;
+    if (argc != 2) {
+        return usageError("help takes one COMMAND");
+    }
+    const Command* command = findCommand(argv[1]);
     if (command == nullptr) {
-        return usageError(argc == 3 ? "help: no such command" : "help takes one COMMAND");
+        return unknownCommand(argv[1]);
     }
     printCommandHelp(command->help);
     return kSuccess;
+}
+
+enum ProgramOption { kProgramHelp = 'h', kProgramVersion = 256 };
+
+// The options before the COMMAND, read as getopt_long reads them (so that
+// --vers is --version and getopt's messages name the option); -1 when a
+// COMMAND comes, else the exit status after the option's work.
+int programOptions(int argc, char** argv, int& next)
+{
+    static char programName[] = "qxi18n";
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments[0] = programName;
+    arguments.push_back(nullptr);
+    static const option kLongOptions[] = {
+        {"help", no_argument, nullptr, kProgramHelp}, {"version", no_argument, nullptr, kProgramVersion}, {}};
+    optind = 0;
+    opterr = 1;
+    const int id = getopt_long(argc, arguments.data(), "+h", kLongOptions, nullptr);
+    next = optind;
+    switch (id) {
+    case -1:
+        return -1;
+    case kProgramHelp:
+        printProgramHelp();
+        return kSuccess;
+    case kProgramVersion:
+        printVersion();
+        return kSuccess;
+    default:
+        fputs("Try 'qxi18n --help' for more information.\n", stderr);
+        return kTrouble;
+    }
 }
 
 }  // namespace
@@ -49,25 +80,24 @@ int help(int argc, char** argv)
 int main(int argc, char** argv)
 {
     prepareOutput();
-    if (argc < 2) {
+    int next = 1;
+    int status = programOptions(argc, argv, next);
+    if (status >= 0) {
+        return finishOutput(status);
+    }
+    if (next >= argc) {
         return usageError("missing COMMAND");
     }
-    const char* name = argv[1];
-    int status = kSuccess;
-    if (strcmp(name, "--help") == 0 || strcmp(name, "-h") == 0) {
-        printProgramHelp();
-    } else if (strcmp(name, "--version") == 0) {
-        status = printVersion();
-    } else if (strcmp(name, "help") == 0) {
-        status = help(argc, argv);
+    const char* name = argv[next];
+    if (strcmp(name, "help") == 0) {
+        status = help(argc - next, argv + next);
     } else {
         const Command* command = findCommand(name);
         if (command == nullptr) {
-            fprintf(stderr, "qxi18n: unknown command '%s'\nTry 'qxi18n --help' for the list of commands.\n", name);
-            return kTrouble;
+            return unknownCommand(name);
         }
         setCommandName(name);
-        status = command->run(command->help, argc - 1, argv + 1);
+        status = command->run(command->help, argc - next, argv + next);
     }
     return finishOutput(status);
 }

@@ -1,13 +1,15 @@
 # The tool's sources, as src/<subsystem>/sources.cmake lists a subsystem's:
 # QX_SOURCES for the parts (every command's file registers its command; the
 # tests link the parts too), QX_PROGRAM_SOURCES for the program around them,
-# QX_MANPAGE_SOURCES for the program that writes the manual page from the same
-# help data.
+# QX_MANPAGE_SOURCES and QX_COMPLETION_SOURCES for the programs that write the
+# manual page and the bash completion from the same help data.
 set(QX_SOURCES
   Command.cpp
   HelpPrint.cpp
   HelpText.cpp
+  HelpWrap.cpp
   Input.cpp
+  Locale.cpp
   Options.cpp
   Output.cpp
   Parallel.cpp
@@ -39,9 +41,19 @@ set(QX_SOURCES
   grep/GrepCommand.cpp
   grep/GrepOutput.cpp
   grep/GrepPattern.cpp
-  grep/LineSelector.cpp)
+  grep/LineSelector.cpp
+  grep/LongLineMatcher.cpp
+  grep/NeedleScan.cpp
+  grep/NeedleScanAvx2.cpp
+  grep/NeedleScanNeon.cpp
+  grep/NeedleScanSse2.cpp
+  grep/Needles.cpp
+  grep/RequiredNeedles.cpp)
 set(QX_PROGRAM_SOURCES
   main.cpp)
 set(QX_MANPAGE_SOURCES
   ManPage.cpp
+  HelpText.cpp)
+set(QX_COMPLETION_SOURCES
+  Completion.cpp
   HelpText.cpp)

@@ -71,8 +71,11 @@ public:
 
     bool lineEnd(bool) override
     {
+        // An empty text has no character to be in a class: it is in none (the
+        // library's whole-text tests answer true for it, having nothing to
+        // refuse), and an identifier needs a letter.
         std::string line;
-        for (size_t i = 0; i < kWholeCount; ++i) {
+        for (size_t i = 0; i < kWholeCount && !m_empty; ++i) {
             if (m_holds[i]) {
                 line += line.empty() ? "" : " ";
                 line += kWholeClasses[i].name;

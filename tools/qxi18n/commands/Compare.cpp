@@ -1,7 +1,7 @@
 // qxi18n compare: two texts in collation order, caselessly, over a prefix, or
 // by their NFKC forms.
 #include "Command.h"
-#include "TextFilter.h"
+#include "Locale.h"
 
 #include <qxi18n/text.h>
 

@@ -1,6 +1,7 @@
 // qxi18n format: numbers, dates, times, date-times and intervals for a locale,
 // one result per line.
 #include "Command.h"
+#include "Locale.h"
 
 #include <qxi18n/localeformat.h>
 
@@ -248,7 +249,12 @@ int runFormat(const CommandHelp& help, int argc, char** argv)
     int option = 0;
     while ((option = options.next()) >= 0) {
         switch (option) {
-        case kLongOnly + 1: locale = options.value(); break;
+        case kLongOnly + 1:
+            locale = options.value();
+            if (!checkLocale(locale)) {
+                return kTrouble;
+            }
+            break;
         case kLongOnly + 2: shortStyle = true; break;
         }
     }

@@ -3,9 +3,10 @@
 
 #include <qxi18n/os.h>
 
-#include <cstdio>
-#include <cstring>
 #include <netdb.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace qx::tool {
 namespace {
@@ -13,19 +14,26 @@ namespace {
 const char* familyName(int family)
 {
     switch (family) {
-    case AF_INET: return "inet";
-    case AF_INET6: return "inet6";
-    default: return "other";
+    case AF_INET:
+        return "inet";
+    case AF_INET6:
+        return "inet6";
+    default:
+        return "other";
     }
 }
 
 const char* socketTypeName(int type)
 {
     switch (type) {
-    case SOCK_STREAM: return "stream";
-    case SOCK_DGRAM: return "dgram";
-    case SOCK_RAW: return "raw";
-    default: return "other";
+    case SOCK_STREAM:
+        return "stream";
+    case SOCK_DGRAM:
+        return "dgram";
+    case SOCK_RAW:
+        return "raw";
+    default:
+        return "other";
     }
 }
 
@@ -39,8 +47,12 @@ int runResolve(const CommandHelp& help, int argc, char** argv)
     int option = 0;
     while ((option = options.next()) >= 0) {
         switch (option) {
-        case '4': hints.ai_family = AF_INET; break;
-        case '6': hints.ai_family = AF_INET6; break;
+        case '4':
+            hints.ai_family = AF_INET;
+            break;
+        case '6':
+            hints.ai_family = AF_INET6;
+            break;
         }
     }
     if (option == Options::kStop) {
@@ -50,10 +62,18 @@ int runResolve(const CommandHelp& help, int argc, char** argv)
     if (operands.empty() || operands.size() > 2) {
         return options.usage(operands.empty() ? "missing HOST" : "too many operands");
     }
+    const char* serviceName = operands.size() == 2 ? operands[1] : nullptr;
+    // getaddrinfo() takes a port number beyond 65535 modulo 65536.
+    if (serviceName != nullptr && serviceName[0] != '\0' && strspn(serviceName, "0123456789") == strlen(serviceName) &&
+        strtoull(serviceName, nullptr, 10) > 65535) {
+        error("%s: port number out of range", serviceName);
+        return kTrouble;
+    }
     qxaddrinfo* records = nullptr;
-    const int result = QxGetAddrInfo(operands[0], operands.size() == 2 ? operands[1] : nullptr, &hints, &records);
+    const int result = QxGetAddrInfo(operands[0], serviceName, &hints, &records);
     if (result != 0) {
-        error("%s: %s", operands[0], gai_strerror(result));
+        // A service that is not known is named, not the host.
+        error("%s: %s", result == EAI_SERVICE ? serviceName : operands[0], gai_strerror(result));
         return result == EAI_NONAME || result == EAI_NODATA || result == EAI_ADDRFAMILY ? kNegative : kTrouble;
     }
     for (const qxaddrinfo* r = records; r != nullptr; r = r->ai_next) {

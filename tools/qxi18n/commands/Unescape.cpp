@@ -6,26 +6,61 @@
 
 #include <qxi18n/conversion.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
 namespace qx::tool {
 namespace {
 
-// Pieces end before an escape, or before both halves of a surrogate pair.
+// The length of the escape at `at` that the library reads (\uXXXX, 6 bytes,
+// or \UXXXXXXXX, 10), or 0 for none before `length`.
+size_t escapeLength(const char* data, size_t at, size_t length)
+{
+    if (data[at] != '\\' || at + 1 >= length || (data[at + 1] != 'u' && data[at + 1] != 'U')) {
+        return 0;
+    }
+    const size_t digits = data[at + 1] == 'u' ? 4 : 8;
+    if (at + 2 + digits > length) {
+        return 0;
+    }
+    for (size_t i = 0; i < digits; ++i) {
+        if (isxdigit(static_cast<unsigned char>(data[at + 2 + i])) == 0) {
+            return 0;
+        }
+    }
+    return 2 + digits;
+}
+
+// Whether the 6-byte escape at `at` is of a surrogate of the given half.
+bool surrogateEscape(const char* data, size_t at, bool lead)
+{
+    unsigned value = 0;
+    for (size_t i = at + 2; i < at + 6; ++i) {
+        const unsigned char digit = static_cast<unsigned char>(data[i]);
+        value = value * 16 + (isdigit(digit) != 0 ? digit - '0' : (digit | 0x20) - 'a' + 10);
+    }
+    return lead ? value >= 0xD800 && value <= 0xDBFF : value >= 0xDC00 && value <= 0xDFFF;
+}
+
+// Pieces end where the text is read afresh: the piece, which starts at such
+// a place, is walked as unescape() walks it (an escape, a surrogate pair of
+// two escapes, or one byte), and it ends before the first of these that
+// starts within the last 12 bytes, the length of a pair, so that neither an
+// escape nor a pair is split.
 size_t cutBeforeEscape(const char* data, size_t length)
 {
     constexpr size_t kPair = 12;
-    for (size_t at = length; at > 0 && at + kPair > length; --at) {
-        if (data[at - 1] == '\\') {
-            const size_t start = at - 1;
-            if (start >= 6 && data[start - 6] == '\\') {
-                return start - 6 > 0 ? start - 6 : length;
-            }
-            return start > 0 ? start : length;
+    size_t at = 0;
+    while (at + kPair <= length) {
+        size_t step = escapeLength(data, at, length);
+        if (step == 6 && surrogateEscape(data, at, true) && escapeLength(data, at + 6, length) == 6 &&
+            surrogateEscape(data, at + 6, false)) {
+            step = kPair;
         }
+        at += step != 0 ? step : 1;
     }
-    return cutAtCharacter(data, length);
+    return at != 0 ? at : length;
 }
 
 class UnescapeHandler : public TextHandler {

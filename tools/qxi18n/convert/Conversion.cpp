@@ -18,6 +18,16 @@ constexpr size_t kBlock = 1 << 18;
 constexpr size_t kPiece = 1 << 19;
 constexpr size_t kMinimumPiece = 1 << 16;
 
+// -c and //IGNORE: input that is invalid is dropped, but a character that
+// the end of the input cuts short is reported, as iconv reports it.
+void U_CALLCONV skipAllButTruncation(const void*, UConverterToUnicodeArgs*, const char*, int32_t,
+                                     UConverterCallbackReason reason, UErrorCode* status)
+{
+    if (reason <= UCNV_IRREGULAR && *status != U_TRUNCATED_CHAR_FOUND) {
+        *status = U_ZERO_ERROR;
+    }
+}
+
 }  // namespace
 
 struct Conversion::ThreadConverters {
@@ -36,8 +46,10 @@ Conversion::~Conversion() = default;
 
 bool Conversion::open()
 {
-    m_from = openConverter(m_fromName);
-    ConverterPtr to = openConverter(m_to.name);
+    const IcuEncoding fromEncoding = icuEncoding(m_fromName);
+    const IcuEncoding toEncoding = icuEncoding(m_to.name);
+    m_from = openConverter(fromEncoding.name);
+    ConverterPtr to = openConverter(toEncoding.name);
     if (!m_from || !to) {
         error("unknown encoding '%s'", (!m_from ? m_fromName : m_to.name).c_str());
         return false;
@@ -61,8 +73,17 @@ bool Conversion::open()
         ucnv_setFromUCallBack(m_toConverter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
     }
     setToCallback(m_from.get());
-    if (m_drop && !m_to.translit && m_repertoire.load(m_toConverter.get())) {
-        m_keep = &m_repertoire;
+    m_rules.bmpSource = fromEncoding.bmpOnly;
+    m_rules.bmpTarget = toEncoding.bmpOnly;
+    m_rules.drop = m_drop;
+    m_rules.translit = m_to.translit ? &m_translit : nullptr;
+    if (m_drop && !m_to.translit) {
+        if (toEncoding.bmpOnly) {
+            m_repertoire.loadBmp();
+            m_rules.keep = &m_repertoire;
+        } else if (m_repertoire.load(m_toConverter.get())) {
+            m_rules.keep = &m_repertoire;
+        }
     }
     return U_SUCCESS(status);
 }
@@ -70,7 +91,7 @@ bool Conversion::open()
 void Conversion::setToCallback(UConverter* converter)
 {
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_setToUCallBack(converter, m_drop ? UCNV_TO_U_CALLBACK_SKIP : UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr,
+    ucnv_setToUCallBack(converter, m_drop ? skipAllButTruncation : UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr,
                         nullptr, &status);
 }
 
@@ -182,7 +203,7 @@ Outcome Conversion::convertInOrder(InputFile& input, UConverter* from, const cha
         ConverterPtr startState = !m_drop && !m_to.translit ? cloneConverter(from) : ConverterPtr();
         out.clear();
         const Step step =
-            convertStretch(from, m_toConverter.get(), block.data(), block.size(), flush, m_keep, buffers, out);
+            convertStretch(from, m_toConverter.get(), block.data(), block.size(), flush, m_rules, buffers, out);
         if (!writeOut(out)) {
             return Outcome::Trouble;
         }
@@ -267,7 +288,7 @@ Outcome Conversion::convertInParallel(InputFile& input, UConverter* from, std::v
                 Piece& piece = pieces[index];
                 ThreadConverters& converters = *m_threadConverters[thread];
                 convertPiece(converters.from.get(), converters.to.get(), batch.data() + piece.begin,
-                             piece.end - piece.begin, piece.flush, m_keep, converters.buffers, piece.converted);
+                             piece.end - piece.begin, piece.flush, m_rules, converters.buffers, piece.converted);
             },
             [&](size_t index) {
                 Piece& piece = pieces[index];

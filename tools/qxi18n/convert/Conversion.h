@@ -64,7 +64,7 @@ private:
     bool m_bomPending = false;
     Transliteration m_translit;
     Repertoire m_repertoire;
-    const Repertoire* m_keep = nullptr;
+    StretchRules m_rules;
     std::string m_label;
 
     // Each thread's converters, cloned for each input from the input's own.

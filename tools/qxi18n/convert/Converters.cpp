@@ -21,6 +21,41 @@ EncodingName parseEncodingName(const char* text)
     return parsed;
 }
 
+IcuEncoding icuEncoding(const std::string& name)
+{
+    constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+    struct Alias {
+        const char* iconvName;
+        const char* icuName;
+        bool bmpOnly;
+    };
+    static const Alias kAliases[] = {
+        {"UCS-2", kLittleEndian ? "UTF-16LE" : "UTF-16BE", true},
+        {"UCS2", kLittleEndian ? "UTF-16LE" : "UTF-16BE", true},
+        {"ISO-10646/UCS2", kLittleEndian ? "UTF-16LE" : "UTF-16BE", true},
+        {"UCS-2LE", "UTF-16LE", true},
+        {"UNICODELITTLE", "UTF-16LE", true},
+        {"UCS-2BE", "UTF-16BE", true},
+        {"UNICODEBIG", "UTF-16BE", true},
+        {"UCS-4", "UTF-32BE", false},
+        {"UCS4", "UTF-32BE", false},
+        {"UCS-4BE", "UTF-32BE", false},
+        {"ISO-10646", "UTF-32BE", false},
+        {"ISO-10646/UCS4", "UTF-32BE", false},
+        {"10646-1:1993", "UTF-32BE", false},
+        {"10646-1:1993/UCS4", "UTF-32BE", false},
+        {"CSUCS4", "UTF-32BE", false},
+        {"UCS-4LE", "UTF-32LE", false},
+        {"WCHAR_T", kLittleEndian ? "UTF-32LE" : "UTF-32BE", false},
+    };
+    for (const Alias& alias : kAliases) {
+        if (strcasecmp(name.c_str(), alias.iconvName) == 0) {
+            return {alias.icuName, alias.bmpOnly};
+        }
+    }
+    return {name, false};
+}
+
 ConverterPtr openConverter(const std::string& name)
 {
     UErrorCode status = U_ZERO_ERROR;

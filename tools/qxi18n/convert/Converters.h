@@ -18,6 +18,17 @@ struct EncodingName {
 
 EncodingName parseEncodingName(const char* text);
 
+// An encoding as ICU opens it for a name as iconv reads it. glibc's UCS-2
+// and UCS-4 (and their aliases) are fixed-order forms without a byte-order
+// mark, UCS-2 in the machine's byte order and UCS-4 big-endian, where ICU's
+// are its marked UTF-16 and UTF-32; UCS-2 has no character beyond U+FFFF,
+// which its UTF-16 form must refuse.
+struct IcuEncoding {
+    std::string name;
+    bool bmpOnly = false;
+};
+IcuEncoding icuEncoding(const std::string& name);
+
 struct ConverterCloser {
     void operator()(UConverter* converter) const { ucnv_close(converter); }
 };

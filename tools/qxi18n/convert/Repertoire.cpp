@@ -45,8 +45,23 @@ bool Repertoire::load(UConverter* target)
     return true;
 }
 
+void Repertoire::loadBmp()
+{
+    m_bmpOnly = true;
+    m_bmp.assign(0x10000 / 64, ~uint64_t{0});
+}
+
 size_t Repertoire::keepMappable(UChar* units, size_t end) const
 {
+    if (m_bmpOnly) {
+        size_t kept = 0;
+        for (size_t i = 0; i < end; ++i) {
+            if (!U16_IS_SURROGATE(units[i])) {
+                units[kept++] = units[i];
+            }
+        }
+        return kept;
+    }
     size_t kept = 0;
     for (size_t i = 0; i < end; ++i) {
         const UChar unit = units[i];

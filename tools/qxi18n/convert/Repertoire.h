@@ -21,15 +21,19 @@ public:
 
     // False for a target in which every character has a form.
     bool load(UConverter* target);
+    // The characters up to U+FFFF (UCS-2).
+    void loadBmp();
 
     // Removes from units[0, end) every character without a form; returns the
     // new end. A lone surrogate stays for the converter to judge (a lead at
-    // the end may meet its trail in the next call).
+    // the end may meet its trail in the next call), except in the characters
+    // up to U+FFFF, where no surrogate stays.
     size_t keepMappable(UChar* units, size_t end) const;
 
 private:
     std::vector<uint64_t> m_bmp;
     USet* m_set = nullptr;
+    bool m_bmpOnly = false;
 };
 
 }  // namespace qx::tool

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "convert/Repertoire.h"
+#include "convert/Transliteration.h"
 
 #include <unicode/ucnv.h>
 
@@ -26,13 +27,29 @@ struct StretchBuffers {
     explicit StretchBuffers(size_t block) : pivot(block + 64), scratch(4 * block + 64) {}
     std::vector<UChar> pivot;
     std::vector<char> scratch;
+    std::vector<int32_t> offsets;      // of the pivot's units, for a UCS-2 source
+    std::vector<UChar> transliterated; // the pivot with //TRANSLIT applied, for a UCS-2 target
+};
+
+// What the conversion of a stretch does beyond its two converters.
+struct StretchRules {
+    // With -c: the characters the target lacks are dropped first.
+    const Repertoire* keep = nullptr;
+    // UCS-2, read through a UTF-16 decoder: a surrogate code unit is invalid
+    // input (dropped with `drop`).
+    bool bmpSource = false;
+    // UCS-2, written through a UTF-16 encoder: a character beyond U+FFFF is
+    // one the target lacks (dropped by `keep`, transliterated by `translit`).
+    bool bmpTarget = false;
+    bool drop = false;
+    Transliteration* translit = nullptr;
 };
 
 // Converts the bytes through both converters, whose state carries on from
-// the call before, and appends the target bytes to `out`. With `keep`, the
-// characters the target lacks are dropped first. `flush` ends the input.
-Step convertStretch(UConverter* from, UConverter* to, const char* data, size_t size, bool flush, const Repertoire* keep,
-                    StretchBuffers& buffers, std::string& out);
+// the call before, and appends the target bytes to `out`. `flush` ends the
+// input.
+Step convertStretch(UConverter* from, UConverter* to, const char* data, size_t size, bool flush,
+                    const StretchRules& rules, StretchBuffers& buffers, std::string& out);
 
 // The input offset in the stretch of what a step that stopped stopped at:
 // the invalid bytes, or the character the target lacks, found by converting
@@ -51,7 +68,7 @@ struct ConvertedPiece {
 
 // Converts a piece of input that starts where the decoder's state is clean
 // (Cuts.h), with both converters reset first.
-void convertPiece(UConverter* from, UConverter* to, const char* data, size_t size, bool flush, const Repertoire* keep,
-                  StretchBuffers& buffers, ConvertedPiece& piece);
+void convertPiece(UConverter* from, UConverter* to, const char* data, size_t size, bool flush,
+                  const StretchRules& rules, StretchBuffers& buffers, ConvertedPiece& piece);
 
 }  // namespace qx::tool

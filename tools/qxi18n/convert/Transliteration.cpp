@@ -1,10 +1,39 @@
 #include "convert/Transliteration.h"
 
 #include <unicode/ucnv_cb.h>
+#include <unicode/utf16.h>
 
 #include <cstring>
 
 namespace qx::tool {
+
+namespace {
+
+constexpr int32_t kCapacity = 64;
+
+// The character's transliteration into `text` (of kCapacity units); false
+// when there is none (ICU leaves the character as it is).
+bool transliterated(Transliteration& state, const UChar* units, int32_t length, UChar* text, int32_t& textLength)
+{
+    if (state.transliterator == nullptr && U_SUCCESS(state.openStatus)) {
+        // ICU's Latin-ASCII leaves the euro sign alone; iconv writes EUR.
+        static const UChar kId[] = u"qxi18n-translit";
+        static const UChar kRules[] = u"\u20AC > EUR; ::Any-Latin; ::Latin-ASCII;";
+        state.transliterator = utrans_openU(kId, -1, UTRANS_FORWARD, kRules, -1, nullptr, &state.openStatus);
+    }
+    if (state.transliterator == nullptr || length > kCapacity) {
+        return false;
+    }
+    textLength = length;
+    memcpy(text, units, static_cast<size_t>(length) * sizeof(UChar));
+    int32_t limit = length;
+    UErrorCode status = U_ZERO_ERROR;
+    utrans_transUChars(state.transliterator, text, &textLength, kCapacity, 0, &limit, &status);
+    return U_SUCCESS(status) &&
+           (textLength != length || memcmp(text, units, static_cast<size_t>(length) * sizeof(UChar)) != 0);
+}
+
+}  // namespace
 
 void U_CALLCONV transliterate(const void* context, UConverterFromUnicodeArgs* args, const UChar* units,
                               int32_t length, UChar32, UConverterCallbackReason reason, UErrorCode* status)
@@ -19,26 +48,9 @@ void U_CALLCONV transliterate(const void* context, UConverterFromUnicodeArgs* ar
         *status = U_INVALID_CHAR_FOUND;
         return;
     }
-    if (state->transliterator == nullptr && U_SUCCESS(state->openStatus)) {
-        // ICU's Latin-ASCII leaves the euro sign alone; iconv writes EUR.
-        static const UChar kId[] = u"qxi18n-translit";
-        static const UChar kRules[] = u"\u20AC > EUR; ::Any-Latin; ::Latin-ASCII;";
-        state->transliterator = utrans_openU(kId, -1, UTRANS_FORWARD, kRules, -1, nullptr, &state->openStatus);
-    }
-    UChar text[64];
-    int32_t textLength = length;
-    memcpy(text, units, static_cast<size_t>(length) * sizeof(UChar));
-    bool changed = false;
-    if (state->transliterator != nullptr) {
-        int32_t limit = length;
-        UErrorCode transStatus = U_ZERO_ERROR;
-        utrans_transUChars(state->transliterator, text, &textLength, 64, 0, &limit, &transStatus);
-        changed = U_SUCCESS(transStatus) && (textLength != length || memcmp(text, units, length * sizeof(UChar)) != 0);
-        if (U_FAILURE(transStatus)) {
-            textLength = length;
-        }
-    }
-    if (changed) {
+    UChar text[kCapacity];
+    int32_t textLength = 0;
+    if (transliterated(*state, units, length, text, textLength)) {
         UErrorCode written = U_ZERO_ERROR;
         const UChar* source = text;
         state->nested = true;
@@ -56,6 +68,21 @@ void U_CALLCONV transliterate(const void* context, UConverterFromUnicodeArgs* ar
         static const UChar kQuestion[] = u"?";
         const UChar* source = kQuestion;
         ucnv_cbFromUWriteUChars(args, &source, kQuestion + 1, 0, status);
+    }
+}
+
+void appendTransliteration(Transliteration& state, const UChar* units, int32_t length, std::vector<UChar>& out)
+{
+    UChar text[kCapacity];
+    int32_t textLength = 0;
+    bool withinBmp = transliterated(state, units, length, text, textLength);
+    for (int32_t i = 0; withinBmp && i < textLength; ++i) {
+        withinBmp = !U16_IS_SURROGATE(text[i]);
+    }
+    if (withinBmp) {
+        out.insert(out.end(), text, text + textLength);
+    } else if (!state.ignore) {
+        out.push_back(u'?');
     }
 }
 

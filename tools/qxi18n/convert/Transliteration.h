@@ -6,6 +6,8 @@
 #include <unicode/ucnv.h>
 #include <unicode/utrans.h>
 
+#include <vector>
+
 namespace qx::tool {
 
 // The state of the callback of one converter; the transliterator is opened
@@ -30,5 +32,10 @@ struct Transliteration {
 // The from-Unicode callback; its context is a Transliteration.
 void U_CALLCONV transliterate(const void* context, UConverterFromUnicodeArgs* args, const UChar* units,
                               int32_t length, UChar32 codePoint, UConverterCallbackReason reason, UErrorCode* status);
+
+// For a target without the characters beyond U+FFFF (UCS-2): appends what
+// //TRANSLIT writes for the character units[0, length): its transliteration
+// when that lies within U+FFFF, else "?" (nothing with //IGNORE).
+void appendTransliteration(Transliteration& state, const UChar* units, int32_t length, std::vector<UChar>& out);
 
 }  // namespace qx::tool

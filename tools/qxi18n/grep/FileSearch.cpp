@@ -5,10 +5,10 @@
 
 #include <qxi18n/os.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace qx::tool {
 
@@ -16,18 +16,33 @@ namespace {
 
 // Blocks of at least this size are cut into pieces when there are threads.
 constexpr size_t kPieceworkSize = 1 << 20;
+// The reads of a search on one thread, which stay in the processor's cache,
+// and of a search in pieces, which several threads share.
+constexpr size_t kSmallBuffer = 1 << 18;
+constexpr size_t kPieceworkBuffer = (8 << 20) + (1 << 16);
+// A line longer than this, in a search that prints no lines (-c, -l, -L,
+// -q), is searched in pieces rather than held whole.
+constexpr size_t kLongLine = 16 << 20;
+constexpr size_t kLongLineSlice = 1 << 20;
 
 }  // namespace
 
 FileSearch::FileSearch(const GrepSettings& settings, const SearchPatterns& patterns, size_t threads, FileId output)
-    : m_settings(settings), m_patterns(patterns), m_output(output), m_selector(settings, m_patterns)
+    : m_settings(settings), m_patterns(patterns), m_output(output), m_selector(settings, m_patterns),
+      m_threadCount(threads)
 {
-    if (threads > 1) {
-        m_threadSelectors.resize(threads);
+}
+
+Parallel& FileSearch::threads()
+{
+    if (!m_threads) {
+        m_threadSelectors.resize(m_threadCount);
         m_threads.reset(new Parallel(
-            threads, [this](size_t thread) { m_threadSelectors[thread].reset(new LineSelector(m_settings, m_patterns)); },
+            m_threadCount,
+            [this](size_t thread) { m_threadSelectors[thread].reset(new LineSelector(m_settings, m_patterns)); },
             [this](size_t thread) { m_threadSelectors[thread].reset(); }));
     }
+    return *m_threads;
 }
 
 void FileSearch::fail(const std::string& label, int number)
@@ -110,7 +125,8 @@ bool FileSearch::searchPath(const std::string& path, const std::string& label, b
 void FileSearch::searchInPieces(char* begin, char* end)
 {
     const size_t size = static_cast<size_t>(end - begin);
-    const std::vector<size_t> ends = Parallel::cut(size, m_threads->size(), [begin, size](size_t at) {
+    Parallel& parallel = threads();
+    const std::vector<size_t> ends = Parallel::cut(size, parallel.size(), [begin, size](size_t at) {
         const void* lineEnd = memchr(begin + at, '\n', size - at);
         return lineEnd != nullptr ? static_cast<size_t>(static_cast<const char*>(lineEnd) - begin) + 1 : size;
     });
@@ -136,7 +152,7 @@ void FileSearch::searchInPieces(char* begin, char* end)
         }
     }
     const std::string& label = m_label;
-    m_threads->run(
+    parallel.run(
         pieces.size(),
         [&](size_t index, size_t thread) {
             Piece& piece = pieces[index];
@@ -151,6 +167,65 @@ void FileSearch::searchInPieces(char* begin, char* end)
         });
 }
 
+bool FileSearch::holdsOnePartOfALine(const char* begin, const char* end) const
+{
+    const size_t size = static_cast<size_t>(end - begin);
+    return memchr(begin, '\n', size) == nullptr && !(m_selector.binary() && memchr(begin, '\0', size) != nullptr);
+}
+
+bool FileSearch::searchesLongLinesInPieces()
+{
+    const GrepSettings& s = m_settings;
+    if (!(s.count || s.listMatching || s.listNonMatching || s.quiet)) {
+        return false;
+    }
+    if (!m_longLines) {
+        m_longLines.reset(new LongLineMatcher(m_patterns.expression));
+    }
+    return m_longLines->usable();
+}
+
+bool FileSearch::searchLongLine(InputFile& input, std::vector<char>& buffer, size_t& begin, size_t& end, bool& eof)
+{
+    // The line goes on to a line feed, or in a binary file to a zero byte,
+    // which there ends a line as well.
+    LineSelector& selector = m_selector;
+    LongLineMatcher& matcher = *m_longLines;
+    matcher.begin();
+    bool decided = false;
+    for (;;) {
+        char* from = buffer.data() + begin;
+        const size_t size = end - begin;
+        char* stop = static_cast<char*>(memchr(from, '\n', size));
+        if (selector.binary()) {
+            char* zero = static_cast<char*>(
+                memchr(from, '\0', stop != nullptr ? static_cast<size_t>(stop - from) : size));
+            stop = zero != nullptr ? zero : stop;
+        }
+        // In slices, so that the matcher's copy of what it searches stays small.
+        const size_t length = stop != nullptr ? static_cast<size_t>(stop - from) : size;
+        for (size_t at = 0; at < length && !decided; at += kLongLineSlice) {
+            decided = matcher.add(from + at, std::min(kLongLineSlice, length - at));
+        }
+        if (stop != nullptr || eof) {
+            const bool matched = matcher.finish();
+            selector.takeLine(matched ? 1 : 0, matcher.failed());
+            begin = stop != nullptr ? static_cast<size_t>(stop - buffer.data()) + 1 : end;
+            return true;
+        }
+        const ssize_t got = input.read(buffer.data(), buffer.size() - 1);
+        if (got < 0) {
+            return false;
+        }
+        eof = got == 0;
+        begin = 0;
+        end = static_cast<size_t>(got);
+        if (!m_settings.text && !selector.binary() && memchr(buffer.data(), '\0', end) != nullptr) {
+            selector.setBinary();
+        }
+    }
+}
+
 bool FileSearch::searchInput(InputFile& input, const std::string& label)
 {
     if (m_settings.mayReadItsOutput() && input.fileId().sameFile(m_output)) {
@@ -163,8 +238,10 @@ bool FileSearch::searchInput(InputFile& input, const std::string& label)
     LineSelector& selector = m_selector;
     m_label = label;
     selector.begin(label, m_showNames, 0, true);
-    // Several threads search blocks of several MiB at once.
-    std::vector<char> buffer(m_threads ? (8 << 20) + (1 << 16) : 1 << 18);
+    // Several threads search blocks of several MiB at once, unless the
+    // needles leave them little to do.
+    std::vector<char> buffer(kSmallBuffer);
+    const bool mayUseThreads = m_threadCount > 1;
     size_t begin = 0;
     size_t end = 0;
     bool eof = false;
@@ -174,7 +251,21 @@ bool FileSearch::searchInput(InputFile& input, const std::string& label)
             end -= begin;
             begin = 0;
         }
+        if (mayUseThreads && buffer.size() < kPieceworkBuffer && !selector.scansCheaply() && !selector.binary()) {
+            buffer.resize(kPieceworkBuffer);
+        }
         if (buffer.size() - end < (1 << 16)) {
+            // The buffer holds one line, unfinished: past kLongLine it is
+            // searched in pieces where the search prints no lines.
+            if (buffer.size() >= kLongLine && holdsOnePartOfALine(buffer.data() + begin, buffer.data() + end) &&
+                searchesLongLinesInPieces()) {
+                if (!searchLongLine(input, buffer, begin, end, eof)) {
+                    fail(label, errno);
+                    break;
+                }
+                reportFatal();
+                continue;
+            }
             buffer.resize(buffer.size() * 2);
         }
         const ssize_t got = input.read(buffer.data() + end, buffer.size() - 1 - end);
@@ -197,7 +288,8 @@ bool FileSearch::searchInput(InputFile& input, const std::string& label)
             regionEnd = static_cast<size_t>(last - buffer.data()) + 1;
         }
         if (regionEnd > begin) {
-            if (m_threads && !selector.binary() && regionEnd - begin >= kPieceworkSize) {
+            if (mayUseThreads && !selector.binary() && !selector.scansCheaply() &&
+                regionEnd - begin >= kPieceworkSize) {
                 searchInPieces(buffer.data() + begin, buffer.data() + regionEnd);
             } else {
                 selector.region(buffer.data() + begin, buffer.data() + regionEnd);

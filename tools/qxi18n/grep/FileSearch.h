@@ -8,6 +8,7 @@
 #include "FileId.h"
 #include "Parallel.h"
 #include "grep/LineSelector.h"
+#include "grep/LongLineMatcher.h"
 
 #include <memory>
 #include <string>
@@ -38,6 +39,17 @@ private:
     bool searchPath(const std::string& path, const std::string& label, bool operand);
     bool searchInput(InputFile& input, const std::string& label);
     void searchInPieces(char* begin, char* end);
+    // A line that has outgrown the buffer without its end, [begin, end) of it
+    // read: searched in pieces, read on to its end; `begin` and `end` then
+    // give what the buffer holds after it. False after a read error.
+    bool searchLongLine(InputFile& input, std::vector<char>& buffer, size_t& begin, size_t& end, bool& eof);
+    // Whether lines too long to hold are searched in pieces: in a search that
+    // prints no lines, with an expression a piece can be searched with.
+    bool searchesLongLinesInPieces();
+    // Whether [begin, end) holds no line end (so that it is part of one line).
+    bool holdsOnePartOfALine(const char* begin, const char* end) const;
+    // The threads, started when a first search needs them.
+    Parallel& threads();
     // Reports an error of a file (unless -s) and goes on with the next.
     void fail(const std::string& label, int number);
     // Reports why the selector stopped the search, after the output before it.
@@ -52,10 +64,12 @@ private:
     bool m_anySelected = false;
     bool m_error = false;
     bool m_fatal = false;
+    const size_t m_threadCount;
     // Each thread's own selector, made and released on that thread; declared
     // before the threads, which end first.
     std::vector<std::unique_ptr<LineSelector>> m_threadSelectors;
     std::unique_ptr<Parallel> m_threads;
+    std::unique_ptr<LongLineMatcher> m_longLines;  // made for a first long line
 };
 
 }  // namespace qx::tool

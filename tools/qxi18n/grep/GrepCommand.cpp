@@ -5,6 +5,7 @@
 #include "Command.h"
 #include "grep/FileSearch.h"
 #include "grep/GrepPattern.h"
+#include "grep/RequiredNeedles.h"
 
 #include <qxi18n/pattern.h>
 
@@ -17,6 +18,10 @@
 
 namespace qx::tool {
 namespace {
+
+// Needles rarer than one place in 2^8 of usual text are searched for; more
+// common ones are left to the block expression.
+constexpr double kFewPlacesBits = 8;
 
 // The patterns of one -e, or of the PATTERN operand: one per line, as in grep.
 void addPatterns(const std::string& text, std::vector<std::string>& patterns)
@@ -111,16 +116,15 @@ int runGrep(const CommandHelp& help, int argc, char** argv)
         error("invalid pattern '%s': %s at offset %d", search.expression.c_str(), message.c_str(), offset);
         return kTrouble;
     }
-    if (!patternOptions.caseless && patterns.size() == 1) {
-        search.literal = patternOptions.fixed ? patterns[0] : requiredLiteral(search.expression);
-    }
-    // A literal of one byte (often a space) finds nearly every line: the
-    // block expression then skips more.
-    if (search.literal.size() < 2) {
+    const RequiredNeedles required = requiredNeedles(search.expression);
+    search.needles = required.needles;
+    // Needles that lie nearly everywhere (a space, one letter) skip few lines:
+    // the block expression then skips more.
+    if (required.bits < kFewPlacesBits) {
         const std::string block = blockPattern(patterns, patternOptions, search.expression);
         if (!block.empty() && CQxRegExp(block.c_str()).IsValid()) {
             search.block = block;
-            search.literal.clear();
+            search.needles.clear();
         }
     }
     // Searches that stop at a first line, or count per file, stay on one thread.

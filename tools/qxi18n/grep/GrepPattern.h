@@ -1,5 +1,5 @@
-// The regular expression that grep's options make of its patterns, and a
-// literal that every match contains, which lets the search skip lines.
+// The regular expression that grep's options make of its patterns, and the
+// one that searches many lines at once.
 #pragma once
 
 #include <string>
@@ -18,11 +18,6 @@ struct PatternOptions {
 // One expression for all patterns, wrapped as grep -P wraps them for -w, -x
 // and -i; settings such as (*UCP) stay at its front.
 std::string buildPattern(const std::vector<std::string>& patterns, const PatternOptions& options);
-
-// A byte string that every match of `pattern` contains, or "" when none is
-// known. Conservative: any construct it does not fully understand (option
-// settings, alternation, verbs) gives "".
-std::string requiredLiteral(const std::string& pattern);
 
 // The expression for searching many lines at once (a block of the input)
 // whose matches lead to every line that `pattern` matches on its own: the

@@ -1,40 +1,14 @@
 #include "grep/LineSelector.h"
 
-#include "Input.h"
-
-#include <qxi18n/text.h>
+#include "grep/WellFormedUtf8.h"
 
 #include <climits>
 #include <cstring>
 
 namespace qx::tool {
 
-namespace {
-
-// Whether the bytes are well-formed UTF-8 (they hold no zero byte).
-bool isValidUtf8(char* data, size_t size)
-{
-    size_t i = 0;
-    while (i < size && static_cast<unsigned char>(data[i]) < 0x80) {
-        ++i;
-    }
-    if (i == size) {
-        return true;
-    }
-    Terminated terminated(data + i, size - i);
-    CQxUTF8CharIterator it(data + i);
-    while (it.hasNext()) {
-        if (it.next() < 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
 LineSelector::LineSelector(const GrepSettings& settings, const SearchPatterns& patterns)
-    : m_settings(settings), m_expression(patterns.expression.c_str()), m_literal(patterns.literal), m_output(settings)
+    : m_settings(settings), m_expression(patterns.expression.c_str()), m_needles(patterns.needles), m_output(settings)
 {
     if (!patterns.block.empty()) {
         m_block.RegComp(patterns.block.c_str());
@@ -53,6 +27,8 @@ void LineSelector::begin(const std::string& label, bool showNames, unsigned long
     m_binaryMatched = false;
     m_encodingErrors = false;
     m_done = m_settings.maxCount == 0;
+    m_scannedBytes = 0;
+    m_expressionRuns = 0;
     m_fatal = false;
     m_message.clear();
 }
@@ -100,6 +76,7 @@ bool LineSelector::matches(const char* begin, size_t size)
         fail(m_label + ": a line is too long to search");
         return false;
     }
+    ++m_expressionRuns;
     if (m_expression.RegFind(begin, size, 0) >= 0) {
         return true;
     }
@@ -109,7 +86,21 @@ bool LineSelector::matches(const char* begin, size_t size)
 
 void LineSelector::checkLimit()
 {
-    const int code = m_expression.ParseErrorLocation();
+    reportLimit(m_expression.ParseErrorLocation());
+}
+
+void LineSelector::takeLine(int matched, int error)
+{
+    if (error != 0) {
+        ++m_lineNumber;
+        reportLimit(error);
+        return;
+    }
+    line(nullptr, nullptr, matched);
+}
+
+void LineSelector::reportLimit(int code)
+{
     if (code == -1) {
         return;  // no match
     }
@@ -151,7 +142,7 @@ void LineSelector::line(char* begin, char* end, int matched)
             if (!s.invert && m_output.matches(begin, size, m_lineNumber, m_expression)) {
                 checkLimit();
             }
-        } else if (!s.text && !isValidUtf8(begin, size)) {
+        } else if (!s.text && !isWellFormedUtf8(begin, size)) {
             // Such a line makes the file binary: it is not printed.
             m_encodingErrors = true;
         } else {
@@ -179,8 +170,8 @@ void LineSelector::skipLines(char* begin, char* end)
         return;
     }
     if (m_settings.lineNumbers) {
-        for (const char* p = begin; (p = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr;
-             ++p) {
+        for (const char* p = begin;
+             (p = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr; ++p) {
             ++m_lineNumber;
         }
     }
@@ -199,7 +190,7 @@ void LineSelector::region(char* begin, char* end)
         }
         return;
     }
-    if (m_literal.empty()) {
+    if (m_needles.empty()) {
         if (m_hasBlock && static_cast<size_t>(end - begin) <= static_cast<size_t>(INT_MAX)) {
             searchBlock(begin, end);
         } else {
@@ -207,13 +198,24 @@ void LineSelector::region(char* begin, char* end)
         }
         return;
     }
-    for (char* p = begin; p < end && !m_done;) {
-        char* found = static_cast<char*>(memmem(p, static_cast<size_t>(end - p), m_literal.data(), m_literal.size()));
-        if (found == nullptr) {
-            skipLines(p, end);
-            return;
+    // A needle that ends with a line feed stands for the end of a line: the
+    // last line, if it lacks its line feed, is left to the expression.
+    m_scannedBytes += static_cast<unsigned long long>(end - begin);
+    char* scanEnd = end;
+    if (end > begin && end[-1] != '\n' && m_needles.mayEndWith('\n')) {
+        char* lastLineFeed = static_cast<char*>(memrchr(begin, '\n', static_cast<size_t>(end - begin)));
+        scanEnd = lastLineFeed != nullptr ? lastLineFeed + 1 : begin;
+    }
+    for (char* p = begin; p < scanEnd && !m_done;) {
+        const char* found = m_needles.find(p, scanEnd);
+        if (found == scanEnd) {
+            skipLines(p, scanEnd);
+            break;
         }
-        p = candidate(p, found, end);
+        p = candidate(p, p + (found - p), scanEnd);
+    }
+    if (scanEnd < end && !m_done) {
+        line(scanEnd, end, -1);
     }
 }
 

@@ -1,13 +1,14 @@
 // Which lines of a stretch of input grep selects, and what it prints of them.
-// When every match must contain some literal text, the stretch is searched
-// for that text first, and only the lines that hold it are given to the
-// regular expression; a block expression does the same for many lines at
-// once. One selector serves one thread: it compiles its expressions in that
+// When every match must hold one of a few needles (RequiredNeedles.h), the
+// stretch is searched for them first, and only the lines that hold one are
+// given to the regular expression; a block expression does the same for many
+// lines at once. One selector serves one thread: it compiles its expressions in that
 // thread's cache of the library.
 #pragma once
 
 #include "grep/GrepOutput.h"
 #include "grep/GrepSettings.h"
+#include "grep/NeedleScan.h"
 
 #include <qxi18n/pattern.h>
 
@@ -29,7 +30,7 @@ struct SearchedPiece {
 struct SearchPatterns {
     std::string expression;  // every pattern, wrapped as the options say
     std::string block;       // for many lines at once (blockPattern), or ""
-    std::string literal;     // text every match holds, or ""
+    NeedleSet needles;       // one of which every match holds, or none
 };
 
 class LineSelector {
@@ -51,6 +52,11 @@ public:
     // last line may end at `end`. end[0] must be writable.
     void region(char* begin, char* end);
 
+    // A line decided elsewhere (in pieces, being too long to hold), in a
+    // search that prints no lines: taken as line() takes one it has matched
+    // (matched 1 or 0), or as a line where PCRE2 gave up with `error`.
+    void takeLine(int matched, int error);
+
     // A piece's results, handed over to the file's selector (the output kept
     // moves with them); after addPiece the file goes on after `lines` lines.
     void endPiece(SearchedPiece& result);
@@ -61,7 +67,15 @@ public:
     bool flush();
     unsigned long long lineNumber() const { return m_lineNumber; }
     unsigned long long selected() const { return m_selected; }
-    bool binaryMatched() const { return m_binaryMatched; }    // a line was selected after a zero byte
+    bool binaryMatched() const { return m_binaryMatched; }  // a line was selected after a zero byte
+    // Whether the search of this file so far has been mostly the needles'
+    // scan, the expression run on few lines: such a search is faster on one
+    // thread, reading small blocks that stay in the processor's cache, than
+    // cut into pieces for several (whose reads are not shared).
+    bool scansCheaply() const
+    {
+        return !m_needles.empty() && m_expressionRuns * kBytesPerExpressionRun <= m_scannedBytes;
+    }
     bool encodingErrors() const { return m_encodingErrors; }  // a selected line was not printed for its bytes
     // Nothing more to find in this file: -m, -q, -l or -L have their answer,
     // or the search failed.
@@ -82,13 +96,19 @@ private:
     bool matches(const char* begin, size_t size);
     // After a failed search: an error when PCRE2 gave up.
     void checkLimit();
+    void reportLimit(int code);
     void fail(const std::string& message);
 
     const GrepSettings& m_settings;
     CQxRegExp m_expression;
     CQxRegExp m_block;
     bool m_hasBlock = false;
-    std::string m_literal;
+    NeedleScan m_needles;
+    // A run of the expression on a line costs about as much as scanning this
+    // many bytes for needles.
+    static constexpr unsigned long long kBytesPerExpressionRun = 1024;
+    unsigned long long m_scannedBytes = 0;  // by the needles, in this file
+    unsigned long long m_expressionRuns = 0;
     GrepOutput m_output;
     std::string m_label;
     bool m_writeAsItGrows = false;
