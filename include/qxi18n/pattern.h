@@ -12,7 +12,10 @@
  * recursion and subroutine calls, conditions, branch resets, named groups,
  * backtracking verbs, possessive quantifiers, atomic groups, `\K`, `\C`, `\X`,
  * `\G`): such a pattern is always interpreted, and slower. Alternatives, as in
- * `struct|union` or `(?:const|static)`, run in the JIT. */
+ * `struct|union` or `(?:const|static)`, run in the JIT. The two engines count
+ * PCRE2's limits differently: a first match the interpreter gives up on at a
+ * limit is JIT-compiled at once and takes the JIT's answer, the one every
+ * later match gives; a match the JIT gives up on is interpreted. */
 #ifndef QXI18N_PATTERN_H
 #define QXI18N_PATTERN_H
 

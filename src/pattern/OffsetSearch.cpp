@@ -270,10 +270,12 @@ void readPattern(qx::SearchCodes& codes, const qx::QXMatcher* record)
     // bounds any chain, each with the characters an assertion at its start
     // reads. A subroutine call may take a lookbehind into another any number
     // of times, so it leaves the reach unbounded. PCRE2 counts the character
-    // that \b and \B read as a lookbehind of one.
+    // that \b and \B read as a lookbehind of one. Every spelling counts:
+    // (?<=, (?<!, the non-atomic (?<*, and the names (*plb:, (*nlb:, (*naplb:
+    // and (*..._lookbehind:.
     uint32_t largest = 0;
     pcre2_pattern_info(record->code, PCRE2_INFO_MAXLOOKBEHIND, &largest);
-    const size_t lookbehinds = countOf(pattern, {"(?<=", "(?<!", "lb:", "lookbehind:"});
+    const size_t lookbehinds = countOf(pattern, {"(?<=", "(?<!", "(?<*", "lb:", "lookbehind:"});
     bool calls = countOf(pattern, {"(?R", "(?&", "(?P>", "\\g<", "\\g'"}) > 0;
     for (size_t at = pattern.find("(?"); at != std::string::npos && !calls; at = pattern.find("(?", at + 1)) {
         const char next = pattern.c_str()[at + 2];
@@ -389,19 +391,30 @@ private:
     }
 
     // A piece that ends where its fragment ends: the record's engine by its
-    // tier, the interpreter where a boundary escape must fail.
+    // tier, the interpreter where a boundary escape must fail. An interpreted
+    // first search that stops at a limit takes the JIT's answer at once,
+    // unless the JIT stops at a limit too, as every later search would.
     Outcome whole(const Piece& piece)
     {
         const uint32_t options = optionsFor(piece, true);
         const CalloutRules rules = rulesFor(piece, true);
-        if (!rules.any() && qx::jitAllowed() &&
-            qx::advanceTier(m_codes.jitTier, [this] { return compileSearchJit(m_record, m_codes); })) {
+        const bool tiered = !rules.any() && qx::jitAllowed();
+        if (tiered && qx::advanceTier(m_codes.jitTier, [this] { return compileSearchJit(m_record, m_codes); })) {
             const int rc = jit(piece, piece.end, options);
             if (!qx::isJitResourceLimit(rc)) {
                 return {settle(rc, piece), piece.end};
             }
+            return {settle(interpret(piece, options, rules), piece), piece.end};
         }
-        return {settle(interpret(piece, options, rules), piece), piece.end};
+        int rc = interpret(piece, options, rules);
+        if (tiered && qx::isJitResourceLimit(rc) && m_codes.jitTier == qx::JitTier::Pending) {
+            m_codes.jitTier = compileSearchJit(m_record, m_codes) ? qx::JitTier::Compiled : qx::JitTier::Unavailable;
+            if (m_codes.jitTier == qx::JitTier::Compiled) {
+                const int jitRc = jit(piece, piece.end, options);
+                rc = qx::isJitResourceLimit(jitRc) ? rc : jitRc;
+            }
+        }
+        return {settle(rc, piece), piece.end};
     }
 
     // A piece checked up to piece.end, whose fragment goes on beyond it. The

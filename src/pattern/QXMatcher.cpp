@@ -76,10 +76,12 @@ qx::QXMatcher* qx::compilePattern(const char* pattern)
     }
     record->ovector = pcre2_get_ovector_pointer(record->matchData);
     // Without lookarounds, \K or verbs, every group lies inside the match.
+    // "(?*" is the short spelling of a non-atomic lookahead, "(?<*" of a
+    // non-atomic lookbehind; the long ones begin with "(*".
     const std::string& text = record->pattern;
     record->groupsInsideMatch = text.find("(?=") == std::string::npos && text.find("(?!") == std::string::npos &&
-                                text.find("(?<") == std::string::npos && text.find("\\K") == std::string::npos &&
-                                text.find("(*") == std::string::npos;
+                                text.find("(?*") == std::string::npos && text.find("(?<") == std::string::npos &&
+                                text.find("\\K") == std::string::npos && text.find("(*") == std::string::npos;
     record->valid = true;
     record->parseError = 0;
     try {
@@ -135,26 +137,39 @@ bool compileJitCode(qx::QXMatcher* record)
     return pcre2_jit_compile(record->jitCode, PCRE2_JIT_COMPLETE) == 0;
 }
 
+int runJit(qx::QXMatcher* record, PCRE2_SPTR text, PCRE2_SIZE size, bool validSubject)
+{
+    // The JIT's own entry skips pcre2_match's checks of its arguments and
+    // never checks UTF: it serves the subjects already found valid.
+    return validSubject ? pcre2_jit_match(record->jitCode, text, size, 0, 0, record->matchData, nullptr)
+                        : pcre2_match(record->jitCode, text, size, 0, 0, record->matchData, nullptr);
+}
+
 // One match of the whole subject into the record's match data, interpreted
 // on a record's first match and JIT-compiled on its second; a JIT limit error
-// is redone interpreted. A subject the caller found valid UTF-8 skips PCRE2's
-// own check. Returns PCRE2's code.
+// is redone interpreted. A first match that stops at a limit of the
+// interpreter JIT-compiles the record at once and takes the JIT's answer
+// unless the JIT stops at a limit too: the two engines count their limits
+// differently, and every later match would give the JIT's answer. A subject
+// the caller found valid UTF-8 skips PCRE2's own check. Returns PCRE2's code.
 int runMatch(qx::QXMatcher* record, PCRE2_SPTR text, PCRE2_SIZE size, qx::MatchRoute route, bool validSubject)
 {
+    const bool tiered = route == qx::MatchRoute::Tiered && qx::jitAllowed();
     bool useJit = false;
-    if (route == qx::MatchRoute::Tiered && qx::jitAllowed()) {
+    if (tiered) {
         useJit = qx::advanceTier(record->jitTier, [record] { return compileJitCode(record); });
     }
     int rc = PCRE2_ERROR_NOMATCH;
     if (useJit) {
-        // The JIT's own entry skips pcre2_match's checks of its arguments and
-        // never checks UTF: it serves the subjects already found valid.
-        rc = validSubject ? pcre2_jit_match(record->jitCode, text, size, 0, 0, record->matchData, nullptr)
-                          : pcre2_match(record->jitCode, text, size, 0, 0, record->matchData, nullptr);
+        rc = runJit(record, text, size, validSubject);
     }
     if (!useJit || qx::isJitResourceLimit(rc)) {
         rc = pcre2_match(record->code, text, size, 0, (validSubject ? PCRE2_NO_UTF_CHECK : 0) | PCRE2_NO_JIT,
                          record->matchData, nullptr);
+        if (!useJit && tiered && qx::isJitResourceLimit(rc) && qx::jitCompileRecord(record)) {
+            const int jitRc = runJit(record, text, size, validSubject);
+            rc = qx::isJitResourceLimit(jitRc) ? rc : jitRc;
+        }
     }
     return rc;
 }

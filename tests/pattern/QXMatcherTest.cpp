@@ -4,6 +4,7 @@
 #include "MatchEngine.h"
 
 #include "pattern/JitTrust.h"
+#include "pattern/OffsetSearch.h"
 #include "pattern/QXMatcher.h"
 
 #include <gtest/gtest.h>
@@ -302,6 +303,42 @@ TEST(JitTier, MatchLimitOfTheInterpreterIsNoMatchOnBothRoutes)
     qx::jitCompileRecord(record.get());
     EXPECT_EQ(match(record.get(), subject), -1);
     EXPECT_LT(record->lastStatus, 0);
+}
+
+// A first match the interpreter stops at its match limit is finished by the
+// JIT at once, as every later match is: the answer does not change with use.
+// Searches from an offset follow the same rule. Where the JIT also stops, or
+// the run forces the interpreter, every call reports the limit.
+TEST(JitTier, LimitOfTheInterpretersFirstMatchIsTheJitsAnswerFromTheStart)
+{
+    struct Case {
+        const char* pattern;
+        std::string subject;
+        int found;  // the match the JIT finds, or -1 where it stops too
+    };
+    const Case cases[] = {
+        {"(x|x)*y", repeat("x", 21) + "wy", 22},
+        {"(?:x|x)*?y", repeat("x", 22) + "wy", 23},
+        {"(x|x)*y", repeat("x", 30) + "wy", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern + (" on " + c.subject));
+        Record probe = compile(c.pattern);
+        ASSERT_EQ(match(probe.get(), c.subject, qx::MatchRoute::InterpreterOnly), -1);
+        ASSERT_EQ(probe->lastStatus, PCRE2_ERROR_MATCHLIMIT) << "the subject no longer reaches the limit";
+        const bool jit = qxtest::jitInUse();
+        const int answer = jit ? c.found : -1;
+        const int status = answer >= 0 ? 1 : PCRE2_ERROR_MATCHLIMIT;  // the group took no part
+        Record whole = compile(c.pattern);
+        Record search = compile(c.pattern);
+        for (int call = 1; call <= 3; ++call) {
+            SCOPED_TRACE(call);
+            EXPECT_EQ(match(whole.get(), c.subject), answer);
+            EXPECT_EQ(whole->lastStatus, status);
+            EXPECT_EQ(qx::searchRecord(search.get(), c.subject.data(), c.subject.size(), 0), answer);
+            EXPECT_EQ(search->lastStatus, status);
+        }
+    }
 }
 
 TEST(JitTier, StackLimitIsRedoneInTheInterpreter)

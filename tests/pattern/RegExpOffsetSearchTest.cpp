@@ -99,9 +99,22 @@ TEST(RegExpOffsetSearch, NestedLookbehindsSeeTheWholeContext)
 {
     const Case cases[] = {
         {"(?<=(?<!foo)bar)baz", "foobarbaz", 4, -1, -1},  // "foo" precedes "bar"
-        {"(?<=(?<!foo)bar)baz", "fooxbarbaz", 4, 7, 3},  {"(?<=(?<=a)b)c.*", "abc", 2, 2, 1},
-        {"(?<=(?<=a)b)c.*", "xbc", 2, -1, -1},           {"(?<=a(?<=ba))c", "bac", 2, 2, 1},
-        {"(?<=\\w(?<!\\d))\\d", "x1 22", 1, 1, 1},       {"(?<=\\w(?<!\\d))\\d", "x1 22", 2, -1, -1},
+        {"(?<=(?<!foo)bar)baz", "fooxbarbaz", 4, 7, 3},
+        {"(?<=(?<=a)b)c.*", "abc", 2, 2, 1},
+        {"(?<=(?<=a)b)c.*", "xbc", 2, -1, -1},
+        {"(?<=a(?<=ba))c", "bac", 2, 2, 1},
+        {"(?<=\\w(?<!\\d))\\d", "x1 22", 1, 1, 1},
+        {"(?<=\\w(?<!\\d))\\d", "x1 22", 2, -1, -1},
+        // Chains that read 16 characters back, in every spelling of a lookbehind.
+        {"(?<=(?<=(?<=(?<=aaaa)bbbb)cccc)dddd)e", "aaaabbbbccccdddde", 16, 16, 1},
+        {"(?<*(?<*(?<*(?<=aaaa)bbbb)cccc)dddd)e", "aaaabbbbccccdddde", 16, 16, 1},
+        {"(?<*(?<*(?<*(?<=aaaa)bbbb)cccc)dddd)e", "aaaabbbbccccddxde", 16, -1, -1},
+        {"(*naplb:(*naplb:(*naplb:(?<=aaaa)bbbb)cccc)dddd)e", "aaaabbbbccccdddde", 16, 16, 1},
+        {"(*plb:(*plb:(*plb:(*plb:aaaa)bbbb)cccc)dddd)e", "aaaabbbbccccdddde", 16, 16, 1},
+        {"(*positive_lookbehind:(*positive_lookbehind:(?<=aaaa)bbbb)cccc)e", "aaaabbbbcccce", 12, 12, 1},
+        {"(*nlb:(*nlb:(?<!aaaa)bbbb)cccc)e", "aaaabbbbcccce", 12, -1, -1},
+        {"(*nlb:(*nlb:(?<!aaaa)bbbb)cccc)e", "aaaxbbbbcccce", 12, 12, 1},
+        {"(*nlb:(*nlb:(?<!aaaa)bbbb)cccc)e", "aaaxbbxbcccce", 12, -1, -1},
     };
     for (const Case& c : cases) {
         const Found found = find(c.pattern, c.subject, c.start);

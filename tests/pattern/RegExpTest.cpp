@@ -8,6 +8,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -60,6 +61,39 @@ TEST(RegExp, GroupsCountBytesOfMultiByteText)
     EXPECT_EQ(re.RegFind("\xC2\xBF h\xC3\xA9llo w\xC3\xB6rld"), 3);
     EXPECT_EQ(re.GetFindLen(), 13);
     EXPECT_EQ(group(re, "\\2"), "w\xC3\xB6rld");
+}
+
+// A group set inside a lookaround, or before \K, may lie outside the match;
+// its text is still the subject's, from the whole subject and from an offset.
+TEST(RegExp, GroupsOutsideTheMatchKeepTheirText)
+{
+    struct Case {
+        const char* pattern;
+        int start;
+        int length;
+        const char* group1;
+        size_t from;  // an offset search's start: the attempt that matches begins here or after
+    };
+    const Case cases[] = {
+        {"a(?=(bc))", 1, 1, "bc", 1},       // lookahead
+        {"a(?*(bc))", 1, 1, "bc", 1},       // non-atomic lookahead
+        {"a(*napla:(bc))", 1, 1, "bc", 1},  // the same, spelled out
+        {"a(*positive_lookahead:(bc))", 1, 1, "bc", 1},
+        {"(?<=(xa))b", 2, 1, "xa", 2},  // lookbehind
+        {"(?<*(xa))b", 2, 1, "xa", 2},  // non-atomic lookbehind
+        {"(x)a\\Kb", 2, 1, "x", 0},     // \K: the attempt begins at the x
+    };
+    const char subject[] = "xabc";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        CQxRegExp re(c.pattern);
+        ASSERT_TRUE(re.IsValid());
+        EXPECT_EQ(re.RegFind(subject), c.start);
+        EXPECT_EQ(re.GetFindLen(), c.length);
+        EXPECT_EQ(group(re, "\\1"), c.group1);
+        EXPECT_EQ(re.RegFind(subject, strlen(subject), c.from), c.start);
+        EXPECT_EQ(group(re, "\\1"), c.group1) << "from an offset";
+    }
 }
 
 struct MatchCase {
