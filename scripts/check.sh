@@ -32,11 +32,12 @@
 # Warnings are errors (QX_WERROR). Any failing test, sanitizer report or oracle
 # mismatch, and a test stage that defines no tests, fails the run. The cross
 # stages keep their sysroots (QX_SYSROOT_DIR, by default the top of the tree)
-# in build-sysroot-ARCH, downloaded when missing.
+# in build-sysroot-ARCH, downloaded when missing. QX_JOBS (default: the
+# processors this process may run on) is the number of compile and test jobs.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
-jobs=$(nproc)
+jobs=${QX_JOBS:-$(nproc)}
 stages=${*:-normal address thread tools-off aarch64 i386 clang unsigned-char package docs fuzz}
 supp=$top/scripts/sanitizers
 # intercept_tls_get_addr=0: GCC 12's LeakSanitizer can misread the dynamic TLS
