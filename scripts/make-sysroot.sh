@@ -37,10 +37,15 @@ security=${QX_DEBIAN_SECURITY_MIRROR:-http://deb.debian.org/debian-security}
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 
 # Development packages, then the run-time libraries that the programs built
-# against them load (apt-get download fetches no dependencies by itself).
+# against them load (apt-get download fetches no dependencies by itself), and
+# libc-bin for the target's own C.UTF-8 locale: the emulator would otherwise
+# hand the target's C library the host's compiled locale files, which a
+# target of the other byte order cannot read. Only that locale is taken from
+# libc-bin: the emulated tests open a path such as /usr/bin/iconv in the
+# sysroot first, and would take a target's program there for the host's.
 packages="libicu-dev libpcre2-dev libboost1.74-dev libgtest-dev libbenchmark-dev
   libc6 libgcc-s1 libstdc++6 libicu72 libpcre2-8-0 libpcre2-16-0 libpcre2-32-0 libpcre2-posix3
-  libbenchmark1debian"
+  libbenchmark1debian libc-bin"
 packages=$(echo $packages)
 stamp=$root/.sysroot
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$arch $suite $packages" ]; then
@@ -71,7 +76,14 @@ apt-get "$@" -qq update
 count=0
 for deb in "$state/debs"/*.deb; do
   count=$((count + 1))
-  dpkg-deb -x "$deb" "$root"
+  case ${deb##*/} in
+    libc-bin_*)
+      dpkg-deb -x "$deb" "$state/libc-bin"
+      mkdir -p "$root/usr/lib/locale"
+      cp -R "$state/libc-bin/usr/lib/locale/." "$root/usr/lib/locale/"
+      rm -rf "$state/libc-bin" ;;
+    *) dpkg-deb -x "$deb" "$root" ;;
+  esac
 done
 # Absolute links in the packages name places on the target's root: point them
 # into the sysroot, so that neither the linker nor the emulator lands on the
