@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <strings.h>
 #include <unistd.h>
 
 namespace qx::test {
@@ -109,6 +110,19 @@ bool haveProgram(const std::string& program)
 {
     const std::string command = "command -v '" + program + "' > /dev/null 2>&1";
     return system(command.c_str()) == 0;
+}
+
+std::vector<std::string> iconvArguments(std::vector<std::string> args)
+{
+    if (targetEmulator().empty()) {
+        return args;
+    }
+    for (std::string& arg : args) {
+        if (strcasecmp(arg.c_str(), "UCS-2") == 0) {
+            arg = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? "UCS-2LE" : "UCS-2BE";
+        }
+    }
+    return args;
 }
 
 }  // namespace qx::test

@@ -58,4 +58,11 @@ private:
 // Whether `program` is on PATH.
 bool haveProgram(const std::string& program);
 
+// The arguments to give iconv beside the tool's: glibc's UCS-2 has the byte
+// order of the machine that runs it, and a cross build's tool runs under the
+// emulator beside the host's iconv, so there UCS-2 becomes the explicit name
+// of the tool's order. (UcsFormsAreIconvs pins the tool's UCS-2 to the order
+// of its own machine.)
+std::vector<std::string> iconvArguments(std::vector<std::string> args);
+
 }  // namespace qx::test
