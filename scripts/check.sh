@@ -12,6 +12,11 @@
 #              emulator
 #   i386       the same for 32-bit x86 (g++-i686-linux-gnu, qemu-i386-static):
 #              32-bit long, size_t and time_t
+#   s390x      the same for 64-bit IBM Z (g++-s390x-linux-gnu,
+#              qemu-s390x-static), the big-endian target: the kernels and the
+#              tool read words in memory order there too; without benchmarks
+#              (Google Benchmark 1.7 aborts under qemu-s390x, reading the
+#              host's /proc/cpuinfo); run when named, not by default
 #   clang      the plain build with clang++ (cmake/toolchains/clang.cmake)
 #   unsigned-char  the plain build with -funsigned-char, on x86-64: the SSE2
 #              and AVX2 kernels with a char that has no sign (aarch64's char is
@@ -28,7 +33,7 @@
 #              QX_FUZZ_SECONDS seconds (default 20) by scripts/fuzz.sh
 #   lint       clang-format and clang-tidy over the project's code
 #              (scripts/lint.sh format tidy); run when named, not by default
-# usage: scripts/check.sh [STAGE]...   (default: all of the above but lint, in that order)
+# usage: scripts/check.sh [STAGE]...   (default: all of the above but s390x and lint, in that order)
 # Warnings are errors (QX_WERROR). Any failing test, sanitizer report or oracle
 # mismatch, and a test stage that defines no tests, fails the run. The cross
 # stages keep their sysroots (QX_SYSROOT_DIR, by default the top of the tree)
@@ -63,14 +68,16 @@ for stage in $stages; do
     normal) options="-DQX_SANITIZE=" ;;
     address|thread) options="-DQX_SANITIZE=$stage -DQX_BUILD_BENCHMARKS=OFF" ;;
     tools-off) options="-DQX_SANITIZE= -DQX_BUILD_TOOLS=OFF -DQX_BUILD_BENCHMARKS=OFF" ;;
-    aarch64|i386)
+    aarch64|i386|s390x)
+      extra=""
       case $stage in
         aarch64) debian=arm64 toolchain=aarch64-linux-gnu ;;
         i386) debian=i386 toolchain=i686-linux-gnu ;;
+        s390x) debian=s390x toolchain=s390x-linux-gnu extra=-DQX_BUILD_BENCHMARKS=OFF ;;
       esac
       sysroot=${QX_SYSROOT_DIR:-$top}/build-sysroot-$debian
       "$top/scripts/make-sysroot.sh" "$debian" "$sysroot"
-      options="-DCMAKE_TOOLCHAIN_FILE=$top/cmake/toolchains/$toolchain.cmake -DQX_SYSROOT=$sysroot" ;;
+      options="-DCMAKE_TOOLCHAIN_FILE=$top/cmake/toolchains/$toolchain.cmake -DQX_SYSROOT=$sysroot $extra" ;;
     clang) options="-DCMAKE_TOOLCHAIN_FILE=$top/cmake/toolchains/clang.cmake -DQX_SANITIZE=" ;;
     unsigned-char) options="-DQX_SANITIZE= -DQX_BUILD_BENCHMARKS=OFF -DCMAKE_C_FLAGS=-funsigned-char
                             -DCMAKE_CXX_FLAGS=-funsigned-char" ;;
@@ -96,7 +103,7 @@ for stage in $stages; do
     fuzz)
       cmake --build "$build" --parallel "$jobs"
       "$top/scripts/fuzz.sh" "$build" "${QX_FUZZ_SECONDS:-20}" ;;
-    aarch64|i386)
+    aarch64|i386|s390x)
       cmake --build "$build" --parallel "$jobs"
       ctest --test-dir "$build" --parallel "$jobs" --output-on-failure --no-tests=error --timeout 900
       # Without an emulator the tree still builds (the manual page is left
