@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <strings.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <strings.h>
-#include <unistd.h>
 
 namespace qx::test {
 
