@@ -39,7 +39,11 @@ TEST(Program, HelpListsEveryCommandAndEachCommandHasItsOwn)
         EXPECT_NE(own.out.find("\noptions:\n"), std::string::npos) << name;
         EXPECT_NE(own.out.find("\nexample:\n  $ "), std::string::npos) << name;
         for (const OptionHelp* option = help->options; option->id != 0; ++option) {
-            EXPECT_NE(own.out.find("  " + optionLabel(*option) + " "), std::string::npos) << name << " " << option->text;
+            // A long label has its text on the next line.
+            const std::string label = "  " + optionLabel(*option);
+            EXPECT_TRUE(own.out.find(label + " ") != std::string::npos ||
+                        own.out.find(label + "\n") != std::string::npos)
+                << name << " " << option->text;
         }
         EXPECT_NE(own.out.find("      --help "), std::string::npos) << name;
         EXPECT_NE(own.out.find("      --version "), std::string::npos) << name;
@@ -64,8 +68,8 @@ TEST(Program, HelpListsEveryCommandAndEachCommandHasItsOwn)
         {{"-x", "grep"}, "", 2, "", "qxi18n: invalid option -- 'x'\n" + more},
         {{"--version=1"}, "", 2, "", "qxi18n: option '--version' doesn't allow an argument\n" + more},
         {{"--", "frobnicate"}, "", 2, "", "qxi18n: unknown command 'frobnicate'\n" + unknown},
-        {{"grep", "-Z", "x"}, "", 2, "",
-         "qxi18n grep: invalid option -- 'Z'\nTry 'qxi18n grep --help' for more information.\n"},
+        {{"grep", "-j", "x"}, "", 2, "",
+         "qxi18n grep: invalid option -- 'j'\nTry 'qxi18n grep --help' for more information.\n"},
     });
     EXPECT_EQ(runTool({"--vers"}).out, runTool({"--version"}).out);
     EXPECT_EQ(runTool({"-h"}).out, all.out);
@@ -204,8 +208,8 @@ TEST(Program, InstalledToolRunsAndItsManualPageRenders)
 TEST(Program, WriteErrorsGiveStatusTwo)
 {
     const std::vector<std::vector<std::string>> commands = {
-        {"upper", "abc"}, {"printf", "x"}, {"grep", "a"}, {"convert", "-t", "UTF-16"}, {"count"}, {"sort"},
-        {"ls", "/"},      {"--help"},      {"escape"},     {"info"},
+        {"upper", "abc"}, {"printf", "x"}, {"grep", "a"}, {"convert", "-t", "UTF-16"}, {"count"}, {"sort"}, {"ls", "/"},
+        {"--help"},       {"escape"},      {"info"},
     };
     for (const std::vector<std::string>& args : commands) {
         RunOptions options;

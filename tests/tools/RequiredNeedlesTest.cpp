@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -87,7 +89,8 @@ bool holdsNeedle(const NeedleSet& needles, const std::string& line, char lineEnd
 }
 
 // Checks that every line the expression matches holds one of its needles,
-// lines ending with `lineEnd` (and holding no other); returns how many lines
+// lines ending with `lineEnd` (and holding no other), and where the needles
+// are decisive, that every line holding one matches; returns how many lines
 // matched.
 size_t checkLines(const std::string& expression, const std::vector<std::string>& lines, char lineEnd = '\n')
 {
@@ -101,11 +104,12 @@ size_t checkLines(const std::string& expression, const std::vector<std::string>&
         if (line.find(lineEnd) != std::string::npos) {
             continue;
         }
-        if (regex.RegFind(line.data(), line.size(), 0) >= 0) {
-            ++matched;
-            EXPECT_TRUE(holdsNeedle(required.needles, line, lineEnd))
-                << "pattern '" << expression << "' matches '" << line << "' without its needles "
-                << describe(required.needles);
+        const bool matches = regex.RegFind(line.data(), line.size(), 0) >= 0;
+        matched += matches ? 1 : 0;
+        if (matches || required.decisive) {
+            EXPECT_EQ(holdsNeedle(required.needles, line, lineEnd), matches)
+                << "pattern '" << expression << "' " << (matches ? "matches" : "does not match") << " '" << line
+                << "', needles " << describe(required.needles) << (required.decisive ? " (decisive)" : "");
         }
     }
     return matched;
@@ -131,6 +135,11 @@ TEST(RequiredNeedles, CommonPatternsGiveTheNeedlesThatSkipMost)
         {"\\Qa.b\\E+c", "a.b"},
         {"x{0}yz", "yz"},
         {"ab?c", "abc | ac"},
+        // An item that may be empty: what comes before it meets both it and
+        // what comes after it; a needle that holds another is dropped.
+        {"(?:ab|a)x*b", "xb | ab"},
+        {"a*bc", "bc"},
+        {"q[xy]*z", "[xy]z | qz"},
         // KELVIN SIGN ends with 0xAA.
         {"(?i)kelvin", "[Kk\\xaa][Ee][Ll][Vv][Ii][Nn]"},
         {"(?i)\xC3\xA9t\xC3\xA9", "[Tt]"},
@@ -144,6 +153,50 @@ TEST(RequiredNeedles, CommonPatternsGiveTheNeedlesThatSkipMost)
     for (const Case& c : cases) {
         EXPECT_EQ(describe(requiredNeedles(c.pattern).needles), c.needles) << c.pattern;
     }
+}
+
+// Needles decide where the pattern matches exactly the needles' texts: plain
+// texts and their alternatives, ASCII classes, letters of one length under
+// -i; not where an assertion looks around them, nor where an atomic group or
+// a possessive quantifier may make a text of them fail.
+TEST(RequiredNeedles, NeedlesDecideWhereThePatternMatchesOnlyTheirTexts)
+{
+    struct Case {
+        const char* pattern;
+        bool decisive;
+    };
+    const Case cases[] = {
+        {"TODO", true},
+        {"(?i)error", true},
+        {"foo|bar", true},
+        {"ab?c", true},
+        {"[0-9]{3}x", true},
+        {"\\Qa.b\\E", true},
+        {"\\x41\\x{e9}", true},
+        {"\xE6\x97\xA5\xE6\x9C\xAC", true},
+        {"(?:const|static) char", true},
+        {"(?i)kelvin", false},  // KELVIN SIGN is another length
+        {"(?i)\xC3\xA9t\xC3\xA9", false},
+        {"(?>a|ab)c", false},  // never matches "abc"
+        {"a?+a", false},       // never matches "a"
+        {"(?:ab)++c", false},
+        {"\\bfoo", false},
+        {"a(?=bc)", false},
+        {"^abc$", false},
+        {"\\d{4}-\\d{2}", false},
+        {"a\\nb", false},  // no line holds its line end
+        {"a.c", false},
+    };
+    for (const Case& c : cases) {
+        const RequiredNeedles required = requiredNeedles(c.pattern);
+        EXPECT_EQ(required.decisive, c.decisive) << c.pattern << ": " << describe(required.needles);
+    }
+    // -F strings, -i and -w as grep builds them.
+    PatternOptions fixed;
+    fixed.fixed = true;
+    EXPECT_TRUE(requiredNeedlesOfParts(buildExpressions({"a.c", "a+b", "x"}, fixed)).decisive);
+    fixed.words = true;
+    EXPECT_FALSE(requiredNeedlesOfParts(buildExpressions({"a.c", "a+b"}, fixed)).decisive);
 }
 
 TEST(RequiredNeedles, ConstructsNotFollowedGiveNone)
@@ -299,14 +352,97 @@ TEST(RequiredNeedles, EveryMatchingLineOfRealTextHoldsANeedle)
     EXPECT_GT(matched, 3000u);
 }
 
+// The needles of a search in parts: every line that any part matches holds
+// one of them, and a part without needles, or too many together, leave none.
+TEST(RequiredNeedles, EveryLineThatAnyPartMatchesHoldsANeedleOfTheParts)
+{
+    PatternMaker maker(5);
+    std::vector<std::string> lines = randomLines(maker.random(), 400);
+    auto check = [&lines](const std::vector<std::string>& parts) {
+        const NeedleSet needles = requiredNeedlesOfParts(parts).needles;
+        size_t matched = 0;
+        for (const std::string& line : lines) {
+            bool any = false;
+            for (const std::string& part : parts) {
+                any = any || CQxRegExp(part.c_str()).RegFind(line.data(), line.size(), 0) >= 0;
+            }
+            if (any) {
+                ++matched;
+                EXPECT_TRUE(needles.empty() || holdsNeedle(needles, line, '\n'))
+                    << "'" << line << "' without the needles " << describe(needles);
+            }
+        }
+        return matched;
+    };
+    // Patterns too large to compile all together.
+    std::vector<std::string> large;
+    for (char c = 'a'; c < 'a' + 6; ++c) {
+        large.push_back(std::string("Q") + c + "Q(?:[a-z]b){1000}");
+    }
+    const std::vector<std::string> parts = buildExpressions(large, PatternOptions());
+    ASSERT_GT(parts.size(), 1u);
+    EXPECT_EQ(describe(requiredNeedlesOfParts(parts).needles),
+              "QaQ[a-z]b | QbQ[a-z]b | QcQ[a-z]b | QdQ[a-z]b | QeQ[a-z]b | QfQ[a-z]b");
+    std::string pairs;
+    for (int i = 0; i < 1000; ++i) {
+        pairs += "xb";
+    }
+    lines.push_back("-QaQ" + pairs);
+    lines.push_back("QfQ" + pairs + "b");
+    EXPECT_EQ(check(parts), 2u);
+    EXPECT_EQ(describe(requiredNeedlesOfParts({"abc", "x*"}).needles), "");
+    std::vector<std::string> many;
+    for (char c = 'a'; c < 'a' + 9; ++c) {
+        many.push_back(std::string("q") + c + "z");
+    }
+    EXPECT_EQ(describe(requiredNeedlesOfParts(many).needles), "");
+    many.pop_back();
+    EXPECT_EQ(requiredNeedlesOfParts(many).needles.size(), 8u);
+
+    // Words of the lines (of ASCII letters) and random patterns, as the
+    // parts that grep -F and grep make of them: few, whose needles are
+    // known, and many, in tries.
+    std::vector<std::string> words;
+    for (const std::string& line : lines) {
+        for (size_t at = 0; at + 3 <= line.size() && words.size() < 3000; at += 5) {
+            const std::string word = line.substr(at, 3 + at % 4);
+            if (std::all_of(word.begin(), word.end(), [](char c) { return isalpha(static_cast<unsigned char>(c)); })) {
+                words.push_back(word);
+            }
+        }
+    }
+    ASSERT_GT(words.size(), 1000u);
+    size_t matched = 0;
+    size_t withNeedles = 0;
+    for (const size_t count : {2, 3, 5, 8, 40, 3000}) {
+        for (int variant = 0; variant < 3; ++variant) {
+            PatternOptions options;
+            options.fixed = variant < 2;
+            options.caseless = variant == 1;
+            std::vector<std::string> patterns;
+            for (size_t i = 0; patterns.size() < std::min(count, words.size()) && i < 10 * count; ++i) {
+                patterns.push_back(options.fixed ? words[(i * 71 + count) % words.size()] : maker.pattern());
+                if (!CQxRegExp(buildPattern({patterns.back()}, options).c_str()).IsValid()) {
+                    patterns.pop_back();
+                }
+            }
+            const std::vector<std::string> expressions = buildExpressions(patterns, options);
+            withNeedles += requiredNeedlesOfParts(expressions).needles.empty() ? 0 : 1;
+            matched += check(expressions);
+        }
+    }
+    EXPECT_GT(withNeedles, 5u);
+    EXPECT_GT(matched, 200u);
+}
+
 // The output and count of a selector over `text`; "" when PCRE2 gave up.
 std::string select(const GrepSettings& settings, const SearchPatterns& patterns, const std::string& text)
 {
     LineSelector selector(settings, patterns);
-    selector.begin("f", true, 0, false);
+    selector.begin("f", true, 0, 0, false);
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back('\0');
-    selector.region(buffer.data(), buffer.data() + text.size());
+    selector.region(buffer.data(), buffer.data() + text.size(), 0);
     SearchedPiece piece;
     selector.endPiece(piece);
     return piece.fatal ? "" : piece.out + "#" + std::to_string(piece.selected);
@@ -315,13 +451,22 @@ std::string select(const GrepSettings& settings, const SearchPatterns& patterns,
 TEST(RequiredNeedles, SearchWithNeedlesSelectsWhatTheSearchOfEveryLineSelects)
 {
     PatternMaker maker(11);
-    std::vector<GrepSettings> variants(6);
+    std::vector<GrepSettings> variants(10);
     variants[1].invert = true;
     variants[2].onlyMatching = true;
     variants[3].lineNumbers = true;
     variants[4].maxCount = 2;
     variants[5].color = true;
+    variants[6].before = 1;
+    variants[6].after = 2;
+    variants[6].byteOffsets = true;
+    variants[7].invert = true;
+    variants[7].after = 1;
+    variants[7].maxCount = 3;
+    variants[8].count = true;
+    variants[9].eol = '\0';  // -z
     size_t compared = 0;
+    size_t decided = 0;  // patterns whose needles decide
     for (int i = 0; i < 1500; ++i) {
         const std::string pattern = maker.pattern();
         CQxRegExp regex(pattern.c_str());
@@ -334,32 +479,42 @@ TEST(RequiredNeedles, SearchWithNeedlesSelectsWhatTheSearchOfEveryLineSelects)
         regex.RegFind("x", 1, 0);
         regex.RegFind("x", 1, 0);
         SearchPatterns plain;
-        plain.expression = pattern;
+        plain.expression = {pattern};
         SearchPatterns withNeedles = plain;
-        withNeedles.needles = requiredNeedles(pattern).needles;
+        const RequiredNeedles required = requiredNeedles(pattern);
+        withNeedles.needles = required.needles;
+        withNeedles.needlesDecide = required.decisive;
         if (withNeedles.needles.empty()) {
             continue;
         }
-        std::string text;
-        for (const std::string& line : randomLines(maker.random(), 40)) {
-            text += line + "\n";
-        }
-        // Sometimes no line feed at the end.
-        if (i % 2 == 0) {
-            text.pop_back();
-        }
+        SearchPatterns withZeroNeedles = plain;
+        const RequiredNeedles requiredWithZero = requiredNeedles(pattern, '\0');
+        withZeroNeedles.needles = requiredWithZero.needles;
+        withZeroNeedles.needlesDecide = requiredWithZero.decisive;
+        decided += required.decisive ? 1 : 0;
+        const std::vector<std::string> lines = randomLines(maker.random(), 40);
         for (const GrepSettings& settings : variants) {
+            std::string text;
+            for (const std::string& line : lines) {
+                text += line + settings.eol;
+            }
+            // Sometimes no line end at the end.
+            if (i % 2 == 0) {
+                text.pop_back();
+            }
+            const SearchPatterns& needles = settings.eol == '\0' ? withZeroNeedles : withNeedles;
             // A line without needles cannot match: it is not matched, so a
             // backtracking limit that PCRE2 would reach on it stops only the
             // search of every line.
             const std::string expected = select(settings, plain, text);
-            if (!expected.empty()) {
-                ASSERT_EQ(select(settings, withNeedles, text), expected) << pattern;
+            if (!expected.empty() && !needles.needles.empty()) {
+                ASSERT_EQ(select(settings, needles, text), expected) << pattern;
                 ++compared;
             }
         }
     }
-    EXPECT_GT(compared, 2000u);
+    EXPECT_GT(compared, 3000u);
+    EXPECT_GT(decided, 50u);
 }
 
 }  // namespace

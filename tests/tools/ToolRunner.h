@@ -65,4 +65,26 @@ bool haveProgram(const std::string& program);
 // of its own machine.)
 std::vector<std::string> iconvArguments(std::vector<std::string> args);
 
+// Whether GNU grep with -P, the oracle of the grep tests, is installed.
+bool haveGnuGrep();
+
+// Runs a shell script in `directory` in which the command `grep` is qxi18n
+// grep, or, with `gnuOptions`, GNU grep with those options first (such as
+// "-P"). The messages of both begin "grep: ".
+Outcome runGrepScript(const std::string& script, const std::string& directory, const std::string* gnuOptions = nullptr);
+
+// A grep script and what it must give, from qxi18n grep and from GNU grep
+// with `gnu` (when GNU grep is installed). Standard error is compared with
+// GNU's only when `sameMessages`: where the tool words a message its own way,
+// `err` is its text, and GNU must only say something.
+struct GrepScriptCase {
+    std::string script;
+    int status;
+    std::string out;
+    std::string err = "";
+    std::string gnu = "-P";
+    bool sameMessages = true;
+};
+void checkGrepScripts(const std::vector<GrepScriptCase>& cases, const std::string& directory);
+
 }  // namespace qx::test

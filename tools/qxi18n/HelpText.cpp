@@ -75,10 +75,15 @@ const OptionHelp kSortOptions[] = {
 
 const OptionHelp kGrepOptions[] = {
     {'e', "regexp", kValue, "PATTERN", "search for PATTERN; may be given several times, any of them matches"},
+    {'f', "file", kValue, "FILE", "search for the patterns in FILE, one a line (- : standard input)"},
+    {'P', "perl-regexp", kNone, nullptr,
+     "the patterns are Perl-compatible regular expressions, as they always are (for scripts written for grep -P)"},
     {'F', "fixed-strings", kNone, nullptr, "the patterns are plain texts, not regular expressions"},
     {kLongOnly + 1, "wildcard", kNone, nullptr,
      "the patterns are wildcards that must match whole lines (* any text, ? any character)"},
     {'i', "ignore-case", kNone, nullptr, "ignore case"},
+    {'y', nullptr, kNone, nullptr, "the same as -i (an old spelling)"},
+    {kLongOnly + 12, "no-ignore-case", kNone, nullptr, "do not ignore case (the default)"},
     {'w', "word-regexp", kNone, nullptr, "match whole words only: no word character just before or after"},
     {'x', "line-regexp", kNone, nullptr, "match whole lines only"},
     {'v', "invert-match", kNone, nullptr, "select the lines that do not match"},
@@ -86,18 +91,47 @@ const OptionHelp kGrepOptions[] = {
     {'c', "count", kNone, nullptr, "print the number of selected lines of each file"},
     {'l', "files-with-matches", kNone, nullptr, "print the names of the files with a selected line"},
     {'L', "files-without-match", kNone, nullptr, "print the names of the files without a selected line"},
-    {'m', "max-count", kValue, "NUM", "stop reading a file after NUM selected lines"},
+    {'m', "max-count", kValue, "NUM",
+     "stop reading a file after NUM selected lines (standard input is left just after the last of them)"},
+    {'A', "after-context", kValue, "NUM", "print NUM lines of context after each selected line"},
+    {'B', "before-context", kValue, "NUM", "print NUM lines of context before each selected line"},
+    {'C', "context", kValue, "NUM", "print NUM lines of context before and after (-NUM is the same)"},
+    {kLongOnly + 4, "group-separator", kValue, "SEP", "print SEP between groups of context (default: --)"},
+    {kLongOnly + 5, "no-group-separator", kNone, nullptr, "print nothing between groups of context"},
     {'n', "line-number", kNone, nullptr, "put the line number before each output line"},
+    {'b', "byte-offset", kNone, nullptr, "put the byte offset in the file before each output line (or match)"},
     {'H', "with-filename", kNone, nullptr, "put the file name before each output line (default for several files)"},
     {'h', "no-filename", kNone, nullptr, "never put the file name before output lines"},
+    {kLongOnly + 6, "label", kValue, "LABEL", "call standard input LABEL in output"},
+    {'T', "initial-tab", kNone, nullptr, "put a tab before each line's text, and align the numbers before it"},
+    {'Z', "null", kNone, nullptr, "write a zero byte after each file name instead of ':' (or a line end)"},
+    {'z', "null-data", kNone, nullptr, "lines end with a zero byte, in the input and the output, not a line end"},
     {'q', "quiet", kNone, nullptr, "print nothing; exit 0 at the first selected line, even after an error"},
+    {kLongOnly + 3, "silent", kNone, nullptr, "the same as --quiet"},
     {'s', "no-messages", kNone, nullptr, "say nothing about files that are missing or unreadable"},
-    {'r', "recursive", kNone, nullptr, "search the files under each directory (default: the current one)"},
+    {'r', "recursive", kNone, nullptr,
+     "search the files under each directory (default: the current one); links below it are not followed"},
+    {'R', "dereference-recursive", kNone, nullptr, "the same as -r, following every link"},
+    {'d', "directories", kValue, "ACTION",
+     "what a directory operand is: read (the default: an error), skip, or recurse (-r)", "read recurse skip"},
+    {'D', "devices", kValue, "ACTION", "read (the default) or skip the devices, FIFOs and sockets given as operands",
+     "read skip"},
+    {kLongOnly + 8, "include", kValue, "GLOB",
+     "search only the files whose name matches GLOB (the last --include or --exclude that matches decides)"},
+    {kLongOnly + 9, "exclude", kValue, "GLOB", "skip the files whose name matches GLOB"},
+    {kLongOnly + 10, "exclude-dir", kValue, "GLOB", "skip the directories whose name matches GLOB under -r"},
     {'a', "text", kNone, nullptr, "search binary files as text and print their lines"},
+    {'I', nullptr, kNone, nullptr, "take a binary file as one without a selected line (--binary-files=without-match)"},
+    {kLongOnly + 7, "binary-files", kValue, "TYPE",
+     "binary (the default: say \"binary file matches\"), text (-a) or without-match (-I)",
+     "binary text without-match"},
+    {'U', "binary", kNone, nullptr, "accepted for GNU grep's sake: files are always read as they are"},
+    {kLongOnly + 11, "line-buffered", kNone, nullptr, "write each output line at once"},
     {kLongOnly + 2, "color", kMaybe, "WHEN",
-     "mark matches, file names and line numbers in colour: never, always or auto (when standard output is a "
-     "terminal); --color alone means auto",
+     "mark matches, file names and line numbers in colour (GREP_COLORS): never, always or auto (when standard "
+     "output is a terminal); --color alone means auto",
      "never always auto"},
+    {kLongOnly + 2, "colour", kMaybe, "WHEN", "the same as --color", "never always auto"},
     {0, nullptr, kNone, nullptr, nullptr}};
 
 const OptionHelp kWildcardOptions[] = {
@@ -289,26 +323,45 @@ const CommandHelp kSortHelp = {
     "The input is held in memory; sort spills to temporary files."};
 
 const CommandHelp kGrepHelp = {
-    "grep", "[OPTION...] PATTERN [FILE...]\n[OPTION...] -e PATTERN... [FILE...]",
+    "grep", "[OPTION...] PATTERN [FILE...]\n[OPTION...] -e PATTERN... [FILE...]\n[OPTION...] -f FILE... [FILE...]",
     "print the lines that match a regular expression, like grep -P",
     "Searches each FILE (standard input when there is none, or for -; with -r the current directory) for "
     "lines that match PATTERN, a Perl-compatible regular expression on UTF-8 text in which \\w, \\d, \\b and "
-    "[[:alpha:]] follow Unicode properties, and prints them. Output and exit status are those of grep -P. "
-    "Bytes that are not well-formed UTF-8 never match a character, and a match never crosses them.\n"
-    "A file that holds a zero byte, or a selected line that is not valid UTF-8, is binary: grep then stops "
-    "printing its lines and says \"binary file matches\" on standard error, unless -a. A match that exceeds "
-    "PCRE2's resource limits is an error.\n"
+    "[[:alpha:]] follow Unicode properties, and prints them. Options, output and exit status are those of "
+    "GNU grep -P, which scripts may call qxi18n grep in place of. Bytes that are not well-formed UTF-8 never "
+    "match a character, and a match never crosses them.\n"
+    "A zero byte makes a file binary from the block of 96 KiB of the file that it is in, as GNU grep reads "
+    "it: the lines before that block are printed, no line after it, and grep says \"binary file matches\" "
+    "on standard error when it selected one there. A selected line that is not valid UTF-8 is not printed "
+    "either, and said so. -a prints them all; -I takes a binary file as one without a selected line. A "
+    "match that exceeds PCRE2's resource limits is an error.\n"
     "An input that is the regular file standard output writes (grep PATTERN FILE >> FILE) is not searched, "
     "as grep does not search it: \"input file is also the output\", and exit status 2. It is searched "
-    "with -c, -l, -L, -q and -m 1, which cannot read back what they write.",
+    "with -c, -l, -L, -q and -m 1, which cannot read back what they write. After -m, standard input is "
+    "left just after the last selected line, for the next command to read on.",
     kGrepOptions,
     "$ printf 'caf\xC3\xA9 cr\xC3\xA8me\\nt\xC3\xA9\\nna\xC3\xAFve caf\xC3\xA9\\n' | qxi18n grep -n 'caf\\w'\n"
     "1:caf\xC3\xA9 cr\xC3\xA8me\n3:na\xC3\xAFve caf\xC3\xA9\n$ printf 'x=12, y=345\\n' | qxi18n grep -o '\\d+'\n12\n345",
     "grep -P",
     "\\w, \\d, \\s, \\b and the POSIX classes follow Unicode's properties, as grep -P's do only after "
-    "(*UCP).\n"
-    "Input that starts with a UTF-16 or UTF-32 byte-order mark is decoded and searched as text, and its "
-    "lines are printed in UTF-8."};
+    "(*UCP); under -i, [[:lower:]] and [[:upper:]] do not take the other case.\n"
+    "Input and patterns are UTF-8 whatever the locale; grep reads bytes in the C locale. Input that starts "
+    "with a UTF-16 or UTF-32 byte-order mark is decoded and searched as text, and its lines are printed in "
+    "UTF-8.\n"
+    "Several patterns (-e, -f, the lines of PATTERN) are searched together, as grep -E and grep -F search "
+    "them; grep -P takes one. Each numbers its groups as it would alone. Of regular expressions that match "
+    "at one place the first given is the match (grep -E takes the longest); of fixed strings the longest, "
+    "as in grep -F.\n"
+    "Each pattern must compile as it stands: -x 'a)(b' is an error, which grep -P wraps into one that "
+    "compiles. A pattern that is not UTF-8 is an error, also a fixed string that is part of a character, "
+    "whose bytes grep -F matches.\n"
+    "A pattern that starts with .* finds a match that starts after a byte that is not UTF-8, and ^ matches "
+    "at the start of a line that begins with such bytes; grep -P finds neither.\n"
+    "With -z, $ also matches before a line end that ends a record; grep -P sets PCRE2_DOLLAR_ENDONLY.\n"
+    "-r searches the files below a directory in the order of their names, grep in the directory's order.\n"
+    "Messages are the tool's own: a pattern error names the pattern as given and the offset in it.\n"
+    "-m below 0 (no limit) is refused where the input is the output, as without -m; grep lets it read its "
+    "own output."};
 
 const CommandHelp kWildcardHelp = {
     "wildcard", "[-m MODE] WILDCARD...", "print the regular expression of a wildcard",
@@ -412,6 +465,12 @@ const Entry kEnvironment[] = {
     {"KLOR_PS_ROOT",
      "the root of the loader's default search path, $KLOR_PS_ROOT/quendrel/lib:$KLOR_PS_ROOT/quendrel/bin, "
      "along which dlsym looks for a library by short name; any $NAME in a library name or path is expanded"},
+    {"GREP_COLORS",
+     "the colours of grep --color, as GNU grep reads them: entries separated by \":\", each NAME=SGR (such as "
+     "ms=01;31) for ms (matches in selected lines), mc (in context lines), mt (both), sl and cx (the lines), fn "
+     "(file names), ln (line numbers), bn (byte offsets), se (separators), or a flag: rv (-v swaps sl and cx), "
+     "ne (no erase to the end of the line)"},
+    {"GREP_COLOR", "deprecated: the colour of the matches where GREP_COLORS does not set it; grep warns of it"},
     {"COLUMNS", "the terminal's width; help text is wrapped to one column less (default: the width of the "
                 "terminal on standard output, else 80)"},
     {"TZ", "the time zone of format's dates and times"},

@@ -4,11 +4,11 @@
 
 #include <unicode/ucnv.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace qx::tool {
 
@@ -134,8 +134,8 @@ ssize_t InputFile::readDecoded(char* buffer, size_t size)
         // raw bytes left over go back ahead of the next read.
         ucnv_convertEx(m_utf8, m_decoder, &target, buffer + size, &source, raw.data() + got,
                        reinterpret_cast<UChar*>(m_pivot.data()), reinterpret_cast<UChar**>(&m_pivotSource),
-                       reinterpret_cast<UChar**>(&m_pivotTarget), reinterpret_cast<UChar*>(m_pivot.data() + m_pivot.size()),
-                       false, flush, &status);
+                       reinterpret_cast<UChar**>(&m_pivotTarget),
+                       reinterpret_cast<UChar*>(m_pivot.data() + m_pivot.size()), false, flush, &status);
         const size_t left = static_cast<size_t>(raw.data() + got - source);
         if (left > 0) {
             std::vector<char> rest(source, source + left);
@@ -161,6 +161,33 @@ ssize_t InputFile::read(char* buffer, size_t size)
         detect();
     }
     return m_decoder != nullptr ? readDecoded(buffer, size) : readRaw(buffer, size);
+}
+
+bool InputFile::unread(size_t count)
+{
+    if (m_decoder != nullptr) {
+        return false;
+    }
+    const size_t back = count + (m_ahead.size() - m_aheadAt);
+    if (lseek(m_fd, -static_cast<off_t>(back), SEEK_CUR) < 0) {
+        return false;
+    }
+    m_ahead.clear();
+    m_aheadAt = 0;
+    m_eof = false;
+    return true;
+}
+
+bool InputFile::seekToEnd()
+{
+    return lseek(m_fd, 0, SEEK_END) >= 0;
+}
+
+void InputFile::drain()
+{
+    std::vector<char> scratch(1 << 16);
+    while (read(scratch.data(), scratch.size()) > 0) {
+    }
 }
 
 bool openInput(InputFile& input, const char* name, InputFile::Mode mode)

@@ -4,9 +4,10 @@
 
 #include "FileId.h"
 
+#include <sys/types.h>
+#include <unistd.h>
 #include <cstddef>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 struct UConverter;
@@ -32,6 +33,18 @@ public:
     ssize_t read(char* buffer, size_t size);
     // The regular file that is read, if it is one.
     FileId fileId() const { return FileId::ofDescriptor(m_fd); }
+    bool isStandardInput() const { return !m_owned && m_fd == STDIN_FILENO; }
+    // fstat(2) of the input; false with errno set when it fails.
+    bool status(struct stat& status) const { return fstat(m_fd, &status) == 0; }
+    // Moves the descriptor back so that whoever reads it next reads again the
+    // last `count` bytes that read() returned, and whatever read() had taken
+    // from it beyond them. Only for a seekable input read raw (bytes as they
+    // are in the file); false when it cannot.
+    bool unread(size_t count);
+    // Moves the descriptor to the input's end; false when it is not seekable.
+    bool seekToEnd();
+    // Reads the input to its end, for nothing.
+    void drain();
 
 private:
     // read(2) that retries after a signal.

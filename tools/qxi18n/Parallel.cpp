@@ -30,7 +30,7 @@ size_t Parallel::availableThreads()
     return 1;
 }
 
-Parallel::Parallel(size_t threads, ThreadHook start, ThreadHook stop)
+Parallel::Parallel(size_t threads, const ThreadHook& start, const ThreadHook& stop)
 {
     m_threads.reserve(threads);
     try {

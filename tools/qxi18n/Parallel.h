@@ -29,7 +29,7 @@ public:
     // Takes the result of one piece; false stops the batch.
     using Finish = std::function<bool(size_t piece)>;
 
-    explicit Parallel(size_t threads, ThreadHook start = nullptr, ThreadHook stop = nullptr);
+    explicit Parallel(size_t threads, const ThreadHook& start = nullptr, const ThreadHook& stop = nullptr);
     ~Parallel();
     Parallel(const Parallel&) = delete;
     Parallel& operator=(const Parallel&) = delete;

@@ -38,7 +38,9 @@ set(QX_SOURCES
   convert/Stretch.cpp
   convert/Transliteration.cpp
   grep/FileSearch.cpp
+  grep/GrepColors.cpp
   grep/GrepCommand.cpp
+  grep/GrepExpression.cpp
   grep/GrepOutput.cpp
   grep/GrepPattern.cpp
   grep/LineSelector.cpp
@@ -48,7 +50,9 @@ set(QX_SOURCES
   grep/NeedleScanNeon.cpp
   grep/NeedleScanSse2.cpp
   grep/Needles.cpp
-  grep/RequiredNeedles.cpp)
+  grep/RequiredNeedles.cpp
+  grep/WellFormedUtf8.cpp
+  grep/WellFormedUtf8Avx2.cpp)
 set(QX_PROGRAM_SOURCES
   main.cpp)
 set(QX_MANPAGE_SOURCES

@@ -16,7 +16,7 @@ namespace {
 // The loader, with whether it holds a library.
 class Loader : public CpaDynaLib {
 public:
-    Loader(const char* prependPath) : CpaDynaLib(nullptr, nullptr, nullptr, nullptr, prependPath) {}
+    explicit Loader(const char* prependPath) : CpaDynaLib(nullptr, nullptr, nullptr, nullptr, prependPath) {}
     void* loadedHandle() const { return handle; }
 };
 

@@ -263,7 +263,7 @@ int runFormat(const CommandHelp& help, int argc, char** argv)
     }
     std::vector<const char*> operands;
     for (char* operand : options.operands()) {
-        operands.push_back(operand[0] == '\x01' ? argv[atoi(operand + 1)] : operand);
+        operands.push_back(operand[0] == '\x01' ? argv[strtoul(operand + 1, nullptr, 10)] : operand);
     }
     if (operands.empty()) {
         return options.usage("missing KIND");

@@ -56,7 +56,7 @@ public:
 
 private:
     // Whether every character of the text is a trim character.
-    bool allTrim(std::string text) const
+    bool allTrim(const std::string& text) const
     {
         return text.empty() || *trim(text, QX_TRIM_LEADING).c_str() == '\0';
     }

@@ -2,18 +2,12 @@
 
 #include "Output.h"
 
-#include <qxi18n/pattern.h>
+#include <algorithm>
+#include <charconv>
 
 namespace qx::tool {
 
 namespace {
-
-// grep's colours (GREP_COLORS' defaults).
-const char kMatchColor[] = "\33[01;31m\33[K";
-const char kNameColor[] = "\33[35m\33[K";
-const char kNumberColor[] = "\33[32m\33[K";
-const char kSeparatorColor[] = "\33[36m\33[K";
-const char kColorEnd[] = "\33[m\33[K";
 
 // The offset after the character that starts at `at`: where a search goes on
 // after an empty match.
@@ -28,91 +22,154 @@ size_t nextCharacter(const char* text, size_t size, size_t at)
 
 }  // namespace
 
-void GrepOutput::head(const char* separator, unsigned long long number)
+void GrepOutput::paint(const std::string& color, const std::string& text)
 {
-    const bool color = m_settings.color;
-    if (m_showNames) {
-        m_out += color ? kNameColor + m_label + kColorEnd : m_label;
-        m_out += color ? std::string(kSeparatorColor) + separator + kColorEnd : separator;
-    }
-    if (m_settings.lineNumbers) {
-        const std::string text = std::to_string(number);
-        m_out += color ? kNumberColor + text + kColorEnd : text;
-        m_out += color ? std::string(kSeparatorColor) + separator + kColorEnd : separator;
-    }
+    m_out += m_settings.color ? m_settings.colors.paint(color, text) : text;
 }
 
-void GrepOutput::line(const char* begin, size_t size, unsigned long long number, CQxRegExp& expression)
+void GrepOutput::number(const std::string& color, unsigned long long value, char separator)
 {
-    head(":", number);
-    if (!m_settings.color || m_settings.invert) {
-        m_out.append(begin, size);
-        m_out += '\n';
+    char digits[24];
+    const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    const std::string text(digits, length);
+    const size_t width = static_cast<size_t>(std::max(m_numberWidth, 0));
+    const std::string padding = m_settings.initialTab && length < width ? std::string(width - length, ' ') : "";
+    if (!m_settings.color) {
+        m_out += padding;
+        m_out.append(digits, length);
+        m_out += separator;
         return;
     }
-    size_t from = 0;
-    size_t written = 0;
-    while (from <= size) {
-        const int at = expression.RegFind(begin, size, from);
-        if (at < 0) {
-            break;
-        }
-        const size_t start = static_cast<size_t>(at);
-        const size_t length = static_cast<size_t>(expression.GetFindLen());
-        if (length == 0) {
-            from = nextCharacter(begin, size, start);
-            continue;
-        }
-        m_out.append(begin + written, start - written);
-        m_out += kMatchColor;
-        m_out.append(begin + start, length);
-        m_out += kColorEnd;
-        written = from = start + length;
-    }
-    m_out.append(begin + written, size - written);
-    m_out += '\n';
+    paint(color, padding + text);
+    paint(m_settings.colors.separator, std::string(1, separator));
 }
 
-bool GrepOutput::matches(const char* begin, size_t size, unsigned long long number, CQxRegExp& expression)
+void GrepOutput::head(char separator, LinePosition at, bool empty)
 {
+    const GrepColors& colors = m_settings.colors;
+    if (m_showNames) {
+        paint(colors.fileName, m_label);
+        if (m_settings.nullAfterName) {
+            m_out += '\0';
+        } else if (m_settings.color) {
+            paint(colors.separator, std::string(1, separator));
+        } else {
+            m_out += separator;
+        }
+    }
+    if (m_settings.lineNumbers) {
+        number(colors.lineNumber, at.number, separator);
+    }
+    if (m_settings.byteOffsets) {
+        number(colors.byteOffset, at.offset, separator);
+    }
+    if (m_settings.initialTab && (m_showNames || m_settings.lineNumbers || m_settings.byteOffsets) && !empty) {
+        m_out += '\t';
+    }
+}
+
+// As GNU grep colours a line: each match in the match colour, the text
+// before each match and after the last in the line colour (each piece
+// starting it anew, as the end of a match ends every colour), the line end
+// (and a carriage return before it) as it is. With -v the selected lines
+// hold no match and the context lines do.
+void GrepOutput::line(const char* begin, size_t size, LinePosition at, GrepExpression& expression, bool selected,
+                      int first)
+{
+    head(selected ? ':' : '-', at, size == 0);
+    if (!m_settings.color) {
+        if (m_writeLargeLines && size >= kLargeLine) {
+            m_writeFailed = !write(m_out) || !write(begin, size) || m_writeFailed;
+            m_out.clear();
+        } else {
+            m_out.append(begin, size);
+        }
+        m_out += m_settings.eol;
+        return;
+    }
+    const GrepColors& colors = m_settings.colors;
+    const bool swapped = m_settings.invert && colors.reverse;
+    const std::string& lineColor = selected != swapped ? colors.selectedLine : colors.contextLine;
+    const std::string& matchColor = selected ? colors.selectedMatch : colors.contextMatch;
+    size_t written = 0;
+    if (selected != m_settings.invert && !matchColor.empty()) {
+        for (size_t from = 0; from <= size;) {
+            const int found = from == 0 && first != kNotSearched ? first : expression.find(begin, size, from);
+            if (found < 0) {
+                break;
+            }
+            const size_t start = static_cast<size_t>(found);
+            const size_t length = expression.length();
+            if (length == 0) {
+                from = nextCharacter(begin, size, start);
+                continue;
+            }
+            m_out += colors.start(lineColor);
+            m_out.append(begin + written, start - written);
+            m_out += colors.start(matchColor);
+            m_out.append(begin + start, length);
+            m_out += colors.end(matchColor);
+            written = from = start + length;
+        }
+    }
+    const size_t tail = size > written && begin[size - 1] == '\r' ? size - 1 : size;
+    if (!lineColor.empty() && tail > written) {
+        m_out += colors.start(lineColor);
+        m_out.append(begin + written, tail - written);
+        m_out += colors.end(lineColor);
+        written = tail;
+    }
+    m_out.append(begin + written, size - written);
+    m_out += m_settings.eol;
+}
+
+bool GrepOutput::matches(const char* begin, size_t size, LinePosition at, GrepExpression& expression, bool selected,
+                         int first)
+{
+    const std::string& color = selected ? m_settings.colors.selectedMatch : m_settings.colors.contextMatch;
     size_t from = 0;
     while (from <= size) {
-        const int at = expression.RegFind(begin, size, from);
-        if (at < 0) {
+        const int found = from == 0 && first != kNotSearched ? first : expression.find(begin, size, from);
+        if (found < 0) {
             return true;
         }
-        const size_t start = static_cast<size_t>(at);
-        const size_t length = static_cast<size_t>(expression.GetFindLen());
+        const size_t start = static_cast<size_t>(found);
+        const size_t length = expression.length();
         if (length == 0) {
             from = nextCharacter(begin, size, start);
             continue;
         }
-        head(":", number);
-        if (m_settings.color) {
-            m_out += kMatchColor;
-            m_out.append(begin + start, length);
-            m_out += kColorEnd;
-        } else {
-            m_out.append(begin + start, length);
-        }
-        m_out += '\n';
+        head(selected ? ':' : '-', {at.number, at.offset + start}, false);
+        paint(color, std::string(begin + start, length));
+        m_out += m_settings.eol;
         from = start + length;
     }
     return false;
 }
 
+void GrepOutput::groupSeparator()
+{
+    paint(m_settings.colors.separator, m_settings.groupSeparator);
+    m_out += '\n';
+}
+
 void GrepOutput::count(unsigned long long selected)
 {
     if (m_showNames) {
-        m_out += m_settings.color ? kNameColor + m_label + kColorEnd + kSeparatorColor + ":" + kColorEnd
-                                  : m_label + ":";
+        paint(m_settings.colors.fileName, m_label);
+        if (m_settings.nullAfterName) {
+            m_out += '\0';
+        } else {
+            paint(m_settings.colors.separator, ":");
+        }
     }
     m_out += std::to_string(selected) + "\n";
 }
 
 void GrepOutput::fileName()
 {
-    m_out += (m_settings.color ? kNameColor + m_label + kColorEnd : m_label) + "\n";
+    paint(m_settings.colors.fileName, m_label);
+    m_out += m_settings.nullAfterName ? '\0' : '\n';
 }
 
 void GrepOutput::moveTo(std::string& text)
@@ -123,8 +180,9 @@ void GrepOutput::moveTo(std::string& text)
 
 bool GrepOutput::flush()
 {
-    const bool written = write(m_out);
+    const bool written = write(m_out) && !m_writeFailed;
     m_out.clear();
+    m_writeFailed = false;
     return written;
 }
 

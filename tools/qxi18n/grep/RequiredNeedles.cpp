@@ -27,7 +27,10 @@ struct Needles {
 //   prefix    every match begins with one of these;
 //   suffix    every match ends with one of these;
 //   required  every match holds one of these.
-// Only `exact` may hold an empty needle. A needle may end with a byte set
+// `required` holds no empty needle; in `prefix` and `suffix` an empty one
+// stands for the empty match, of which nothing more is known ("x*" begins
+// with x or is empty), so that an item after or before it is seen beside
+// both. A set with an empty needle is never searched for. A needle may end with a byte set
 // holding the bytes that end lines (lineEnds()), which there stand for the
 // end of the line: needles are then looked for in the line with its end.
 struct Facts {
@@ -46,6 +49,10 @@ struct Facts {
     // Whether it holds a quantifier, or alternatives.
     bool repeats = false;
     bool branches = false;
+    // Whether it holds an atomic group or a possessive quantifier, after
+    // which PCRE2 tries no other way: some texts of `exact` may then match
+    // nowhere ("(?>a|ab)c" never matches "abc").
+    bool commits = false;
 };
 
 bool hasEmpty(const Needles& needles)
@@ -67,6 +74,13 @@ bool usable(const Needles& needles)
 Needles orNothing(const Needles& needles)
 {
     return usable(needles) ? needles : Needles();
+}
+
+// Known and not empty, though a needle may be: texts a match may begin or
+// end with.
+Needles textsOrNothing(const Needles& needles)
+{
+    return needles.known && !needles.items.empty() ? needles : Needles();
 }
 
 void addUnique(NeedleSet& set, const Needle& needle)
@@ -116,6 +130,25 @@ Needles cross(const Needles& a, const Needles& b, Cut cut)
     return result;
 }
 
+Needles unite(const Needles& a, const Needles& b);
+
+// The prefixes (suffixes) of a match made of an item whose prefixes
+// (suffixes) are `item`, and of `other` where the item is empty.
+Needles orWhereEmpty(const Needles& item, const Needles& other)
+{
+    if (!hasEmpty(item)) {
+        return item;
+    }
+    Needles nonEmpty;
+    nonEmpty.known = true;
+    for (const Needle& needle : item.items) {
+        if (!needle.empty()) {
+            nonEmpty.items.push_back(needle);
+        }
+    }
+    return nonEmpty.items.empty() ? textsOrNothing(other) : unite(nonEmpty, textsOrNothing(other));
+}
+
 Needles unite(const Needles& a, const Needles& b)
 {
     if (!a.known || !b.known) {
@@ -153,15 +186,61 @@ double rarity(const Needles& needles)
     return -std::log2(share) - static_cast<double>(needles.items.size() - 1) * 0.5;
 }
 
-Needles rarest(std::initializer_list<const Needles*> candidates)
+// Whether `inner` lies in `outer` at some place: where `outer` lies, so does
+// `inner`.
+bool holds(const Needle& outer, const Needle& inner)
 {
-    const Needles* best = nullptr;
-    for (const Needles* candidate : candidates) {
-        if (usable(*candidate) && (best == nullptr || rarity(*candidate) > rarity(*best))) {
-            best = candidate;
+    for (size_t at = 0; at + inner.size() <= outer.size(); ++at) {
+        bool fits = true;
+        for (size_t i = 0; i < inner.size() && fits; ++i) {
+            for (unsigned word = 0; word < 4; ++word) {
+                fits = fits && (outer[at + i].word(word) & ~inner[i].word(word)) == 0;
+            }
+        }
+        if (fits) {
+            return true;
         }
     }
-    return best != nullptr ? *best : Needles();
+    return false;
+}
+
+// A set of needles one of which a match holds, without those that hold
+// another of the set: a text that holds one of them holds that other too.
+Needles withoutHolders(const Needles& needles)
+{
+    Needles result;
+    result.known = needles.known;
+    for (size_t i = 0; i < needles.items.size(); ++i) {
+        bool holder = false;
+        for (size_t j = 0; j < needles.items.size() && !holder; ++j) {
+            // Of two that hold each other (the same needle), the first stays.
+            holder = j != i && holds(needles.items[i], needles.items[j]) &&
+                     (j < i || !holds(needles.items[j], needles.items[i]));
+        }
+        if (!holder) {
+            result.items.push_back(needles.items[i]);
+        }
+    }
+    return result;
+}
+
+// The rarest of the sets as needles one of which every match holds.
+Needles rarest(std::initializer_list<const Needles*> candidates)
+{
+    Needles best;
+    double bestRarity = 0;
+    for (const Needles* candidate : candidates) {
+        if (!usable(*candidate)) {
+            continue;
+        }
+        Needles needles = withoutHolders(*candidate);
+        const double bits = rarity(needles);
+        if (!best.known || bits > bestRarity) {
+            best = std::move(needles);
+            bestRarity = bits;
+        }
+    }
+    return best;
 }
 
 // The exact set where known, else the prefixes (suffixes).
@@ -306,7 +385,7 @@ Facts concat(const Facts& a, const Facts& b)
             result.prefix = orNothing(a.exact);
         }
     } else {
-        result.prefix = a.prefix;
+        result.prefix = orWhereEmpty(a.prefix, prefixOrExact(b));
     }
     if (b.exact.known) {
         result.suffix = orNothing(cross(suffixOrExact(a), b.exact, Cut::KeepBack));
@@ -314,7 +393,7 @@ Facts concat(const Facts& a, const Facts& b)
             result.suffix = orNothing(b.exact);
         }
     } else {
-        result.suffix = b.suffix;
+        result.suffix = orWhereEmpty(b.suffix, suffixOrExact(a));
     }
     const Needles across = cross(suffixOrExact(a), prefixOrExact(b), Cut::KeepFront);
     const Needles peeked = beforeAssertion(a, b);
@@ -323,6 +402,7 @@ Facts concat(const Facts& a, const Facts& b)
     result.condition = a.condition || b.condition;
     result.repeats = a.repeats || b.repeats;
     result.branches = a.branches || b.branches;
+    result.commits = a.commits || b.commits;
     return result;
 }
 
@@ -330,13 +410,14 @@ Facts alternate(const Facts& a, const Facts& b)
 {
     Facts result;
     result.exact = unite(a.exact, b.exact);
-    result.prefix = orNothing(unite(orNothing(prefixOrExact(a)), orNothing(prefixOrExact(b))));
-    result.suffix = orNothing(unite(orNothing(suffixOrExact(a)), orNothing(suffixOrExact(b))));
+    result.prefix = textsOrNothing(unite(textsOrNothing(prefixOrExact(a)), textsOrNothing(prefixOrExact(b))));
+    result.suffix = textsOrNothing(unite(textsOrNothing(suffixOrExact(a)), textsOrNothing(suffixOrExact(b))));
     const Needles both = unite(a.required, b.required);
     result.required = rarest({&both, &result.exact, &result.prefix, &result.suffix});
     result.condition = a.condition || b.condition;
     result.repeats = a.repeats || b.repeats;
     result.branches = true;
+    result.commits = a.commits || b.commits;
     return result;
 }
 
@@ -351,6 +432,9 @@ Facts repeatedTexts(const Facts& facts, long min, long max)
         if (max == 1) {
             result.exact = unite(facts.exact, one(Needle()));
         }
+        // Where it is not empty, it begins and ends as the item does.
+        result.prefix = textsOrNothing(unite(textsOrNothing(prefixOrExact(facts)), one(Needle())));
+        result.suffix = textsOrNothing(unite(textsOrNothing(suffixOrExact(facts)), one(Needle())));
         result.condition = facts.condition;
         return result;
     }
@@ -377,6 +461,7 @@ Facts repeat(const Facts& facts, long min, long max)
     Facts result = repeatedTexts(facts, min, max);
     result.repeats = true;
     result.branches = facts.branches;
+    result.commits = facts.commits;
     return result;
 }
 
@@ -606,14 +691,18 @@ private:
             } else {
                 return;
             }
-            // Lazy and possessive forms consume the same texts.
+            // Lazy and possessive forms consume the same texts, but a
+            // possessive one gives none of them back.
+            bool possessive = false;
             if (peek() == '+' || peek() == '?') {
+                possessive = peek() == '+';
                 ++m_at;
             }
             if ((max < 0 || max > 1) && (item.repeats || item.branches)) {
                 m_mayReachLimits = true;
             }
             item = repeat(item, min, max);
+            item.commits = item.commits || possessive;
         }
     }
 
@@ -1179,6 +1268,7 @@ private:
         ++m_at;
         const bool outerCaseless = m_caseless;
         bool zeroWidth = false;
+        bool atomic = false;
         char lookahead = '\0';  // '=' or '!' for a lookahead
         if (peek() == '*') {
             return fail();  // verbs and the named assertions
@@ -1197,6 +1287,7 @@ private:
                 return true;
             }
             if (c == ':' || c == '|' || c == '>') {
+                atomic = c == '>';
                 ++m_at;
             } else if (c == '=' || c == '!') {
                 ++m_at;
@@ -1248,6 +1339,7 @@ private:
         ++m_at;
         if (!zeroWidth) {
             item = inside;
+            item.commits = item.commits || atomic;
         } else if (lookahead == '=') {
             item = assertion(orNothing(prefixOrExact(inside)), allBytes());
         } else if (lookahead == '!' && inside.oneCharacter) {
@@ -1310,6 +1402,25 @@ RequiredNeedles requiredNeedles(const std::string& expression, char lineEnd)
     if (!reader.read(facts) || reader.mayReachLimits()) {
         return result;
     }
+    // A line holds a match exactly where it holds one of the texts the
+    // expression matches, when nothing asserts what lies around them and
+    // every one of them matches: needles that hold no line end, which no
+    // line holds.
+    if (usable(facts.exact) && !facts.condition && !facts.commits) {
+        bool inLines = true;
+        for (const Needle& needle : facts.exact.items) {
+            for (const ByteSet& position : needle) {
+                inLines = inLines && !position.has(static_cast<unsigned char>(lineEnd));
+            }
+        }
+        if (inLines) {
+            const Needles needles = withoutHolders(facts.exact);
+            result.needles = needles.items;
+            result.bits = rarity(needles);
+            result.decisive = true;
+            return result;
+        }
+    }
     Needles best = rarest({&facts.required, &facts.exact, &facts.prefix, &facts.suffix});
     if (!best.known) {
         return result;
@@ -1333,6 +1444,35 @@ RequiredNeedles requiredNeedles(const std::string& expression, char lineEnd)
     kept.known = true;
     kept.items = result.needles;
     result.bits = rarity(kept);
+    return result;
+}
+
+RequiredNeedles requiredNeedlesOfParts(const std::vector<std::string>& parts, char lineEnd)
+{
+    // A line is selected when any part matches in it: it holds a needle of
+    // that part. A part without needles leaves every line to the expressions.
+    Needles all;
+    all.known = true;
+    bool decisive = true;
+    for (const std::string& part : parts) {
+        const RequiredNeedles ofPart = requiredNeedles(part, lineEnd);
+        if (ofPart.needles.empty()) {
+            return RequiredNeedles();
+        }
+        decisive = decisive && ofPart.decisive;
+        for (const Needle& needle : ofPart.needles) {
+            addUnique(all.items, needle);
+        }
+        if (all.items.size() > kMaxNeedles) {
+            return RequiredNeedles();
+        }
+    }
+    RequiredNeedles result;
+    if (!all.items.empty()) {
+        result.needles = all.items;
+        result.bits = rarity(all);
+        result.decisive = decisive;
+    }
     return result;
 }
 

@@ -18,6 +18,7 @@
 #include "grep/Needles.h"
 
 #include <string>
+#include <vector>
 
 namespace qx::tool {
 
@@ -30,6 +31,11 @@ struct RequiredNeedles {
     // How rarely a needle is expected to lie at a place of usual text, in
     // bits: -log2 of the share of places.
     double bits = 0;
+    // Whether a line holds a match exactly where it holds a needle: the
+    // expression matches the needles' texts and nothing else, and asserts
+    // nothing around them. A line's answer then needs no regular expression;
+    // only where its matches lie does.
+    bool decisive = false;
 
     static constexpr size_t kMaxLength = 32;
 };
@@ -38,5 +44,11 @@ struct RequiredNeedles {
 // modes: every line (text without `lineEnd`, a line feed or with -z a zero
 // byte) in which the expression finds a match holds one of them.
 RequiredNeedles requiredNeedles(const std::string& expression, char lineEnd = '\n');
+
+// The needles of a search of several expressions (the parts of
+// buildExpressions, GrepPattern.h) that selects a line where any of them
+// finds a match: their needles together, when every part has some and they
+// are at most NeedlePlan::kMaxNeedles; else none.
+RequiredNeedles requiredNeedlesOfParts(const std::vector<std::string>& parts, char lineEnd = '\n');
 
 }  // namespace qx::tool

@@ -1,60 +1,23 @@
 // Whether a line is well-formed UTF-8, as CQxUTF8CharIterator decodes it
-// (no overlong forms, no surrogates, nothing above U+10FFFF), checked a word
-// at a time over ASCII: grep prints only the lines that are.
+// (no overlong forms, no surrogates, nothing above U+10FFFF): grep prints
+// only the lines that are. A scalar form, which passes over ASCII a word at
+// a time, and an AVX2 form (WellFormedUtf8Avx2.cpp, built with -mavx2),
+// which classifies 32 bytes at a time by table look-ups; both give the same
+// answer for any bytes.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 
 namespace qx::tool {
 
-inline bool isWellFormedUtf8(const char* data, size_t size)
-{
-    const unsigned char* text = reinterpret_cast<const unsigned char*>(data);
-    size_t i = 0;
-    while (i < size) {
-        if (size - i >= sizeof(uint64_t)) {
-            uint64_t word;
-            memcpy(&word, text + i, sizeof word);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                i += sizeof word;
-                continue;
-            }
-        }
-        const unsigned char lead = text[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        // The range of the byte after the lead; the others are 80..BF.
-        size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        if (size - i < length || text[i + 1] < low || text[i + 1] > high) {
-            return false;
-        }
-        for (size_t k = 2; k < length; ++k) {
-            if ((text[i + k] & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        i += length;
-    }
-    return true;
-}
+// The form the processor runs best (NeedleScan::chosenLevel), chosen once.
+bool isWellFormedUtf8(const char* data, size_t size);
+
+// The forms: the scalar one everywhere, the AVX2 one only where the processor
+// has AVX2 (x86-64; elsewhere it is the scalar one). The header declares no
+// inline function, so that the AVX2 form's file, built for AVX2, defines none
+// that other files use.
+bool isWellFormedUtf8Avx2(const char* data, size_t size);
+bool isWellFormedUtf8Scalar(const char* data, size_t size);
 
 }  // namespace qx::tool
