@@ -1,8 +1,10 @@
-# cmake -DEXPECTED=FILE -DOUTPUT=FILE [-DINPUT=FILE] -P check_output.cmake -- COMMAND...
-# Runs COMMAND (standard input from INPUT when given), keeps its standard output
-# in OUTPUT and fails unless the command succeeds and OUTPUT equals EXPECTED
-# byte for byte.
-set(command)
+# cmake -DEXPECTED=FILE -DOUTPUT=FILE [-DINPUT=FILE] [-DEMULATOR=A|B...] -P check_output.cmake -- COMMAND...
+# Runs COMMAND (standard input from INPUT when given; under the emulator's
+# command line EMULATOR, words separated by '|', when given), keeps its
+# standard output in OUTPUT and fails unless the command succeeds and OUTPUT
+# equals EXPECTED byte for byte. (The emulator comes as a setting: cmake would
+# take an option such as qemu's -L after "--" for its own.)
+string(REPLACE "|" ";" command "${EMULATOR}")
 set(collect OFF)
 math(EXPR last "${CMAKE_ARGC} - 1")
 foreach(i RANGE ${last})

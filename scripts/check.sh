@@ -5,6 +5,22 @@
 #   address    AddressSanitizer + UndefinedBehaviorSanitizer (+ LeakSanitizer)
 #   thread     ThreadSanitizer
 #   tools-off  the plain build without the command-line tool (or benchmarks)
+#   aarch64    a cross build for 64-bit Arm (Debian's g++-aarch64-linux-gnu and
+#              the target's libraries from Debian's arm64 packages, unpacked
+#              into a sysroot by scripts/make-sysroot.sh), its tests run under
+#              qemu-aarch64-static; then the same tree built without the
+#              emulator
+#   i386       the same for 32-bit x86 (g++-i686-linux-gnu, qemu-i386-static):
+#              32-bit long, size_t and time_t
+#   s390x      the same for 64-bit IBM Z (g++-s390x-linux-gnu,
+#              qemu-s390x-static), the big-endian target: the kernels and the
+#              tool read words in memory order there too; without benchmarks
+#              (Google Benchmark 1.7 aborts under qemu-s390x, reading the
+#              host's /proc/cpuinfo); run when named, not by default
+#   clang      the plain build with clang++ (cmake/toolchains/clang.cmake)
+#   unsigned-char  the plain build with -funsigned-char, on x86-64: the SSE2
+#              and AVX2 kernels with a char that has no sign (aarch64's char is
+#              unsigned too, but its build runs none of the x86 kernels)
 #   package    the Debian packages (debian/, scripts/build-packages): built twice
 #              from two directories and compared, checked by lintian --pedantic,
 #              installed on this machine (needs root or sudo; refuses when qxi18n
@@ -17,15 +33,17 @@
 #              QX_FUZZ_SECONDS seconds (default 20) by scripts/fuzz.sh
 #   lint       clang-format and clang-tidy over the project's code
 #              (scripts/lint.sh format tidy); run when named, not by default
-# usage: scripts/check.sh [normal|address|thread|tools-off|package|docs|fuzz|lint]...
-#        (default: all but lint)
+# usage: scripts/check.sh [STAGE]...   (default: all of the above but s390x and lint, in that order)
 # Warnings are errors (QX_WERROR). Any failing test, sanitizer report or oracle
-# mismatch, and a test stage that defines no tests, fails the run.
+# mismatch, and a test stage that defines no tests, fails the run. The cross
+# stages keep their sysroots (QX_SYSROOT_DIR, by default the top of the tree)
+# in build-sysroot-ARCH, downloaded when missing. QX_JOBS (default: the
+# processors this process may run on) is the number of compile and test jobs.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
-jobs=$(nproc)
-stages=${*:-normal address thread tools-off package docs fuzz}
+jobs=${QX_JOBS:-$(nproc)}
+stages=${*:-normal address thread tools-off aarch64 i386 clang unsigned-char package docs fuzz}
 supp=$top/scripts/sanitizers
 # intercept_tls_get_addr=0: GCC 12's LeakSanitizer can misread the dynamic TLS
 # of a dlopen'ed module under glibc 2.36 (its tracer then dies with SIGSEGV,
@@ -50,6 +68,19 @@ for stage in $stages; do
     normal) options="-DQX_SANITIZE=" ;;
     address|thread) options="-DQX_SANITIZE=$stage -DQX_BUILD_BENCHMARKS=OFF" ;;
     tools-off) options="-DQX_SANITIZE= -DQX_BUILD_TOOLS=OFF -DQX_BUILD_BENCHMARKS=OFF" ;;
+    aarch64|i386|s390x)
+      extra=""
+      case $stage in
+        aarch64) debian=arm64 toolchain=aarch64-linux-gnu ;;
+        i386) debian=i386 toolchain=i686-linux-gnu ;;
+        s390x) debian=s390x toolchain=s390x-linux-gnu extra=-DQX_BUILD_BENCHMARKS=OFF ;;
+      esac
+      sysroot=${QX_SYSROOT_DIR:-$top}/build-sysroot-$debian
+      "$top/scripts/make-sysroot.sh" "$debian" "$sysroot"
+      options="-DCMAKE_TOOLCHAIN_FILE=$top/cmake/toolchains/$toolchain.cmake -DQX_SYSROOT=$sysroot $extra" ;;
+    clang) options="-DCMAKE_TOOLCHAIN_FILE=$top/cmake/toolchains/clang.cmake -DQX_SANITIZE=" ;;
+    unsigned-char) options="-DQX_SANITIZE= -DQX_BUILD_BENCHMARKS=OFF -DCMAKE_C_FLAGS=-funsigned-char
+                            -DCMAKE_CXX_FLAGS=-funsigned-char" ;;
     package) options="" ;;
     docs) options="-DQX_BUILD_TESTS=OFF -DQX_BUILD_BENCHMARKS=OFF -DQX_BUILD_TOOLS=OFF" ;;
     fuzz) options="-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQX_SANITIZE=address -DQX_BUILD_FUZZERS=ON
@@ -72,6 +103,15 @@ for stage in $stages; do
     fuzz)
       cmake --build "$build" --parallel "$jobs"
       "$top/scripts/fuzz.sh" "$build" "${QX_FUZZ_SECONDS:-20}" ;;
+    aarch64|i386|s390x)
+      cmake --build "$build" --parallel "$jobs"
+      ctest --test-dir "$build" --parallel "$jobs" --output-on-failure --no-tests=error --timeout 900
+      # Without an emulator the tree still builds (the manual page is left
+      # out); then the emulator comes back, so that the tests run again here.
+      cmake -S "$top" -B "$build" -DQX_CROSS_EMULATOR=OFF > /dev/null
+      cmake --build "$build" --parallel "$jobs"
+      cmake -S "$top" -B "$build" -UQX_CROSS_EMULATOR > /dev/null
+      cmake --build "$build" --parallel "$jobs" ;;
     *)
       cmake --build "$build" --parallel "$jobs"
       ctest --test-dir "$build" --parallel "$jobs" --output-on-failure --no-tests=error --timeout 900 ;;

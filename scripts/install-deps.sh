@@ -8,10 +8,15 @@ set -eu
 # unicode-data gives the classification and trimming fuzz references Unicode's own data files;
 # mandoc checks the manual page, bash-completion runs the tool's completion in its test;
 # clang-format-14 and clang-tidy-14 are the formatter and linter of scripts/lint.sh;
-# time and ripgrep are what scripts/bench-tool measures with and compares grep with.
+# time and ripgrep are what scripts/bench-tool measures with and compares grep with;
+# the cross compilers and qemu's user-mode emulators build and run the aarch64, i386 and s390x
+# stages (their libraries come from scripts/make-sysroot.sh, which needs Debian's archive keys);
+# binfmt-support registers the emulators with the kernel, where it has binfmt_misc, so that the
+# target's programs also start by name outside the tests (which run them under the emulator).
 packages="cmake make g++ pkg-config binutils libicu-dev libpcre2-dev libboost-dev libgtest-dev libbenchmark-dev valgrind
   dpkg-dev debhelper lintian abigail-tools file man-db mandoc bash-completion doxygen clang libclang-rt-14-dev python3
-  unicode-data clang-format-14 clang-tidy-14 time ripgrep"
+  unicode-data clang-format-14 clang-tidy-14 time ripgrep
+  g++-aarch64-linux-gnu g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user-static binfmt-support debian-archive-keyring"
 missing=""
 for package in $packages; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then

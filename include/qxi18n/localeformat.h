@@ -148,7 +148,9 @@ public:
 /** The time of day of an instant (seconds since 1970-01-01 00:00 UTC) in ICU's
  * default time zone at the call (or the zone the locale names), for the locale
  * as CQxFormatDate reads it. Empty when no formatter can be had or ICU cannot
- * place the instant. */
+ * place the instant. The instant is a long, as in CQxFormatDateTime and
+ * CQxFormatInterval: where long has 32 bits (i386, armhf), these classes reach
+ * only the instants from 1901-12-13 20:45:52 to 2038-01-19 03:14:07 UTC. */
 class CQxFormatTime : public CQxFormattedResult {
 public:
     /** Formats the time of day of an instant.
@@ -161,7 +163,7 @@ public:
 };
 
 /** The date and time of an instant, both parts in the long or the short style.
- * Empty as for CQxFormatTime. */
+ * Empty as for CQxFormatTime; the same range of instants as there. */
 class CQxFormatDateTime : public CQxFormattedResult {
 public:
     /** Formats the date and time of an instant.
@@ -179,7 +181,8 @@ public:
  * in ICU's default time zone at the call (or the zone the locale names), for
  * the locale as CQxFormatDate reads it. The thread's interval formatter for the
  * name serves every object. Empty when ICU cannot create or use it, and for a
- * bogus locale (ICU 72 cannot make one for it). */
+ * bogus locale (ICU 72 cannot make one for it). The same range of instants as
+ * for CQxFormatTime. */
 class CQxFormatInterval : public CQxFormattedResult {
 public:
     /** Formats the span between two instants.

@@ -1,5 +1,13 @@
 // Directory listing through a visitor. Each entry is classified by stat on
 // "<path>/<name>" (links followed; a failing stat means not a directory).
+
+// The large-file interfaces, also on 32-bit targets: there readdir and stat
+// otherwise fail with EOVERFLOW on an entry whose inode number or directory
+// position needs more than 32 bits (XFS, overlayfs, ext4's hashed positions
+// as a 64-bit emulator sees them), and a listing would end early. None of
+// this file's types crosses the interface.
+#define _FILE_OFFSET_BITS 64
+
 #include <qxi18n/os.h>
 #include <qxi18n/resultholder.h>
 

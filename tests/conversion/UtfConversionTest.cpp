@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -136,8 +137,9 @@ TEST(Char32ToUTF8, CountsAndInvalidCodePoints)
     CQxChar32ToUTF8 replaced(invalid, 3);
     EXPECT_STREQ(replaced.c_str(), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 
-    // The count is taken as a 32-bit int: 2^32 + 1 converts one code point.
-    CQxChar32ToUTF8 wrapped(pair, (1UL << 32) + 1);
+    // The count is taken as a 32-bit int: 2^32 + 1 converts one code point
+    // (where unsigned long has 32 bits, the count is 1 itself).
+    CQxChar32ToUTF8 wrapped(pair, static_cast<unsigned long>((1ULL << 32) + 1));
     EXPECT_STREQ(wrapped.c_str(), "A");
 
     // -1 as an int reads up to the first zero; a count below -1 is refused.
@@ -232,7 +234,7 @@ TEST(ResultHolders, CopiesOwnTheirBuffers)
 TEST(DynamicBuffer, OverflowingProductGivesNull)
 {
     EXPECT_EQ(allocDynamicBuffer(~0UL, 2), nullptr);
-    EXPECT_EQ(allocDynamicBuffer((1UL << 63) + 1, 2), nullptr);
+    EXPECT_EQ(allocDynamicBuffer((ULONG_MAX >> 1) + 2, 2), nullptr);
     void* p = allocDynamicBuffer(16, 4);
     ASSERT_NE(p, nullptr);
     memset(p, 0xAB, 64);

@@ -8,7 +8,7 @@ symbols=$1 lists=$2 bits=$3
 listed=$(mktemp)
 debian=$(mktemp)
 trap 'rm -f "$listed" "$debian"' EXIT
-cat "$lists"/*.symbols | grep -v -E '^(#|$)' | LC_ALL=C sort -u > "$listed"
+"$(dirname "$0")/interface_symbols.sh" "$lists" "$bits" > "$listed"
 # Lines " [(arch-bits=N)]SYMBOL@NODE VERSION": those for other widths dropped.
 sed -n 's/^ \((arch-bits=\([0-9]*\))\)\{0,1\}\([^@ ]*\)@[^ ]* .*/\2:\3/p' "$symbols" |
   awk -F: -v bits="$bits" '$1 == "" || $1 == bits { print $2 }' | grep -v -E '^QXI18N_[0-9]+$' | LC_ALL=C sort -u > "$debian"

@@ -41,7 +41,9 @@ TEST(CharPtrWithHash, HashIsTimes65599PlusByte)
     };
     for (const auto& [name, hash] : cases) {
         EXPECT_EQ(Key(name).hashValue(), hash) << (name != nullptr ? name : "(null)");
-        EXPECT_EQ(Key::hash()(name), hash) << "the map's hash function, from a plain name";
+        // The map's hash function, from a plain name: the hash cut to size_t
+        // (its low 32 bits on 32-bit targets).
+        EXPECT_EQ(Key::hash()(name), static_cast<size_t>(hash)) << "the map's hash function, from a plain name";
     }
     // Arithmetic is modulo 2^64: a long name wraps instead of saturating.
     const std::string longName(64, 'z');

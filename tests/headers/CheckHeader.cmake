@@ -4,11 +4,14 @@
 # and, for a header with a C snippet, every given C compiler in C99 and C11.
 # With LINK, the C++ snippet (and the C one) is also linked against the library
 # and run, so the calls bind to exported symbols and give their results.
+# The first compiler of each list is the build's: it takes CXX_FLAGS or
+# C_FLAGS, links with LINK_FLAGS, and its programs run under EMULATOR (a cross
+# build's; empty otherwise).
 #
 # Arguments (lists separated by "|"): HEADER, SNIPPETS, INCLUDE_DIRS,
-# SYSTEM_INCLUDES, CXX_COMPILERS, C_COMPILERS, WORK_DIR, and with LINK=ON:
-# LIBRARY_DIR, LIBRARIES.
-foreach(list INCLUDE_DIRS SYSTEM_INCLUDES CXX_COMPILERS C_COMPILERS LIBRARIES)
+# SYSTEM_INCLUDES, CXX_COMPILERS, C_COMPILERS, CXX_FLAGS, C_FLAGS, WORK_DIR,
+# and with LINK=ON: LIBRARY_DIR, LIBRARIES, LINK_FLAGS, EMULATOR.
+foreach(list INCLUDE_DIRS SYSTEM_INCLUDES CXX_COMPILERS C_COMPILERS CXX_FLAGS C_FLAGS LIBRARIES LINK_FLAGS EMULATOR)
   string(REPLACE "|" ";" ${list} "${${list}}")
 endforeach()
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -39,36 +42,45 @@ if(NOT EXISTS ${cxx_snippet})
   message(FATAL_ERROR "no snippet ${cxx_snippet} for the public header ${HEADER}.h")
 endif()
 
+list(GET CXX_COMPILERS 0 build_cxx)
+list(GET C_COMPILERS 0 build_cc)
 foreach(compiler IN LISTS CXX_COMPILERS)
   get_filename_component(name ${compiler} NAME)
+  set(flags)
+  if(compiler STREQUAL build_cxx)
+    set(flags ${CXX_FLAGS})
+  endif()
   foreach(standard 11 14 17 20)
-    run("${name} -std=c++${standard}" ${compiler} -std=c++${standard} ${cxx_warnings} ${include_flags}
+    run("${name} -std=c++${standard}" ${compiler} ${flags} -std=c++${standard} ${cxx_warnings} ${include_flags}
         -fsyntax-only ${cxx_snippet})
   endforeach()
 endforeach()
 if(EXISTS ${c_snippet})
   foreach(compiler IN LISTS C_COMPILERS)
     get_filename_component(name ${compiler} NAME)
+    set(flags)
+    if(compiler STREQUAL build_cc)
+      set(flags ${C_FLAGS})
+    endif()
     foreach(standard 99 11)
-      run("${name} -std=c${standard}" ${compiler} -std=c${standard} ${c_warnings} ${include_flags}
+      run("${name} -std=c${standard}" ${compiler} ${flags} -std=c${standard} ${c_warnings} ${include_flags}
           -fsyntax-only ${c_snippet})
     endforeach()
   endforeach()
 endif()
 
 if(LINK)
-  set(link_flags -L${LIBRARY_DIR} -Wl,-rpath,${LIBRARY_DIR} -lqxi18n ${LIBRARIES})
-  list(GET CXX_COMPILERS 0 cxx)
-  run("linking the C++ snippet" ${cxx} -std=c++17 ${include_flags} ${cxx_snippet} -o ${WORK_DIR}/${HEADER}_cpp
-      ${link_flags})
+  set(link_flags ${LINK_FLAGS} -L${LIBRARY_DIR} -Wl,-rpath,${LIBRARY_DIR} -lqxi18n ${LIBRARIES})
+  run("linking the C++ snippet" ${build_cxx} ${CXX_FLAGS} -std=c++17 ${include_flags} ${cxx_snippet}
+      -o ${WORK_DIR}/${HEADER}_cpp ${link_flags})
   if(NOT failed)
-    run("running the C++ snippet" ${WORK_DIR}/${HEADER}_cpp)
+    run("running the C++ snippet" ${EMULATOR} ${WORK_DIR}/${HEADER}_cpp)
   endif()
   if(EXISTS ${c_snippet})
-    list(GET C_COMPILERS 0 cc)
-    run("linking the C snippet" ${cc} -std=c11 ${include_flags} ${c_snippet} -o ${WORK_DIR}/${HEADER}_c ${link_flags})
+    run("linking the C snippet" ${build_cc} ${C_FLAGS} -std=c11 ${include_flags} ${c_snippet}
+        -o ${WORK_DIR}/${HEADER}_c ${link_flags})
     if(NOT failed)
-      run("running the C snippet" ${WORK_DIR}/${HEADER}_c)
+      run("running the C snippet" ${EMULATOR} ${WORK_DIR}/${HEADER}_c)
     endif()
   endif()
 endif()

@@ -140,8 +140,15 @@ TEST(FormatTime, InstantsAroundTheEpochInTheDefaultZone)
     EXPECT_STREQ(CQxFormatTime(0, "en_US", false).c_str(), "7:00:00\u202FPM EST");  // evening of 31 December 1969
     EXPECT_STREQ(CQxFormatDateTime(0, "en_US", false).c_str(), "December 31, 1969 at 7:00:00\u202FPM EST");
     EXPECT_STREQ(CQxFormatDateTime(-86400, "en_US", true).c_str(), "12/30/69, 7:00\u202FPM");
-    EXPECT_STREQ(CQxFormatDateTime(-2208988800L, "de_DE", true).c_str(), "31.12.99, 19:00");  // 1900-01-01 UTC
     EXPECT_STREQ(CQxFormatDateTime(1720000000L, "en_US", false).c_str(), "July 3, 2024 at 5:46:40\u202FAM EDT");
+    if constexpr (sizeof(long) >= 8) {
+        const long long newYear1900 = -2208988800LL;  // 1900-01-01 00:00 UTC
+        EXPECT_STREQ(CQxFormatDateTime(static_cast<long>(newYear1900), "de_DE", true).c_str(), "31.12.99, 19:00");
+    } else {
+        // A 32-bit long spans 1901-12-13 20:45:52 to 2038-01-19 03:14:07 UTC.
+        EXPECT_STREQ(CQxFormatDateTime(LONG_MIN, "en_US", false).c_str(), "December 13, 1901 at 3:45:52\u202FPM GMT-5");
+        EXPECT_STREQ(CQxFormatDateTime(LONG_MAX, "en_US", false).c_str(), "January 18, 2038 at 10:14:07\u202FPM EST");
+    }
 }
 
 TEST(FormatDate, FieldsAreGregorianInLocalesWithAnotherCalendar)

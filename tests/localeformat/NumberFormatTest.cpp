@@ -79,7 +79,10 @@ TEST(FormatNumber, AgreesWithIcuForEveryArgumentType)
         }
         for (long long value : {LLONG_MAX, LLONG_MIN, 5000000000LL, -1LL}) {
             EXPECT_EQ(CQxFormatNumber(value, locale).c_str(), icuText(static_cast<int64_t>(value), locale));
-            EXPECT_STREQ(CQxFormatNumber(value, locale).c_str(), CQxFormatNumber(static_cast<long>(value), locale).c_str());
+            if (static_cast<long>(value) == value) {  // all of them where long has 64 bits
+                EXPECT_STREQ(CQxFormatNumber(value, locale).c_str(),
+                             CQxFormatNumber(static_cast<long>(value), locale).c_str());
+            }
         }
         for (double value : {0.25, -1e-7, 123456.789, 1e20}) {
             EXPECT_EQ(CQxFormatNumber(value, locale).c_str(), icuText(value, locale));

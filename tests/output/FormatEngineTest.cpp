@@ -245,7 +245,11 @@ TEST(SafeSnprintf, SizesFromTheEdgeCases)
 TEST(SafeSnprintf, SizeBeyondTheSupportedRangeTerminatesAtTheOutput)
 {
     const char* args[] = {"xyz"};
-    for (const size_t size : {SIZE_MAX, (size_t(1) << 32) | 3, size_t(INT_MAX) + 5}) {
+    std::vector<size_t> sizes = {SIZE_MAX, size_t(INT_MAX) + 5};
+    if (sizeof(size_t) > 4) {
+        sizes.push_back(static_cast<size_t>((uint64_t(1) << 32) | 3));  // 3 in the low 32 bits
+    }
+    for (const size_t size : sizes) {
         std::vector<char> memory(2 * kGuard + 8, kCanary);
         char* buffer = memory.data() + kGuard;
         EXPECT_EQ(safe_snprintf_impl(buffer, size, "ab%s", 1, args), 5) << size;

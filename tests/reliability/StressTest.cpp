@@ -67,8 +67,9 @@ std::string findWith(CQxRegExp& re, const char* subject)
 
 const char* const kPatterns[] = {"(\\w+)@(\\w+)", "^(\\d{4})-\\d\\d$", "(caf\\x{E9})+", "a(b+)c", "(?i)(stra\\x{DF}e)",
                                   "(\\p{Greek}+)", "^\\s*(\\S+)\\s*$"};
-const char* const kSubjects[] = {"mail joe@host now", "2024-06", "un caf\xC3\xA9 caf\xC3\xA9", "xxabbbc",
-                                 "STRASSE stra\xC3\x9F" "e", "\xCE\xB1\xCE\xB2 abc", "  word  "};
+const char* const kSubjects[] = {
+    "mail joe@host now",    "2024-06", "un caf\xC3\xA9 caf\xC3\xA9", "xxabbbc", "STRASSE stra\u00DFe",
+    "\xCE\xB1\xCE\xB2 abc", "  word  "};
 constexpr size_t kPatternCount = sizeof kPatterns / sizeof kPatterns[0];
 
 const char* const kLocales[] = {"de_DE", "ja_JP", "ar_EG", "fr_FR", "en_IN", "th_TH"};
@@ -405,11 +406,15 @@ TEST(Stress, EveryOperationAnswersAsWhenRunAlone)
         }
         printed = capture.take();
     }
-    for (const auto& [name, got] : failures) {
-        ADD_FAILURE() << name << ": " << got << "\n  alone: "
-                      << expected[static_cast<size_t>(std::find_if(ops.begin(), ops.end(), [&](const Operation& op) {
-                                                              return op.name == name;
-                                                          }) - ops.begin())];
+    for (const auto& failure : failures) {
+        // A named reference, not a structured binding: a lambda may capture
+        // a binding only from C++20 on.
+        const std::string& name = failure.first;
+        ADD_FAILURE() << name << ": " << failure.second << "\n  alone: "
+                      << expected[static_cast<size_t>(
+                             std::find_if(ops.begin(), ops.end(),
+                                          [&](const Operation& op) { return op.name == name; }) -
+                             ops.begin())];
     }
     bool whole = false;
     const std::vector<long> counts = countEntries(printed, entries, whole);

@@ -1,16 +1,18 @@
 #include "support/ProgramRunner.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 
 namespace qx::test {
 
@@ -41,13 +43,87 @@ std::vector<std::string> environmentFor(const std::map<std::string, std::string>
     return text;
 }
 
+// The ELF identity of a program: its class, byte order and machine. Empty for
+// what is not an ELF file (a script, a missing file).
+std::string elfMachine(const std::string& path)
+{
+    char header[20];
+    std::ifstream file(path, std::ios::binary);
+    if (!file.read(header, sizeof header) || std::string(header, 4) != "\177ELF") {
+        return {};
+    }
+    return std::string(header + 4, 2) + std::string(header + 18, 2);
+}
+
+bool isTargetProgram(const std::string& path)
+{
+    // Under qemu-user, /proc/self/exe is the emulated program, not qemu.
+    static const std::string own = elfMachine("/proc/self/exe");
+    return !own.empty() && elfMachine(path) == own;
+}
+
+std::string shellQuoted(const std::string& word)
+{
+    std::string quoted = "'";
+    for (char c : word) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
 }  // namespace
+
+const std::vector<std::string>& targetEmulator()
+{
+    static const std::vector<std::string> emulator = [] {
+        std::vector<std::string> words;
+#ifdef QX_TEST_EMULATOR
+        // The build gives the emulator's command line with its words separated by '|'.
+        const std::string line = QX_TEST_EMULATOR;
+        for (size_t start = 0; start <= line.size();) {
+            const size_t end = std::min(line.find('|', start), line.size());
+            if (end > start) {
+                words.push_back(line.substr(start, end - start));
+            }
+            start = end + 1;
+        }
+#endif
+        return words;
+    }();
+    return emulator;
+}
+
+bool writeEmulatedLauncher(const std::string& program, const std::string& path)
+{
+    std::string command = "exec";
+    for (const std::string& word : targetEmulator()) {
+        command += " " + shellQuoted(word);
+    }
+    {
+        std::ofstream script(path);
+        script << "#!/bin/sh\n" << command << " " << shellQuoted(program) << " \"$@\"\n";
+        if (!script.flush()) {
+            return false;
+        }
+    }
+    return chmod(path.c_str(), 0755) == 0;
+}
 
 Outcome runProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options)
 {
     Outcome run;
     std::vector<std::string> envText = environmentFor(options.env, options.exactEnv);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    // A program of this machine's kind goes through the emulator, if the
+    // build configured one; programs of the host run as they are.
+    std::vector<std::string> command;
+    if (!targetEmulator().empty() && isTargetProgram(program)) {
+        command = targetEmulator();
+    }
+    command.push_back(program);
+    std::vector<char*> argv;
+    for (const std::string& word : command) {
+        argv.push_back(const_cast<char*>(word.c_str()));
+    }
     for (const std::string& arg : args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
@@ -82,7 +158,7 @@ Outcome runProgram(const std::string& program, const std::vector<std::string>& a
         posix_spawn_file_actions_addchdir_np(&actions, options.directory.c_str());
     }
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {

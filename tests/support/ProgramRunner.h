@@ -44,6 +44,18 @@ inline RunOptions withEnv(std::map<std::string, std::string> env)
     return options;
 }
 
+// The command that runs a program built for this test's machine where the
+// kernel cannot (the tests of a cross build, under a user-mode emulator that
+// the build configured), for example {"qemu-aarch64-static", "-L", SYSROOT};
+// empty where programs run natively. runProgram puts it before every such
+// program; a test that lets a shell start one puts a launcher in its way.
+const std::vector<std::string>& targetEmulator();
+
+// Writes an executable shell script at `path` that runs `program` with its
+// arguments through targetEmulator(), for a test whose shell finds the
+// program on PATH. False when the script cannot be written.
+bool writeEmulatedLauncher(const std::string& program, const std::string& path);
+
 // The base environment: PATH, the sanitizer options, LC_ALL=C.UTF-8 and TZ=UTC
 // (not with exactEnv); `options.env` adds to it or replaces ("" removes a
 // variable, unless exactEnv).

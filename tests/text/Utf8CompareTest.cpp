@@ -8,6 +8,7 @@
 #include <qxi18n/text.h>
 
 #include "frame/QxI18n.h"
+#include "support/ProgramRunner.h"
 #include "support/Threads.h"
 #include "text/ThreadCollators.h"
 #include "text/Utf8Compare.h"
@@ -395,7 +396,10 @@ TEST(UTF8Compare, PrimaryCollatorAnswersAsTogglingTheStrength)
 
 TEST(UTF8Compare, CaselessFormsAnswerWhenNoKeyIsLeft)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A fresh process runs the case; under an emulator, which cannot start
+    // this program again by its name, a forked copy of this one does (the
+    // case runs alone in its process, so the copy starts from the same state).
+    GTEST_FLAG_SET(death_test_style, qx::test::targetEmulator().empty() ? "threadsafe" : "fast");
     EXPECT_EXIT(compareWithoutAFreeKey(), ::testing::ExitedWithCode(0), "");
 }
 

@@ -11,6 +11,7 @@
 using namespace std::string_literals;
 using qx::test::checkCases;
 using qx::test::haveProgram;
+using qx::test::iconvArguments;
 using qx::test::Outcome;
 using qx::test::RunOptions;
 using qx::test::runProgram;
@@ -115,7 +116,7 @@ void sameAsIconv(const std::vector<std::string>& args, const std::string& path, 
     options.outputPath = path + ".ours";
     const Outcome a = runTool(ours, options);
     options.outputPath = path + ".theirs";
-    const Outcome b = runProgram("/usr/bin/iconv", theirs, options);
+    const Outcome b = runProgram("/usr/bin/iconv", iconvArguments(theirs), options);
     EXPECT_EQ(a.status, b.status) << what << "\n" << a.err << b.err;
     EXPECT_EQ(stopPosition(a.err), stopPosition(b.err)) << what << "\n" << a.err << b.err;
     const Outcome diff = runProgram("/usr/bin/cmp", {path + ".ours", path + ".theirs"});
@@ -217,11 +218,13 @@ TEST(Convert, ACharacterCutShortStopsEvenWhenDropping)
     const std::string cut = dir.write("cut.txt", "ab\xE2\x82");
     const std::string next = dir.write("next.txt", "c\n");
     const std::string message = "qxi18n convert: " + cut + ": incomplete character or shift sequence at end of input\n";
+    // "a" in UCS-2, the machine's byte order, then half of "b".
+    const std::string cutUcs2 = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? "a\0b"s : "\0ab"s;
     checkCases({
         {{"convert", "-c", "-t", "ISO-8859-1", cut, next}, "", 1, "ab", message},
         {{"convert", "-t", "ISO-8859-1//IGNORE", cut, next}, "", 1, "ab", message},
         {{"convert", "-c", "-t", "ISO-8859-1//TRANSLIT", cut}, "", 1, "ab", message},
-        {{"convert", "-c", "-f", "UCS-2", "-t", "UTF-8"}, "a\0b"s, 1, "a",
+        {{"convert", "-c", "-f", "UCS-2", "-t", "UTF-8"}, cutUcs2, 1, "a",
          "qxi18n convert: (standard input): incomplete character or shift sequence at end of input\n"},
         // Invalid input inside stays dropped.
         {{"convert", "-c", "-t", "ISO-8859-1"}, "a\xE2\x82z\xFF", 0, "az", ""},
@@ -409,6 +412,10 @@ TEST(Convert, OutputFileIsRemovedWhenASignalEndsTheConversion)
 // A line of 64 MiB is converted in blocks: memory does not grow with it.
 TEST(Convert, MemoryStaysBoundedOnOneHugeLine)
 {
+    if (!qx::test::targetEmulator().empty()) {
+        GTEST_SKIP() << "the tool runs under an emulator, whose resident set grows with every thread the tool "
+                        "starts (code buffers per emulated thread): its peak is not the tool's";
+    }
     TempDirectory dir;
     auto peakFor = [&dir](int mebibytes, const char* target) {
         const std::string path = dir.path() + "/line.txt";

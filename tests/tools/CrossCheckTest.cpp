@@ -10,6 +10,7 @@
 
 using namespace std::string_literals;
 using qx::test::haveProgram;
+using qx::test::iconvArguments;
 using qx::test::Outcome;
 using qx::test::RunOptions;
 using qx::test::runProgram;
@@ -143,7 +144,7 @@ TEST_F(CrossCheck, ConvertAgreesWithIconvAcrossEncodings)
         std::vector<std::string> ours = {"convert"};
         ours.insert(ours.end(), args.begin(), args.end());
         const Outcome a = runTool(ours);
-        const Outcome b = runProgram("/usr/bin/iconv", theirs);
+        const Outcome b = runProgram("/usr/bin/iconv", iconvArguments(theirs));
         EXPECT_EQ(a.status, b.status) << what << "\n" << a.err << b.err;
         EXPECT_TRUE(a.out == b.out) << what << ": outputs differ (" << a.out.size() << " and " << b.out.size()
                                     << " bytes)";
@@ -164,7 +165,7 @@ TEST_F(CrossCheck, ConvertAgreesWithIconvAcrossEncodings)
             same({"-f", "UTF-8", "-t", e + "//IGNORE", path}, {"-c", "-f", "UTF-8", "-t", e, path}, "//IGNORE to " + e);
         }
         // Back: whole, cut short, and with invalid bytes.
-        const Outcome encoded = runProgram("/usr/bin/iconv", {"-c", "-f", "UTF-8", "-t", e, shortPath});
+        const Outcome encoded = runProgram("/usr/bin/iconv", iconvArguments({"-c", "-f", "UTF-8", "-t", e, shortPath}));
         std::string bytes = encoded.out;
         const std::string encodedPath = directory->write("encoded.txt", bytes);
         same({"-f", e, "-t", "UTF-8", encodedPath}, {"-f", e, "-t", "UTF-8", encodedPath}, "from " + e);
@@ -187,8 +188,9 @@ TEST_F(CrossCheck, ConvertAgreesWithIconvAcrossEncodings)
     for (const char* encoding : {"UTF-16LE", "ISO-8859-1", "GB18030"}) {
         const std::string script = std::string("taskset -c 0 qxi18n convert -c -t ") + encoding + " " + longPath +
                                    " | cmp - " + directory->path() + "/threads." + encoding;
-        runProgram("/bin/sh", {"-c", std::string(QX_TOOL_PATH) + " convert -c -t " + encoding + " " + longPath + " > " +
-                                         directory->path() + "/threads." + encoding});
+        RunOptions threaded;
+        threaded.outputPath = directory->path() + "/threads." + encoding;
+        runTool({"convert", "-c", "-t", encoding, longPath}, threaded);
         if (haveProgram("taskset")) {
             EXPECT_EQ(qx::test::runShell(script, directory->path()).status, 0) << encoding;
         }
@@ -217,8 +219,7 @@ TEST_F(CrossCheck, GrepAgreesWithGrepP)
                                      "^\\s",
                                      "\\s+$",
                                      "[\xF0\x9F\x98\x80\xF0\x9F\x91\x8D]",
-                                     "stra\xC3\x9F"
-                                     "e",
+                                     "stra\u00DFe",
                                      "(?i)strasse",
                                      "K\xC3\xB6ln|caf\xC3\xA9",
                                      "\\t",

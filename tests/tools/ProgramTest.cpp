@@ -143,8 +143,7 @@ std::vector<std::pair<std::string, std::string>> sessions(const char* example)
 // the tool on PATH, and must print what the help shows.
 TEST(Program, TheHelpExamplesAreTrue)
 {
-    const std::string tool = qx::test::toolPath();
-    const std::string path = tool.substr(0, tool.rfind('/')) + ":" + getenv("PATH");
+    const std::string path = qx::test::toolSearchPath();
     std::vector<std::pair<std::string, const char*>> examples{{"qxi18n", programHelp().examples}};
     for (const CommandHelp* help : commandHelps()) {
         examples.emplace_back(help->name, help->example);
@@ -296,11 +295,10 @@ while IFS= read -r line; do complete_line "$line"; done
         input += line + "\n";
         expected += line + "|" + candidates + "\n";
     }
-    const std::string tool = qx::test::toolPath();
     RunOptions options;
     options.input = input;
     options.directory = dir.path();
-    options.env = {{"PATH", tool.substr(0, tool.rfind('/')) + ":" + getenv("PATH")}};
+    options.env = {{"PATH", qx::test::toolSearchPath()}};
     const Outcome run = runProgram("/bin/bash", {"-c", script}, options);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, expected) << run.err;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
@@ -34,11 +35,25 @@ Outcome runTool(const std::vector<std::string>& args, const RunOptions& options)
     return runProgram(toolPath(), args, options);
 }
 
-Outcome runShell(const std::string& script, const std::string& directory)
+std::string toolSearchPath()
 {
     const std::string tool = toolPath();
+    const std::string path = tool.substr(0, tool.rfind('/')) + ":" + getenv("PATH");
+    if (targetEmulator().empty()) {
+        return path;
+    }
+    // Where the kernel cannot start the tool, the shell finds a launcher
+    // first, one for each test process.
+    static const TempDirectory launchers;
+    static const bool written = writeEmulatedLauncher(tool, launchers.path() + "/qxi18n");
+    EXPECT_TRUE(written) << "cannot write the tool's launcher into " << launchers.path();
+    return launchers.path() + ":" + path;
+}
+
+Outcome runShell(const std::string& script, const std::string& directory)
+{
     RunOptions options;
-    options.env = {{"PATH", tool.substr(0, tool.rfind('/')) + ":" + getenv("PATH")}};
+    options.env = {{"PATH", toolSearchPath()}};
     options.directory = directory;
     return runProgram("/bin/sh", {"-c", script}, options);
 }
@@ -99,6 +114,19 @@ bool haveProgram(const std::string& program)
     return system(command.c_str()) == 0;
 }
 
+std::vector<std::string> iconvArguments(std::vector<std::string> args)
+{
+    if (targetEmulator().empty()) {
+        return args;
+    }
+    for (std::string& arg : args) {
+        if (strcasecmp(arg.c_str(), "UCS-2") == 0) {
+            arg = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? "UCS-2LE" : "UCS-2BE";
+        }
+    }
+    return args;
+}
+
 namespace {
 
 // GNU grep's path ("" when there is none on PATH).
@@ -146,7 +174,15 @@ Outcome runGrepScript(const std::string& script, const std::string& directory, c
     TempDirectory bin;
     const std::string program = gnuOptions != nullptr ? gnuGrepPath() : toolPath();
     const std::string arguments = gnuOptions != nullptr ? *gnuOptions : "grep";
-    const std::string wrapper = bin.write("grep", "#!/bin/sh\nexec '" + program + "' " + arguments + " \"$@\"\n");
+    // A cross build's tool runs under its emulator; GNU grep is the host's.
+    std::string emulator;
+    if (gnuOptions == nullptr) {
+        for (const std::string& word : targetEmulator()) {
+            emulator += "'" + word + "' ";
+        }
+    }
+    const std::string wrapper =
+        bin.write("grep", "#!/bin/sh\nexec " + emulator + "'" + program + "' " + arguments + " \"$@\"\n");
     chmod(wrapper.c_str(), 0755);
     RunOptions options;
     options.env = {{"PATH", bin.path() + ":" + getenv("PATH")}};

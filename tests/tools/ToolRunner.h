@@ -27,6 +27,10 @@ struct ToolCase {
     std::map<std::string, std::string> env = {};
 };
 
+// PATH with the tool's directory first (under an emulator, a directory with a
+// launcher of the tool), for shells that run it as qxi18n.
+std::string toolSearchPath();
+
 // Runs a shell script in `directory` with the tool first on PATH, as qxi18n.
 Outcome runShell(const std::string& script, const std::string& directory);
 
@@ -53,6 +57,13 @@ private:
 
 // Whether `program` is on PATH.
 bool haveProgram(const std::string& program);
+
+// The arguments to give iconv beside the tool's: glibc's UCS-2 has the byte
+// order of the machine that runs it, and a cross build's tool runs under the
+// emulator beside the host's iconv, so there UCS-2 becomes the explicit name
+// of the tool's order. (UcsFormsAreIconvs pins the tool's UCS-2 to the order
+// of its own machine.)
+std::vector<std::string> iconvArguments(std::vector<std::string> args);
 
 // Whether GNU grep with -P, the oracle of the grep tests, is installed.
 bool haveGnuGrep();

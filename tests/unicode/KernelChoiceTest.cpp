@@ -32,6 +32,23 @@ TEST(KernelChoice, TheNamedLevelWhereTheProcessorRunsItElseTheRichest)
                                         << qx::kernels().name;
 }
 
+// The vector level that every processor of the target's architecture has is
+// built and chosen over the scalar one: without it, the runs at each level
+// above would all test the scalar kernels and pass.
+TEST(KernelChoice, TheArchitecturesBaselineVectorLevelIsBuilt)
+{
+#if defined(__x86_64__)
+    const qx::SimdLevel baseline = qx::SimdLevel::Sse2;
+#elif defined(__aarch64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    const qx::SimdLevel baseline = qx::SimdLevel::Neon;
+#else
+    GTEST_SKIP() << "this architecture has only the scalar level";
+    const qx::SimdLevel baseline = qx::SimdLevel::Scalar;
+#endif
+    ASSERT_NE(qx::kernelsAt(baseline), nullptr);
+    EXPECT_NE(richest()->level, qx::SimdLevel::Scalar);
+}
+
 TEST(KernelChoice, EveryThreadSeesTheSameTable)
 {
     std::vector<const qx::Kernels*> seen(8);
