@@ -98,6 +98,18 @@ void Kernel_EncodeUtf16Unchecked(benchmark::State& state)
     }
 }
 
+// The encoding of short text (under 64 units), which the UTF-8 holder takes
+// straight into its array.
+void Kernel_EncodeShortUtf16Unchecked(benchmark::State& state)
+{
+    const std::u16string units = sampleUtf16(state);
+    std::vector<char> out(3 * units.size() + qx::kShortSlack);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(qx::kernels().encodeShortUtf16Unchecked(reinterpret_cast<const UChar*>(units.data()),
+                                                                         units.size(), out.data()));
+    }
+}
+
 // The level the kernels run at, in the report's context lines (QX_SIMD
 // chooses another).
 [[maybe_unused]] const bool kLevelShown = (benchmark::AddCustomContext("unicode kernels", qx::kernels().name), true);
@@ -121,3 +133,4 @@ BENCHMARK(Kernel_Utf16Length)->Apply(sizesAndKinds);
 BENCHMARK(Kernel_Utf16Extent)->Apply(sizesAndKinds);
 BENCHMARK(Kernel_EncodeUtf16)->Apply(sizesAndKinds);
 BENCHMARK(Kernel_EncodeUtf16Unchecked)->Apply(sizesAndKinds);
+BENCHMARK(Kernel_EncodeShortUtf16Unchecked)->Args({16, 0})->Args({16, 1});

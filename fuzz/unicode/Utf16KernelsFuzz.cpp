@@ -110,6 +110,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (size_t k = 0; k < 32; ++k) {
             check(out[k] == '~' && out[32 + wholeRoom + k] == '~', "unchecked write outside the room", level);
         }
+        // The loop for short text, the same with its slack.
+        if (count < qx::kHandOverLeast) {
+            const size_t slackRoom = wholeRoom + qx::kShortSlack;
+            std::vector<char> shortOut(slackRoom + 64, '~');
+            const qx::Converted taken = level.encodeShortUtf16Unchecked(units, count, shortOut.data() + 32);
+            check(taken.read == wholeReference.read && taken.written == wholeReference.written, "short stop", level);
+            check(memcmp(shortOut.data() + 32, whole.data(), taken.written) == 0, "short bytes", level);
+            for (size_t k = 0; k < 32; ++k) {
+                check(shortOut[k] == '~' && shortOut[32 + slackRoom + k] == '~', "short write beyond the slack", level);
+            }
+        }
     }
 
     // The holder against ICU's conversion of the whole text.

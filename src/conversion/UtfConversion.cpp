@@ -4,8 +4,8 @@
 // without building the intermediate string.
 #include "conversion/UtfStages.h"
 #include "frame/ResultHolderAccess.h"
+#include "unicode/AsciiWords.h"
 #include "unicode/Kernels.h"
-#include "unicode/scalar/ScalarKernels.h"
 
 #include <qxi18n/conversion.h>
 
@@ -31,6 +31,20 @@ unsigned short* CQxUTF8ToUTF16::set(const char* utf8, int)
     size_t bytes = 0;
     if (!Access::open(*this, utf8, bytes)) {
         return nullptr;
+    }
+    // Short text goes straight into the array (a unit a byte fits), without
+    // the stages: ASCII to the vectors, other text to the character loop, as
+    // no vector block pays for itself there. Text with an ill-formed sequence
+    // goes through the stages from its start, which hand that sequence to ICU.
+    if (bytes < qx::kHandOverLeast) {
+        UChar* dest = reinterpret_cast<UChar*>(m_inline);
+        const qx::Converted done = qx::isAscii(utf8, bytes) ? qx::widenUtf8(utf8, bytes, dest, kUnitLimit)
+                                                            : qx::widenUtf8Unchecked(utf8, bytes, dest);
+        if (done.read == bytes) {
+            m_inline[done.written] = 0;
+            Access::setLength(*this, static_cast<int>(done.written));
+            return m_inline;
+        }
     }
     // Every UTF-8 byte yields at most one UTF-16 unit.
     return Access::convertBounded(*this, bytes, kUnitLimit, [utf8, bytes](unsigned short* dest, int capacity) {
@@ -95,10 +109,12 @@ const char* CQxUTF16ToUTF8::set(const unsigned short* utf16, int)
         }
         return result;
     }
-    // Short text that is not all ASCII takes the scalar character loop at
-    // once: no vector block would pay for itself.
+    // Short text that is not all ASCII is encoded at once, without the
+    // stages' search for runs: the array has room for three bytes a unit and
+    // the slack of the vectors.
+    static_assert(3 * qx::kHandOverLeast + qx::kShortSlack <= kByteLimit, "short text fits the array");
     if (units < qx::kHandOverLeast) {
-        const qx::Converted done = qx::scalarEncodeUtf16Unchecked(source, units, m_inline);
+        const qx::Converted done = kernels.encodeShortUtf16Unchecked(source, units, m_inline);
         if (done.read == units) {
             m_inline[done.written] = '\0';
             Access::setLength(*this, static_cast<int>(done.written));

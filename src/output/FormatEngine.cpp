@@ -88,14 +88,11 @@ void convert(icu::BreakIterator* iterator, Sink& sink, const qx::FormatDirective
     }
 }
 
-}  // namespace
-
 // The scan: literal bytes go to the sink as they are; each directive is parsed,
 // then converted with the next argument.
 template <class Sink>
-void safesnprintf(icu::BreakIterator* iterator, Sink& sink, const char* format, int count, const char* const* args)
+void scan(icu::BreakIterator* iterator, Sink& sink, const char* format, int count, const char* const* args)
 {
-    qx::sinkReset(sink);
     int index = 0;
     const char* at = format;
     for (;;) {
@@ -126,6 +123,30 @@ void safesnprintf(icu::BreakIterator* iterator, Sink& sink, const char* format, 
     }
 }
 
+void run(icu::BreakIterator* iterator, std::string& sink, const char* format, int count, const char* const* args)
+{
+    qx::sinkReset(sink);
+    scan(iterator, sink, format, count, args);
+}
+
+// The bounded scan writes through a BoundedSink, whose state stays in
+// registers, and gives the buffer its cursor and count once.
+void run(icu::BreakIterator* iterator, FixedSizeBuffer& sink, const char* format, int count, const char* const* args)
+{
+    qx::sinkReset(sink);
+    qx::BoundedSink bounded(sink);
+    scan(iterator, bounded, format, count, args);
+    bounded.giveBack(sink);
+}
+
+}  // namespace
+
+template <class Sink>
+void safesnprintf(icu::BreakIterator* iterator, Sink& sink, const char* format, int count, const char* const* args)
+{
+    run(iterator, sink, format, count, args);
+}
+
 template void safesnprintf<std::string>(icu::BreakIterator*, std::string&, const char*, int, const char* const*);
 template void safesnprintf<FixedSizeBuffer>(icu::BreakIterator*, FixedSizeBuffer&, const char*, int,
                                             const char* const*);
@@ -136,7 +157,7 @@ int safe_snprintf_impl(char* buffer, size_t size, const char* format, int count,
         return -1;
     }
     FixedSizeBuffer sink = {buffer, buffer == nullptr ? 0 : size, buffer, 0};
-    safesnprintf(nullptr, sink, format, count, args);
+    run(nullptr, sink, format, count, args);
     // The cursor stops at the array's last byte, so the terminator goes there:
     // just after the output when it fitted, at index capacity - 1 when it was
     // cut. Taken from the cursor rather than from `remaining`, a size beyond the
@@ -162,7 +183,7 @@ int safe_fprintf_impl(FILE* file, const char* format, int count, const char* con
     // Measured first, without storing a byte: a text longer than an int can
     // count is neither built nor written, as fprintf refuses it.
     FixedSizeBuffer measure = {nullptr, 0, nullptr, 0};
-    safesnprintf(nullptr, measure, format, count, args);
+    run(nullptr, measure, format, count, args);
     const long long length = qx::sinkOffered(measure);
     if (length > INT_MAX) {
         errno = EOVERFLOW;
@@ -171,7 +192,7 @@ int safe_fprintf_impl(FILE* file, const char* format, int count, const char* con
     if (file != nullptr) {
         std::string text;
         text.reserve(static_cast<size_t>(length));
-        safesnprintf(nullptr, text, format, count, args);
+        run(nullptr, text, format, count, args);
         QxPrintBufferToFile(file, text.c_str());
     }
     return static_cast<int>(length);

@@ -2,9 +2,35 @@
 // instances render without a call across the library.
 #pragma once
 
+#include "output/DecimalDigits.h"
 #include "output/Sink.h"
 
 namespace qx {
+
+// The digits of `magnitude` in `base` (2 to 16) from `alphabet`, backwards
+// from `end`; returns where they start. Base 10 goes two digits a step and the
+// powers of two by shifts, so that only the other bases divide.
+inline char* writeDigitsBackwards(unsigned long long magnitude, int base, const char* alphabet, char* end)
+{
+    if (base == 10) {
+        return writeDecimalBackwards64(magnitude, end);
+    }
+    if ((base & (base - 1)) == 0) {
+        const unsigned shift = static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(base)));
+        const unsigned long long mask = static_cast<unsigned long long>(base) - 1;
+        do {
+            *--end = alphabet[magnitude & mask];
+            magnitude >>= shift;
+        } while (magnitude != 0);
+        return end;
+    }
+    const unsigned long long radix = static_cast<unsigned long long>(base);
+    do {
+        *--end = alphabet[magnitude % radix];
+        magnitude /= radix;
+    } while (magnitude != 0);
+    return end;
+}
 
 template <class Sink>
 inline bool renderNumber(Sink& sink, long long value, int base, int width, int precision, int flags)
@@ -46,12 +72,7 @@ inline bool renderNumber(Sink& sink, long long value, int base, int width, int p
         room -= static_cast<long long>(prefixLength);
     }
     char digits[64];
-    char* first = digits + sizeof digits;
-    const unsigned long long radix = static_cast<unsigned long long>(base);
-    do {
-        *--first = alphabet[magnitude % radix];
-        magnitude /= radix;
-    } while (magnitude != 0);
+    char* const first = writeDigitsBackwards(magnitude, base, alphabet, digits + sizeof digits);
     const long long digitCount = digits + sizeof digits - first;
     const long long total = precision > digitCount ? precision : digitCount;
     const long long pad = room - total;
@@ -63,8 +84,11 @@ inline bool renderNumber(Sink& sink, long long value, int base, int width, int p
     if (sign != '\0') {
         sinkPut(sink, sign);
     }
-    if (prefixLength != 0) {
-        sinkWrite(sink, prefix, prefixLength);
+    // One or two bytes, put one at a time: through a write, GCC's bounds
+    // check (with the sanitizers) follows the literal into word moves that
+    // never run for so few bytes, and fails the build.
+    for (size_t k = 0; k < prefixLength; ++k) {
+        sinkPut(sink, prefix[k]);
     }
     if (pad > 0 && zeros) {
         sinkFill(sink, '0', static_cast<size_t>(pad));

@@ -54,16 +54,6 @@ inline size_t sinkRoom(const FixedSizeBuffer& sink)
     return sink.capacity > used + 1 ? sink.capacity - 1 - used : 0;
 }
 
-// `remaining` goes down by every offered byte and stops at INT_MIN instead of
-// wrapping, so a count past the int range never reads as output that fitted.
-inline void sinkCountOffered(FixedSizeBuffer& sink, size_t count)
-{
-    const long long left = static_cast<long long>(sink.remaining) - static_cast<long long>(INT_MIN);
-    sink.remaining = count >= static_cast<unsigned long long>(left)
-                         ? INT_MIN
-                         : static_cast<int>(static_cast<long long>(sink.remaining) - static_cast<long long>(count));
-}
-
 // The bytes offered since the reset: exact up to INT_MAX, above it when the
 // count stopped at INT_MIN.
 inline long long sinkOffered(const FixedSizeBuffer& sink)
@@ -71,36 +61,111 @@ inline long long sinkOffered(const FixedSizeBuffer& sink)
     return static_cast<long long>(sinkCountBase(sink)) - sink.remaining;
 }
 
+// Copies `count` bytes; up to 16 with two overlapping moves of a word or half
+// a word, without a call, as most fields and literal pieces are that short.
+inline void copyBytes(char* to, const char* from, size_t count)
+{
+    if (count > 16) {
+        memcpy(to, from, count);
+    } else if (count >= 8) {
+        uint64_t first;
+        uint64_t last;
+        memcpy(&first, from, sizeof first);
+        memcpy(&last, from + count - sizeof last, sizeof last);
+        memcpy(to, &first, sizeof first);
+        memcpy(to + count - sizeof last, &last, sizeof last);
+    } else if (count >= 4) {
+        uint32_t first;
+        uint32_t last;
+        memcpy(&first, from, sizeof first);
+        memcpy(&last, from + count - sizeof last, sizeof last);
+        memcpy(to, &first, sizeof first);
+        memcpy(to + count - sizeof last, &last, sizeof last);
+    } else if (count != 0) {
+        to[0] = from[0];
+        to[count / 2] = from[count / 2];
+        to[count - 1] = from[count - 1];
+    }
+}
+
+// A FixedSizeBuffer at work: its state as the bytes that can still be stored
+// and the bytes offered since it was taken, which stay in registers while the
+// engine writes, and go back into the buffer once, at the end. `remaining`
+// then has gone down by every offered byte and stopped at INT_MIN instead of
+// wrapping, so a count past the int range never reads as output that fitted.
+struct BoundedSink {
+    char* cursor;
+    size_t room;     // bytes that can still be stored before the reserved last one
+    size_t offered;  // bytes offered since taken, held at SIZE_MAX
+    int remaining;   // the buffer's count when taken
+
+    explicit BoundedSink(const FixedSizeBuffer& buffer)
+        : cursor(buffer.cursor), room(sinkRoom(buffer)), offered(0), remaining(buffer.remaining)
+    {
+    }
+
+    void giveBack(FixedSizeBuffer& buffer) const
+    {
+        const unsigned long long left = static_cast<unsigned long long>(static_cast<long long>(remaining) - INT_MIN);
+        buffer.cursor = cursor;
+        buffer.remaining = offered >= left ? INT_MIN : static_cast<int>(remaining - static_cast<long long>(offered));
+    }
+
+    void offer(size_t bytes) { offered = bytes > SIZE_MAX - offered ? SIZE_MAX : offered + bytes; }
+};
+
+inline void sinkWrite(BoundedSink& sink, const char* bytes, size_t count)
+{
+    const size_t stored = count < sink.room ? count : sink.room;
+    // Never reached with a null cursor: a sink without an array (the
+    // measuring one) has no room.
+    copyBytes(sink.cursor, bytes, stored);
+    sink.cursor += stored;
+    sink.room -= stored;
+    sink.offer(count);
+}
+
+inline void sinkFill(BoundedSink& sink, char byte, size_t count)
+{
+    const size_t stored = count < sink.room ? count : sink.room;
+    if (stored != 0) {
+        memset(sink.cursor, byte, stored);  // NOLINT(clang-analyzer-core.NonNullParamChecker): as above
+        sink.cursor += stored;
+        sink.room -= stored;
+    }
+    sink.offer(count);
+}
+
+inline void sinkPut(BoundedSink& sink, char byte)
+{
+    if (sink.room != 0) {
+        *sink.cursor++ = byte;
+        --sink.room;
+    }
+    sink.offer(1);
+}
+
+// The single writes on a FixedSizeBuffer itself, for the renderers' bounded
+// instances.
 inline void sinkWrite(FixedSizeBuffer& sink, const char* bytes, size_t count)
 {
-    const size_t room = sinkRoom(sink);
-    const size_t stored = count < room ? count : room;
-    if (stored != 0) {
-        // Never reached with a null cursor: a sink without an array (the
-        // measuring one) has capacity 0, so it has no room.
-        memcpy(sink.cursor, bytes, stored);  // NOLINT(clang-analyzer-core.NonNullParamChecker)
-        sink.cursor += stored;
-    }
-    sinkCountOffered(sink, count);
+    BoundedSink bounded(sink);
+    sinkWrite(bounded, bytes, count);
+    bounded.giveBack(sink);
 }
 
 inline void sinkFill(FixedSizeBuffer& sink, char byte, size_t count)
 {
-    const size_t room = sinkRoom(sink);
-    const size_t stored = count < room ? count : room;
-    if (stored != 0) {
-        memset(sink.cursor, byte, stored);  // NOLINT(clang-analyzer-core.NonNullParamChecker): as above
-        sink.cursor += stored;
-    }
-    sinkCountOffered(sink, count);
+    BoundedSink bounded(sink);
+    sinkFill(bounded, byte, count);
+    bounded.giveBack(sink);
 }
 
 inline void sinkPut(FixedSizeBuffer& sink, char byte)
 {
-    if (sinkRoom(sink) != 0) {
-        *sink.cursor++ = byte;
-    }
-    sinkCountOffered(sink, 1);
+    BoundedSink bounded(sink);
+    sinkPut(bounded, byte);
+    bounded.giveBack(sink);
 }
 
 }  // namespace qx

@@ -93,6 +93,10 @@ struct Kernels {
     // The same as encodeUtf16 into `dest`, which has room for three bytes a
     // unit, so that no character's room is checked.
     Converted (*encodeUtf16Unchecked)(const UChar* units, size_t count, char* dest);
+    // The same for short text (fewer than kHandOverLeast units), into `dest`,
+    // which has room for three bytes a unit and kShortSlack more: a vector
+    // level may store whole vectors beyond what it writes.
+    Converted (*encodeShortUtf16Unchecked)(const UChar* units, size_t count, char* dest);
     // The UTF-8 length of `count` UTF-16 units.
     size_t (*utf8LengthOfUtf16)(const UChar* units, size_t count);
     // The `count` units at `units`, all of them ASCII, as bytes into `dest`.
@@ -106,12 +110,18 @@ struct Kernels {
 };
 
 // On every kernel a level's file puts in its table: the shared loop and the
-// level's block steps compile into one function of that level's code.
-#define QX_KERNEL __attribute__((flatten))
+// level's block steps compile into one function of that level's code, which
+// starts on a 32-byte boundary, so that its loops lie in the processor's
+// fetch blocks as its own code places them, whatever code the linker puts
+// before it.
+#define QX_KERNEL __attribute__((flatten, aligned(32)))
 
 // Below this many elements left, a hand-over to another loop costs more than
 // that loop saves, so the kernels that hand over keep going.
 constexpr size_t kHandOverLeast = 64;
+
+// The room beyond three bytes a unit that encodeShortUtf16Unchecked needs.
+constexpr size_t kShortSlack = 32;
 
 namespace detail {
 extern std::atomic<const Kernels*> gChosenKernels;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -307,6 +308,35 @@ TEST(SafeSnprintf, LengthsBeyondIntMaxFail)
                 if (i < kGuard || i >= kGuard + size) {
                     ASSERT_EQ(memory[i], kCanary) << c.format << " byte " << i << " written, size " << size;
                 }
+            }
+        }
+    }
+}
+
+// Short pieces are copied by overlapping moves of words: literal pieces and
+// fields of every length up to past a vector, at every cut, store exactly the
+// bytes before the cut and nothing behind it.
+TEST(SafeSnprintf, PiecesOfEveryLengthAtEveryCut)
+{
+    const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (size_t length = 0; length <= 40; ++length) {
+        const std::string piece = letters.substr(0, length);
+        const std::string format = piece + "%s|%5s" + piece;
+        const char* args[] = {piece.c_str(), piece.c_str()};
+        const std::string expected = piece + piece + "|" + std::string(length < 5 ? 5 - length : 0, ' ') + piece +
+                                     piece;
+        for (size_t size = 0; size <= expected.size() + 2; ++size) {
+            std::vector<char> buffer(size + 8, kCanary);
+            ASSERT_EQ(safe_snprintf_impl(size == 0 ? nullptr : buffer.data(), size, format.c_str(), 2, args),
+                      static_cast<int>(expected.size()));
+            if (size == 0) {
+                continue;
+            }
+            const size_t kept = std::min(size - 1, expected.size());
+            EXPECT_EQ(std::string(buffer.data(), kept), expected.substr(0, kept)) << length << " " << size;
+            EXPECT_EQ(buffer[kept], '\0');
+            for (size_t k = kept + 1; k < buffer.size(); ++k) {
+                EXPECT_EQ(buffer[k], kCanary) << length << " " << size << " " << k;
             }
         }
     }

@@ -80,6 +80,36 @@ TEST(SafePrintNumber, TableInBothSinks)
     }
 }
 
+// Base 10 is written in pairs of digits and the powers of two by shifts: every
+// base gives the digits of the plain division loop, at the values where pairs,
+// 32-bit arithmetic and the digit count change.
+TEST(SafePrintNumber, EveryBaseGivesTheDigitsOfADivisionLoop)
+{
+    std::vector<unsigned long long> values = {0, 1, 7, 8, 9, 15, 16, 17, 255, 256, 4095, 4096, 65535, 65536};
+    for (unsigned long long power = 1; power <= 1000000000000000000ULL; power *= 10) {
+        for (const unsigned long long near : {power - 1, power, power + 1, 10 * power - 1}) {
+            values.push_back(near);
+        }
+    }
+    for (const unsigned long long edge : {0xFFFFFFFFULL, 0x100000000ULL, 0x7FFFFFFFFFFFFFFFULL, 0x8000000000000000ULL,
+                                          0xFFFFFFFFFFFFFFFFULL, 10000000000000000000ULL}) {
+        values.push_back(edge);
+    }
+    for (int base = 2; base <= 16; ++base) {
+        for (const unsigned long long value : values) {
+            std::string expected;
+            unsigned long long rest = value;
+            do {
+                expected.insert(expected.begin(), "0123456789abcdef"[rest % static_cast<unsigned>(base)]);
+                rest /= static_cast<unsigned>(base);
+            } while (rest != 0);
+            std::string out;
+            EXPECT_TRUE(safePrintNumber(out, static_cast<long long>(value), base, -1, -1, 0));
+            EXPECT_EQ(out, expected) << value << " base " << base;
+        }
+    }
+}
+
 TEST(SafePrintNumber, BaseOutsideTwoToSixteenWritesNothing)
 {
     for (const int base : {-1, 0, 1, 17, 100}) {

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -108,6 +111,67 @@ TEST(Utf8Encoding, UncheckedLoopMatchesTheReference)
     }
 }
 
+// The loop for short text takes what the loop without room checks takes, at
+// every alignment of the units, and writes nothing beyond its slack.
+TEST(Utf8Encoding, ShortLoopMatchesTheReference)
+{
+    std::vector<std::u16string> texts;
+    for (const std::u16string& text : qxtest::kernelUnits()) {
+        if (text.size() < qx::kHandOverLeast) {
+            texts.push_back(text);
+        }
+    }
+    texts.push_back(std::u16string(qx::kHandOverLeast - 1, 0xFFFF));
+    texts.push_back(u"\u65E5\u672C\u8A9E\u00E9\u0416abc\u65E5\u672C\u8A9E\u00E9\u0416abc\U0001F600");
+    for (const std::u16string& text : texts) {
+        const size_t room = 3 * text.size();
+        std::vector<char> expected(room + 1);
+        const qxref::Taken reference = qxref::encodeUtf16(unitsOf(text), text.size(), expected.data(), room);
+        for (size_t shift = 0; shift < 8; ++shift) {
+            const std::u16string placed = std::u16string(shift, u'x') + text;
+            for (const qx::Kernels* level : qxtest::availableKernels()) {
+                qxtest::Guarded<char> out(room + qx::kShortSlack, shift);
+                const qx::Converted got = level->encodeShortUtf16Unchecked(unitsOf(placed) + shift, text.size(),
+                                                                           out.data());
+                ASSERT_EQ(got.read, reference.read) << level->name << " " << text.size() << " shift " << shift;
+                ASSERT_EQ(got.written, reference.written) << level->name;
+                ASSERT_EQ(std::string(out.data(), got.written), std::string(expected.data(), reference.written));
+                ASSERT_TRUE(out.intact()) << level->name << " wrote beyond its slack";
+            }
+        }
+    }
+}
+
+// Short text that starts or ends at the edge of an accessible page: the loop
+// reads only the aligned blocks that hold its units, never the next page.
+TEST(Utf8Encoding, ShortLoopStaysOnTheTextsPages)
+{
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    char* pages = static_cast<char*>(
+        mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(pages, page, PROT_NONE), 0);
+    ASSERT_EQ(mprotect(pages + 2 * page, page, PROT_NONE), 0);
+    UChar* first = reinterpret_cast<UChar*>(pages + page);
+    UChar* end = reinterpret_cast<UChar*>(pages + 2 * page);
+    std::vector<char> out(3 * qx::kHandOverLeast + qx::kShortSlack);
+    for (size_t count = 1; count < qx::kHandOverLeast; ++count) {
+        for (size_t k = 0; k < count; ++k) {
+            const UChar unit = static_cast<UChar>(k % 3 == 0 ? 0x4E2D : k % 3 == 1 ? 0xE9 : 'a');
+            first[k] = unit;
+            end[k - count] = unit;
+        }
+        for (const qx::Kernels* level : qxtest::availableKernels()) {
+            const qx::Converted head = level->encodeShortUtf16Unchecked(first, count, out.data());
+            const qx::Converted tail = level->encodeShortUtf16Unchecked(end - count, count, out.data());
+            EXPECT_EQ(head.read, count) << level->name;
+            EXPECT_EQ(tail.read, count) << level->name;
+            EXPECT_EQ(head.written, tail.written) << level->name;
+        }
+    }
+    munmap(pages, 3 * page);
+}
+
 // ASCII units narrowed to bytes at every alignment and every length around
 // the vector widths, nothing written outside the room.
 TEST(Utf8Encoding, AsciiNarrowingAtEveryAlignmentAndLength)
@@ -193,9 +257,43 @@ std::vector<std::vector<UChar32>> pointTexts()
     return texts;
 }
 
+// Text of one script for a while, then another: blocks of eight points all
+// ASCII, all below U+0800, all of the BMP, with a surrogate or a value that is
+// no scalar value among them, and points outside the BMP, at every offset of
+// the vector steps; and one text long enough for the sums of the lengths in
+// vector lanes to be emptied on the way.
+std::vector<std::vector<UChar32>> scriptTexts()
+{
+    static const std::vector<std::vector<UChar32>> kScripts = {{0x41, 0x7A, 0x20},
+                                                               {0xE9, 0x41F, 0x5D0, 0x7FF, 0x80},
+                                                               {0x65E5, 0x800, 0xFFFF, 0xAC00, 0xE9},
+                                                               {0x1F600, 0x10000, 0x10FFFF},
+                                                               {0xD800, 0xDFFF, 0x110000, -1, 0x3042}};
+    std::mt19937 random(11);
+    std::uniform_int_distribution<size_t> stretch(1, 40);
+    std::vector<std::vector<UChar32>> texts;
+    for (size_t length : {31, 32, 33, 40, 64, 100, 257, 1000, 600000}) {
+        for (int round = 0; round < (length > 1000 ? 1 : 30); ++round) {
+            std::vector<UChar32> points;
+            while (points.size() < length) {
+                const std::vector<UChar32>& script = kScripts[random() % kScripts.size()];
+                for (size_t n = stretch(random); n > 0 && points.size() < length; --n) {
+                    points.push_back(script[random() % script.size()]);
+                }
+            }
+            texts.push_back(points);
+        }
+    }
+    return texts;
+}
+
 TEST(Utf8Encoding, Utf32EveryLevelMatchesTheReference)
 {
-    for (const std::vector<UChar32>& points : pointTexts()) {
+    std::vector<std::vector<UChar32>> texts = pointTexts();
+    for (std::vector<UChar32>& points : scriptTexts()) {
+        texts.push_back(std::move(points));
+    }
+    for (const std::vector<UChar32>& points : texts) {
         const std::string expected = qxref::encodeUtf32(points.data(), points.size());
         const size_t length = expected.size();
         for (const qx::Kernels* level : qxtest::availableKernels()) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,50 @@ TEST(Utf8Widening, UncheckedLoopMatchesTheReference)
         const qxref::Taken reference = qxref::widenUtf8(text.data(), text.size(), expected.data(), text.size());
         for (const qx::Kernels* level : qxtest::availableKernels()) {
             qxtest::Guarded<UChar> out(text.size(), text.size() % 7);
+            const qx::Converted got = level->widenUtf8Unchecked(text.data(), text.size(), out.data());
+            ASSERT_EQ(got.read, reference.read) << level->name << ": " << qxtest::hex(text);
+            ASSERT_EQ(got.written, reference.written) << level->name << ": " << qxtest::hex(text);
+            ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + reference.written, out.data()))
+                << level->name << ": " << qxtest::hex(text);
+            ASSERT_TRUE(out.intact()) << level->name << " wrote outside a unit a byte";
+        }
+    }
+}
+
+// The same on text of other scripts with few ASCII bytes, where the vector
+// levels validate stretches and then widen blocks at fixed offsets: characters
+// of every length (pairs of surrogates included) across every block boundary,
+// an ill-formed piece at every offset, lengths around the shortest text the
+// blocks take, and stretches of several kilobytes with a character across
+// their end.
+TEST(Utf8Widening, UncheckedLoopOnTextOfOtherScripts)
+{
+    std::mt19937 random(11);
+    std::vector<std::string> texts;
+    for (size_t length = 100; length <= 300; length += 7) {
+        const std::string dense = qxtest::mixedText(random, length, 1, true).substr(0, length);
+        for (size_t shift = 0; shift < 16; ++shift) {
+            texts.push_back(std::string(shift, 'a') + dense);
+        }
+        for (size_t at = 0; at <= dense.size(); at += 1 + length / 97) {
+            for (const char* bad : {"\x80", "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xED\xA0\x80", "\xF5"}) {
+                texts.push_back(dense.substr(0, at) + bad + dense.substr(at));
+            }
+        }
+    }
+    for (size_t length : {8191, 8192, 8193, 20000}) {
+        const std::string dense = qxtest::mixedText(random, length, 2, true);
+        for (size_t shift = 0; shift < 4; ++shift) {
+            texts.push_back(std::string(shift, 'a') + dense);
+            texts.push_back(std::string(shift, 'a') + dense.substr(0, length - 100) + "\xC0" +
+                            dense.substr(length - 100));
+        }
+    }
+    for (const std::string& text : texts) {
+        std::vector<UChar> expected(text.size() + 1);
+        const qxref::Taken reference = qxref::widenUtf8(text.data(), text.size(), expected.data(), text.size());
+        for (const qx::Kernels* level : qxtest::availableKernels()) {
+            qxtest::Guarded<UChar> out(text.size(), text.size() % 5);
             const qx::Converted got = level->widenUtf8Unchecked(text.data(), text.size(), out.data());
             ASSERT_EQ(got.read, reference.read) << level->name << ": " << qxtest::hex(text);
             ASSERT_EQ(got.written, reference.written) << level->name << ": " << qxtest::hex(text);
@@ -128,6 +173,35 @@ TEST(Utf8Widening, EveryRoomAroundTheVectorWidths)
         for (size_t capacity = 0; capacity <= text.size() + 1; ++capacity) {
             expectSameAsReference<UChar>(text, capacity, capacity % 3);
             expectSameAsReference<UChar32>(text, capacity, 1);
+        }
+    }
+}
+
+// The AVX2 level takes an ASCII run after its first block 64 bytes a test:
+// runs that end, and rooms that run out, at every offset of those steps, with
+// a character or an ill-formed byte after the run; and the mostly-ASCII
+// widening, which takes such runs whole, still takes a prefix of the text.
+TEST(Utf8Widening, AsciiRunsEndAndRoomRunsOutAtEveryOffset)
+{
+    for (size_t run = 0; run <= 230; ++run) {
+        for (const char* piece : {"\xC3\xA9", "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "\xC3"}) {
+            const std::string text = std::string(run, 'q') + piece + std::string(70, 'r');
+            for (size_t capacity = run > 70 ? run - 70 : 0; capacity <= run + 6; ++capacity) {
+                expectSameAsReference<UChar>(text, capacity, capacity % 3);
+                expectSameAsReference<UChar32>(text, capacity, 1);
+            }
+            expectSameAsReference<UChar>(text, text.size(), 0);
+            expectSameAsReference<UChar32>(text, text.size(), 2);
+            for (const qx::Kernels* level : qxtest::availableKernels()) {
+                std::vector<UChar> out(text.size());
+                const qx::Converted got = level->widenUtf8MostlyAscii(text.data(), text.size(), out.data(),
+                                                                      text.size());
+                ASSERT_GE(got.read, run) << level->name << " run " << run;
+                std::vector<UChar> prefix(got.read + 1);
+                const qxref::Taken again = qxref::widenUtf8(text.data(), got.read, prefix.data(), got.read);
+                ASSERT_TRUE(again.read == got.read && again.written == got.written) << level->name << " run " << run;
+                ASSERT_TRUE(std::equal(prefix.begin(), prefix.begin() + got.written, out.begin())) << level->name;
+            }
         }
     }
 }

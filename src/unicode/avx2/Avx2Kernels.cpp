@@ -214,12 +214,233 @@ inline size_t avx2WidenBlock(const char* text, UChar32* dest)
     return asciiCount(static_cast<unsigned>(_mm256_movemask_epi8(bytes)), 32);
 }
 
+// Whether the 64 bytes at `text` are all ASCII.
+inline bool avx2AsciiPair(const char* text)
+{
+    const __m256i* at = reinterpret_cast<const __m256i*>(text);
+    return _mm256_movemask_epi8(_mm256_or_si256(_mm256_loadu_si256(at), _mm256_loadu_si256(at + 1))) == 0;
+}
+
+// A block of 32 bytes; after an ASCII one, the ASCII run that follows, 64
+// bytes a test, in one step: a step of the shared loop costs more than a
+// widened block.
+template <class Unit>
+inline WidenStep avx2WidenStep(const char* text, Unit* dest, size_t room)
+{
+    if (room < 32) {
+        return sse2WidenStep(text, dest, room);
+    }
+    const size_t ascii = avx2WidenBlock(text, dest);
+    if (ascii != 32) {
+        return {ascii, 32};
+    }
+    size_t done = 32;
+    while (room - done >= 64 && avx2AsciiPair(text + done)) {
+        avx2WidenBlock(text + done, dest + done);
+        avx2WidenBlock(text + done + 32, dest + done + 32);
+        done += 64;
+    }
+    return {done, done};
+}
+
 template <bool HandOver, class Unit>
 QX_KERNEL Converted widen(const char* text, size_t length, Unit* dest, size_t capacity)
 {
-    return widenWith<HandOver>(text, length, dest, capacity, [](const char* from, Unit* to, size_t room) {
-        return room >= 32 ? WidenStep{avx2WidenBlock(from, to), 32} : sse2WidenStep(from, to, room);
-    });
+    return widenWith<HandOver>(text, length, dest, capacity, avx2WidenStep<Unit>);
+}
+
+// For each byte of a mask, the offsets of its set bits in order, zeros behind
+// them.
+struct SetBitOffsets {
+    alignas(8) unsigned char offset[256][8];
+
+    constexpr SetBitOffsets() : offset()
+    {
+        for (int mask = 0; mask < 256; ++mask) {
+            int at = 0;
+            for (int bit = 0; bit < 8; ++bit) {
+                if ((mask >> bit & 1) != 0) {
+                    offset[mask][at++] = static_cast<unsigned char>(bit);
+                }
+            }
+        }
+    }
+};
+
+constexpr SetBitOffsets kSetBitOffsets;
+
+// For n = 0 to 8, the byte shuffle that moves the lanes of a vector n places
+// up, zeros in front.
+struct LaneShifts {
+    alignas(16) signed char order[9][16];
+
+    constexpr LaneShifts() : order()
+    {
+        for (int n = 0; n <= 8; ++n) {
+            for (int lane = 0; lane < 16; ++lane) {
+                order[n][lane] = static_cast<signed char>(lane < n ? -128 : lane - n);
+            }
+        }
+    }
+};
+
+constexpr LaneShifts kLaneShifts;
+
+// The offsets of the set bits of a 16-bit mask, in order, a byte each.
+inline __m128i setBitOffsets(unsigned mask)
+{
+    const unsigned low = mask & 0xFF;
+    const __m128i high = _mm_add_epi8(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kSetBitOffsets.offset[mask >> 8])), _mm_set1_epi8(8));
+    const __m128i shift = _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneShifts.order[__builtin_popcount(low)]));
+    return _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kSetBitOffsets.offset[low])),
+                        _mm_shuffle_epi8(high, shift));
+}
+
+// The units of the characters of well-formed UTF-8 that end in the 16 bytes
+// `block`; `back1` and `back2` are the 16 bytes one and two places before it,
+// `ahead` those one place after it. Blocks are taken at fixed offsets, so that
+// no block waits for the one before it to know where it starts. Each unit has
+// a lane of its own, found by a shuffle from the offset that gives it: the
+// last byte of a character, and for one of four bytes also its third byte,
+// which gives the lead surrogate. The lane gathers the byte at its offset and
+// the one or two before it that belong to its character, each belonging when
+// the byte after it is a continuation byte, so that one form serves
+// characters of one, two and three bytes: the lead's low four bits, then six
+// bits of the byte before the last, then seven of the last (a continuation
+// byte has its seventh bit clear). Lanes of a character of four bytes are
+// mended afterwards. `recent` holds the leads of four bytes among the last
+// three bytes of the block before, and is set for the next one. Stores 16
+// units at `dest`; returns the units made.
+inline size_t avx2WidenValidBlock(__m128i block, __m128i back1, __m128i back2, __m128i ahead, UChar* dest,
+                                  unsigned& recent)
+{
+    // A byte ends a character when the byte after it is not a continuation
+    // byte (80..BF, below -64 as a signed byte); F0..FF are -16 to -1.
+    const __m128i continuation = _mm_set1_epi8(-64);
+    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(ahead, _mm_set1_epi8(-65))));
+    const unsigned fours = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(block, _mm_set1_epi8(-17)))) &
+                           static_cast<unsigned>(_mm_movemask_epi8(block));
+    const unsigned lanes = ends | ((fours << 2 | recent >> 1) & 0xFFFF);
+    const bool surrogates = (fours | recent) != 0;
+    recent = fours >> 13;
+    const __m128i offsets = setBitOffsets(lanes);
+    const __m128i lastBytes = _mm_shuffle_epi8(block, offsets);
+    const __m128i nextBytes = _mm_and_si128(_mm_shuffle_epi8(back1, offsets), _mm_cmpgt_epi8(continuation, lastBytes));
+    const __m128i leadBytes = _mm_and_si128(_mm_shuffle_epi8(back2, offsets), _mm_cmpgt_epi8(continuation, nextBytes));
+    const __m256i lead = _mm256_cvtepu8_epi16(leadBytes);
+    const __m256i next = _mm256_cvtepu8_epi16(_mm_and_si128(nextBytes, _mm_set1_epi8(0x3F)));
+    const __m256i last = _mm256_cvtepu8_epi16(_mm_and_si128(lastBytes, _mm_set1_epi8(0x7F)));
+    __m256i units = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(lead, 12), _mm256_slli_epi16(next, 6)), last);
+    if (surrogates) {
+        // The lane of a lead of four bytes (F0..F4) holds the lead surrogate's
+        // ten bits above its lowest four, that of its last byte (a gathered
+        // lead of 80..BF) the trail surrogate's ten bits. The lanes of the
+        // compares are all ones or all zeros: and/andnot/or selects exactly
+        // (see avx2EncodeTwoByteBlock).
+        const __m256i leading = _mm256_cmpgt_epi16(lead, _mm256_set1_epi16(0xEF));
+        const __m256i trailing = _mm256_andnot_si256(_mm256_cmpgt_epi16(lead, _mm256_set1_epi16(0xBF)),
+                                                     _mm256_cmpgt_epi16(lead, _mm256_set1_epi16(0x7F)));
+        const __m256i leadUnits = _mm256_add_epi16(_mm256_srli_epi16(units, 4),
+                                                   _mm256_set1_epi16(static_cast<short>(0xD7C0)));
+        const __m256i trailUnits = _mm256_or_si256(_mm256_and_si256(units, _mm256_set1_epi16(0x3FF)),
+                                                   _mm256_set1_epi16(static_cast<short>(0xDC00)));
+        units = _mm256_or_si256(_mm256_and_si256(leading, leadUnits), _mm256_andnot_si256(leading, units));
+        units = _mm256_or_si256(_mm256_and_si256(trailing, trailUnits), _mm256_andnot_si256(trailing, units));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), units);
+    return static_cast<size_t>(__builtin_popcount(lanes));
+}
+
+// Well-formed UTF-8 into UTF-16, a unit of room a byte: sixteen bytes a step,
+// ASCII widened at once; the last bytes one character at a time.
+inline Converted avx2WidenValid(const char* text, size_t length, UChar* dest)
+{
+    size_t i = 0;
+    size_t j = 0;
+    unsigned recent = 0;
+    if (length >= 17) {
+        // Nothing comes before the first block.
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+        j = avx2WidenValidBlock(block, _mm_slli_si128(block, 1), _mm_slli_si128(block, 2),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 1)), dest, recent);
+        i = 16;
+    }
+    for (; length - i >= 17; i += 16) {
+        const char* at = text + i;
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        // After a lead of four bytes in the last three, the block starts
+        // with a continuation byte: an ASCII block has nothing to mend.
+        if (_mm_movemask_epi8(block) == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + j), _mm256_cvtepu8_epi16(block));
+            j += 16;
+            continue;
+        }
+        j += avx2WidenValidBlock(block, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 1)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 2)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)), dest + j, recent);
+    }
+    // The characters that end from `i` on are made one at a time, from the
+    // start of the one that holds byte `i`; one of four bytes whose lead
+    // surrogate a block made has it made again.
+    size_t start = i;
+    while (start > 0 && start < length && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+        --start;
+    }
+    if (start + 2 < i && static_cast<unsigned char>(text[start]) >= 0xF0) {
+        --j;
+    }
+    const Converted rest = widenUnchecked(text + start, length - start, dest + j);
+    return {start + rest.read, j + rest.written};
+}
+
+// Text of fewer bytes than this is widened by the scalar loop alone.
+constexpr size_t kValidatedLeast = 2 * kHandOverLeast;
+
+// The end of a stretch of about `most` bytes from `i` that no well-formed
+// character crosses: the last byte up to three before `i + most` that is not
+// a continuation byte (four continuation bytes in a row belong to no
+// character that crosses their end).
+inline size_t stretchEnd(const char* text, size_t i, size_t most)
+{
+    const size_t end = i + most;
+    for (size_t k = 0; k < 4; ++k) {
+        if ((static_cast<unsigned char>(text[end - k]) & 0xC0) != 0x80) {
+            return end - k;
+        }
+    }
+    return end;
+}
+
+// The character loop of text in other scripts: stretches of a few kilobytes
+// are validated by the block check, then widened without checks while they
+// are still in the first-level cache; the first ill-formed sequence ends the
+// stretch there, as it ends the scalar loop.
+QX_KERNEL __attribute__((noinline)) Converted widenValidatedStretches(const char* text, size_t length, UChar* dest)
+{
+    constexpr size_t kStretch = 8192;
+    size_t i = 0;
+    size_t j = 0;
+    while (length - i >= kValidatedLeast) {
+        const size_t end = length - i > kStretch ? stretchEnd(text, i, kStretch) : length;
+        const size_t valid = i + validUtf8Prefix(text + i, end - i);
+        const Converted done = avx2WidenValid(text + i, valid - i, dest + j);
+        i += done.read;
+        j += done.written;
+        if (valid < end) {
+            return {i, j};
+        }
+    }
+    const Converted rest = scalarWidenUtf8Unchecked(text + i, length - i, dest + j);
+    return {i + rest.read, j + rest.written};
+}
+
+// Below a few vectors of text the validation pass costs more than the blocks
+// save: the scalar loop takes it, without the long loop's set-up.
+QX_KERNEL Converted widenUtf8Unchecked(const char* text, size_t length, UChar* dest)
+{
+    return length < kValidatedLeast ? scalarWidenUtf8Unchecked(text, length, dest)
+                                    : widenValidatedStretches(text, length, dest);
 }
 
 // Zero units; with `Ascii`, units of U+0080 and above too: those whose value
@@ -359,9 +580,8 @@ inline bool avx2EncodeAsciiPair(const UChar* units, char* dest)
 // Greek, Cyrillic, Hebrew, Arabic): each unit is made into its one or two
 // bytes in a 16-bit lane, and one shuffle packs them. Returns the bytes
 // written (16 stored), or 0 when a unit is U+0800 or above.
-inline size_t avx2EncodeTwoByteBlock(const UChar* units, char* dest)
+inline size_t avx2EncodeTwoByteBlock(__m128i block, char* dest)
 {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
     if (!_mm_testz_si128(block, _mm_set1_epi16(static_cast<short>(0xF800)))) {
         return 0;
     }
@@ -385,9 +605,8 @@ inline size_t avx2EncodeTwoByteBlock(const UChar* units, char* dest)
 // shuffles pack the lanes of each half. Stores 16 bytes at `dest` and at
 // `dest` plus the first half's bytes (28 bytes of room at most); false, with
 // nothing stored, when a unit is a surrogate.
-inline bool avx2EncodeBmpBlock(const UChar* units, char* dest, size_t& written)
+inline bool avx2EncodeBmpBlock(__m128i block, char* dest, size_t& written)
 {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
     const __m128i surrogates = _mm_cmpeq_epi16(_mm_and_si128(block, _mm_set1_epi16(static_cast<short>(0xF800))),
                                                _mm_set1_epi16(static_cast<short>(0xD800)));
     if (!_mm_testz_si128(surrogates, surrogates)) {
@@ -421,6 +640,21 @@ inline bool avx2EncodeBmpBlock(const UChar* units, char* dest, size_t& written)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + kBmpShuffles.length[first]), secondBytes);
     written = static_cast<size_t>(kBmpShuffles.length[first]) + kBmpShuffles.length[second];
     return true;
+}
+
+inline __m128i loadUnits(const UChar* units)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+}
+
+inline size_t avx2EncodeTwoByteBlock(const UChar* units, char* dest)
+{
+    return avx2EncodeTwoByteBlock(loadUnits(units), dest);
+}
+
+inline bool avx2EncodeBmpBlock(const UChar* units, char* dest, size_t& written)
+{
+    return avx2EncodeBmpBlock(loadUnits(units), dest, written);
 }
 
 // A step starts with the block that fits its first unit: ASCII vectors for
@@ -463,7 +697,120 @@ QX_KERNEL Converted encodeUtf16(const UChar* units, size_t count, char* dest, si
 
 QX_KERNEL Converted encodeUtf16Unchecked(const UChar* units, size_t count, char* dest)
 {
-    return encodeUncheckedWith(units, count, dest, avx2EncodeBmpBlock);
+    return encodeUncheckedWith(units, count, dest, [](const UChar* from, char* to, size_t& written) {
+        return avx2EncodeBmpBlock(from, to, written);
+    });
+}
+
+// Byte shuffles that move a block `s` bytes down (loaded from slide + 16 + s)
+// and the block after it into the top `s` bytes (from slide + s); and a mask
+// of the first `n` bytes (loaded from keep + 16 - n).
+struct SlideTables {
+    alignas(16) signed char slide[48];
+    alignas(16) signed char keep[32];
+
+    constexpr SlideTables() : slide(), keep()
+    {
+        for (int k = 0; k < 48; ++k) {
+            slide[k] = static_cast<signed char>(k >= 16 && k < 32 ? k - 16 : -128);
+        }
+        for (int k = 0; k < 32; ++k) {
+            keep[k] = static_cast<signed char>(k < 16 ? -1 : 0);
+        }
+    }
+};
+
+constexpr SlideTables kSlideTables;
+
+inline __m128i loadSlide(const signed char* at)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+// The `count` units (1 to 8) at `units` (an even address), the lanes behind
+// them zero. Only the aligned blocks that hold them are read (an aligned
+// block never crosses into another page), so a text may end anywhere; their
+// bytes outside the text decide nothing (QX_UNWATCHED, as in
+// unicode/generic/AlignedScan.h).
+QX_UNWATCHED inline __m128i loadFewUnits(const UChar* units, size_t count)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(units);
+    const unsigned skipped = static_cast<unsigned>(address & 15);
+    const __m128i* block = reinterpret_cast<const __m128i*>(address - skipped);
+    __m128i lanes = _mm_shuffle_epi8(_mm_load_si128(block), loadSlide(kSlideTables.slide + 16 + skipped));
+    if (skipped + 2 * count > 16) {
+        lanes = _mm_or_si128(lanes,
+                             _mm_shuffle_epi8(_mm_load_si128(block + 1), loadSlide(kSlideTables.slide + skipped)));
+    }
+    return _mm_and_si128(lanes, loadSlide(kSlideTables.keep + 16 - 2 * count));
+}
+
+inline bool hasSurrogate(__m128i block)
+{
+    const __m128i surrogates = _mm_cmpeq_epi16(_mm_and_si128(block, _mm_set1_epi16(static_cast<short>(0xF800))),
+                                               _mm_set1_epi16(static_cast<short>(0xD800)));
+    return !_mm_testz_si128(surrogates, surrogates);
+}
+
+// The units from `i` on of short text, one character at a time, after `j`
+// bytes: a function apart that adds the offsets itself, so that the vector
+// loops reach it by a jump and keep nothing for after the call.
+QX_KERNEL __attribute__((noinline)) Converted encodeShortRest(const UChar* units, size_t count, char* dest, size_t i,
+                                                              size_t j)
+{
+    const Converted rest = scalarEncodeUtf16Unchecked(units + i, count - i, dest + j);
+    return {i + rest.read, j + rest.written};
+}
+
+// The units from `i` on of short text, whose next eight, in `block`, are of
+// the BMP with one of U+0800 or above: eight a block by the block of the BMP
+// (the text is likely to keep to its script), from a block with a surrogate
+// one character at a time. Apart from the loop below, so that the
+// loop of the scripts of two-byte characters sets up nothing for them.
+QX_KERNEL QX_UNWATCHED __attribute__((noinline)) Converted encodeShortBmp(const UChar* units, size_t count, char* dest,
+                                                                          size_t i, size_t j, __m128i block)
+{
+    for (;;) {
+        size_t written = 0;
+        avx2EncodeBmpBlock(block, dest + j, written);
+        if (count - i <= 8) {
+            return {count, j + written - (8 - (count - i))};
+        }
+        i += 8;
+        j += written;
+        block = count - i > 8 ? loadUnits(units + i) : loadFewUnits(units + i, count - i);
+        if (hasSurrogate(block)) {
+            return encodeShortRest(units, count, dest, i, j);
+        }
+    }
+}
+
+// Short text, eight units a block, all of them from vectors: the last block
+// is padded with zero units, which make one zero byte each behind the text.
+// From a block with a surrogate the rest goes one character at a time.
+QX_KERNEL QX_UNWATCHED Converted encodeShortUtf16Unchecked(const UChar* units, size_t count, char* dest)
+{
+    if (count == 0 || (reinterpret_cast<uintptr_t>(units) & 1) != 0) {
+        return scalarEncodeUtf16Unchecked(units, count, dest);
+    }
+    size_t i = 0;
+    size_t j = 0;
+    for (;;) {
+        const size_t left = count - i;
+        const __m128i block = left > 8 ? loadUnits(units + i) : loadFewUnits(units + i, left);
+        const size_t written = avx2EncodeTwoByteBlock(block, dest + j);
+        if (written == 0) {
+            if (hasSurrogate(block)) {
+                return encodeShortRest(units, count, dest, i, j);
+            }
+            return encodeShortBmp(units, count, dest, i, j, block);
+        }
+        if (left <= 8) {
+            return {count, j + written - (8 - left)};
+        }
+        i += 8;
+        j += written;
+    }
 }
 
 typedef short Avx2Lanes __attribute__((vector_size(32)));
@@ -489,14 +836,99 @@ QX_KERNEL void narrowAscii(const UChar* units, size_t count, char* dest)
     sse2NarrowAscii(units + i, count - i, dest + i);
 }
 
+// The UTF-8 lengths of eight code points, a 32-bit lane each: 1 to 4 bytes,
+// and U+FFFD's 3 for a negative value or one above U+10FFFF (a surrogate,
+// which U+FFFD replaces too, takes three bytes either way).
+inline __m256i pointLengths(__m256i points)
+{
+    const __m256i beyond = _mm256_or_si256(_mm256_cmpgt_epi32(points, _mm256_set1_epi32(0x10FFFF)),
+                                           _mm256_cmpgt_epi32(_mm256_setzero_si256(), points));
+    // Each compare that holds is -1: one byte more.
+    const __m256i lengths = _mm256_sub_epi32(
+        _mm256_sub_epi32(_mm256_sub_epi32(_mm256_set1_epi32(1), _mm256_cmpgt_epi32(points, _mm256_set1_epi32(0x7F))),
+                         _mm256_cmpgt_epi32(points, _mm256_set1_epi32(0x7FF))),
+        _mm256_cmpgt_epi32(points, _mm256_set1_epi32(0xFFFF)));
+    return _mm256_or_si256(_mm256_and_si256(beyond, _mm256_set1_epi32(3)), _mm256_andnot_si256(beyond, lengths));
+}
+
+inline __m256i loadPoints(const UChar32* points)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(points));
+}
+
+// Eight points a step: ASCII at once; points of the BMP packed into UTF-16
+// units and made into bytes by the blocks of UTF-16; eight with a point
+// outside the BMP or an invalid one, and the last points, as the SSE2 level
+// takes them. A block stores up to 28 bytes, which the room of 32 points or
+// more left covers.
+QX_KERNEL __attribute__((noinline)) size_t encodeLongUtf32(const UChar32* points, size_t count, char* dest)
+{
+    const __m256i low = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12, -1,
+                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1);
+    size_t i = 0;
+    size_t j = 0;
+    for (; count - i >= 32; i += 8) {
+        const __m256i block = loadPoints(points + i);
+        if (_mm256_testz_si256(block, _mm256_set1_epi32(~0x7F))) {
+            const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(block, low), order);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dest + j), _mm256_castsi256_si128(bytes));
+            j += 8;
+            continue;
+        }
+        size_t written = 0;
+        if (_mm256_testz_si256(block, _mm256_set1_epi32(~0xFFFF))) {
+            // The pack keeps each 128-bit half apart; the permutation puts
+            // the halves' units together.
+            const __m128i units = _mm256_castsi256_si128(
+                _mm256_permute4x64_epi64(_mm256_packus_epi32(block, block), 0x08));
+            if ((written = avx2EncodeTwoByteBlock(units, dest + j)) != 0 ||
+                avx2EncodeBmpBlock(units, dest + j, written)) {
+                j += written;
+                continue;
+            }
+        }
+        j += encodeUtf32With(points + i, 8, dest + j, 4, sse2EncodeAsciiPoints);
+    }
+    return j + encodeUtf32With(points + i, count - i, dest + j, 4, sse2EncodeAsciiPoints);
+}
+
+// Eight lengths a step, summed in the lanes and across them once a while;
+// ASCII adds 1 a lane.
+QX_KERNEL __attribute__((noinline)) size_t lengthOfLongUtf32(const UChar32* points, size_t count)
+{
+    size_t length = 0;
+    size_t i = 0;
+    while (count - i >= 8) {
+        // A lane gains at most 4 a block: summed well before it overflows.
+        __m256i sums = _mm256_setzero_si256();
+        for (size_t blocks = 0; blocks < 65536 && count - i >= 8; ++blocks, i += 8) {
+            const __m256i block = loadPoints(points + i);
+            if (_mm256_testz_si256(block, _mm256_set1_epi32(~0x7F))) {
+                sums = _mm256_add_epi32(sums, _mm256_set1_epi32(1));
+            } else {
+                sums = _mm256_add_epi32(sums, pointLengths(block));
+            }
+        }
+        const __m128i half = _mm_add_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+        const __m128i pairs = _mm_add_epi32(half, _mm_unpackhi_epi64(half, half));
+        length += static_cast<size_t>(
+            static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_add_epi32(pairs, _mm_srli_epi64(pairs, 32)))));
+    }
+    return length + lengthOfUtf32With(points + i, count - i, 4, sse2AsciiPoints);
+}
+
+// Short text goes as the SSE2 level takes it, without the set-up of the
+// vector loops.
 QX_KERNEL size_t encodeUtf32(const UChar32* points, size_t count, char* dest)
 {
-    return encodeUtf32With(points, count, dest, 4, sse2EncodeAsciiPoints);
+    return count < 32 ? encodeUtf32With(points, count, dest, 4, sse2EncodeAsciiPoints)
+                      : encodeLongUtf32(points, count, dest);
 }
 
 QX_KERNEL size_t utf8LengthOfUtf32(const UChar32* points, size_t count)
 {
-    return lengthOfUtf32With(points, count, 4, sse2AsciiPoints);
+    return count < 32 ? lengthOfUtf32With(points, count, 4, sse2AsciiPoints) : lengthOfLongUtf32(points, count);
 }
 
 }  // namespace
@@ -512,12 +944,13 @@ const Kernels kAvx2Kernels = {
     avx2::widen<false, UChar>,
     avx2::widen<false, UChar32>,
     avx2::widen<true, UChar>,
-    scalarWidenUtf8Unchecked,
+    avx2::widenUtf8Unchecked,
     avx2::utf16Length,
     avx2::utf16Extent,
     avx2::encodeUtf16<false>,
     avx2::encodeUtf16<true>,
     avx2::encodeUtf16Unchecked,
+    avx2::encodeShortUtf16Unchecked,
     avx2::utf8LengthOfUtf16,
     avx2::narrowAscii,
     avx2::encodeUtf32,

@@ -436,6 +436,7 @@ const Kernels kNeonKernels = {
     neon::encodeUtf16<false>,
     neon::encodeUtf16<true>,
     neon::encodeUtf16Unchecked,
+    scalarEncodeUtf16Unchecked,
     neon::utf8LengthOfUtf16,
     neon::narrowAscii,
     neon::encodeUtf32,

@@ -143,6 +143,7 @@ const Kernels kScalarKernels = {
     scalar::encodeUtf16<false>,
     scalar::encodeUtf16<true>,
     scalarEncodeUtf16Unchecked,
+    scalarEncodeUtf16Unchecked,
     scalar::utf8LengthOfUtf16,
     scalar::narrowAscii,
     scalar::encodeUtf32,

@@ -1,6 +1,6 @@
-// The scalar level's kernels that the other levels' tables take as they are:
-// the character loops without room checks, which no vector block speeds up
-// on text of other scripts.
+// The scalar level's character loops without room checks, which other levels
+// take as they are where their vectors do not pay: SSE2 and NEON for every
+// text, AVX2 for short text and the ends of its blocks.
 #pragma once
 
 #include "unicode/Kernels.h"

@@ -79,6 +79,7 @@ const Kernels kSse2Kernels = {
     sse2::encodeUtf16<false>,
     sse2::encodeUtf16<true>,
     scalarEncodeUtf16Unchecked,
+    scalarEncodeUtf16Unchecked,
     sse2::utf8LengthOfUtf16,
     sse2::narrowAscii,
     sse2::encodeUtf32,
