@@ -34,8 +34,7 @@ int main(int argc, char** argv)
         }
         const char* utf8 = decoder.set(line.c_str());
         if (utf8 == nullptr || encoder.set(utf8) == nullptr) {
-            std::fprintf(stderr, "convert_encoding: cannot convert line %d from %s to %s\n", number, argv[1],
-                         argv[2]);
+            std::fprintf(stderr, "convert_encoding: cannot convert line %d from %s to %s\n", number, argv[1], argv[2]);
             return 1;
         }
         // The result may hold zero bytes (UTF-16): its length is size().

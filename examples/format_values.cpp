@@ -28,8 +28,8 @@ int main(int argc, char** argv)
         CQxFormatDate date(&day, locale, false);
         CQxFormatDateTime dateTime(instant, locale, true);
         CQxFormatInterval interval(instant, later, locale);
-        std::printf("%s\n  number:    %s\n  integer:   %s\n  date:      %s\n  date-time: %s\n  interval:  %s\n",
-                    locale, amount.c_str(), total.c_str(), date.c_str(), dateTime.c_str(), interval.c_str());
+        std::printf("%s\n  number:    %s\n  integer:   %s\n  date:      %s\n  date-time: %s\n  interval:  %s\n", locale,
+                    amount.c_str(), total.c_str(), date.c_str(), dateTime.c_str(), interval.c_str());
     }
     return 0;
 }

@@ -19,8 +19,8 @@ static void printHelp()
     help.formatOption("-n, --name=NAME", "whom to greet; any UTF-8 name, such as Zoë or Ærøskøbing", width, false);
     help.formatOption("-s, --shout", "print the greeting in upper case, with the full case mapping of Unicode", width,
                       false);
-    help.formatOption("    --very-long-option", "an option longer than its column stands on a line of its own",
-                      width, false);
+    help.formatOption("    --very-long-option", "an option longer than its column stands on a line of its own", width,
+                      false);
     help.formatOption("-h, --help", "show this help", width, false);
 }
 
@@ -35,11 +35,20 @@ int main(int argc, char** argv)
     bool shout = false;
     for (int c; (c = getopt_long(argc, argv, "n:sh", options, nullptr)) != -1;) {
         switch (c) {
-        case 'n': name = optarg; break;
-        case 's': shout = true; break;
-        case 'v': break;
-        case 'h': printHelp(); return 0;
-        default: std::fprintf(stderr, "Try 'greet --help'.\n"); return 2;
+        case 'n':
+            name = optarg;
+            break;
+        case 's':
+            shout = true;
+            break;
+        case 'v':
+            break;
+        case 'h':
+            printHelp();
+            return 0;
+        default:
+            std::fprintf(stderr, "Try 'greet --help'.\n");
+            return 2;
         }
     }
 

@@ -19,8 +19,7 @@ int main(int argc, char** argv)
     bool resolved = false;
     CpaDynaLib plugin("greeter", names, functions, &resolved, directory.c_str());
     if (!resolved) {
-        std::fprintf(stderr, "load_plugin: no greeter plug-in with both functions along %s\n",
-                     plugin.GetSearchPath());
+        std::fprintf(stderr, "load_plugin: no greeter plug-in with both functions along %s\n", plugin.GetSearchPath());
         return 1;
     }
 

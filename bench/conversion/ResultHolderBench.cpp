@@ -25,8 +25,8 @@ std::string sampleUtf8(const benchmark::State& state)
 
 std::vector<unsigned short> sampleUtf16(const benchmark::State& state)
 {
-    const std::u16string text =
-        qxbench::sampleUtf16(static_cast<size_t>(state.range(0)), static_cast<int>(state.range(1)));
+    const std::u16string text = qxbench::sampleUtf16(static_cast<size_t>(state.range(0)),
+                                                     static_cast<int>(state.range(1)));
     std::vector<unsigned short> units(text.begin(), text.end());
     units.push_back(0);
     return units;
@@ -161,8 +161,8 @@ void Char32ToUTF8_RawIcu(benchmark::State& state)
     for (auto _ : state) {
         int32_t length = 0;
         UErrorCode status = U_ZERO_ERROR;
-        u_strFromUTF32WithSub(units.data(), static_cast<int32_t>(units.size()), &length, points.c_str(),
-                              points.size(), 0xFFFD, nullptr, &status);
+        u_strFromUTF32WithSub(units.data(), static_cast<int32_t>(units.size()), &length, points.c_str(), points.size(),
+                              0xFFFD, nullptr, &status);
         u_strToUTF8WithSub(buffer.data(), static_cast<int32_t>(buffer.size()), &length, units.data(), length, 0xFFFD,
                            nullptr, &status);
         benchmark::DoNotOptimize(buffer.data());

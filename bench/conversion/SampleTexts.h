@@ -11,7 +11,8 @@ namespace qxbench {
 inline std::string sampleUtf8(size_t bytes, int kind)
 {
     const std::string pattern = kind == 0 ? std::string("The quick brown fox jumps over the lazy dog. ")
-                                          : std::string("Gr\xC3\xBC\xC3\x9F" "e caf\xC3\xA9 \xD0\x9F\xD1\x80\xD0\xB8"
+                                          : std::string("Gr\xC3\xBC\xC3\x9F"
+                                                        "e caf\xC3\xA9 \xD0\x9F\xD1\x80\xD0\xB8"
                                                         "\xD0\xB2\xD0\xB5\xD1\x82 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E "
                                                         "\xF0\x9F\x98\x80 text ");
     std::string text;

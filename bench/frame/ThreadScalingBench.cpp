@@ -31,7 +31,8 @@ namespace {
 
 std::string mixedText(size_t bytes)
 {
-    const std::string pattern = "Gr\xC3\xBC\xC3\x9F" "e caf\xC3\xA9 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
+    const std::string pattern = "Gr\xC3\xBC\xC3\x9F"
+                                "e caf\xC3\xA9 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
                                 "\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 text ";
     std::string text;
     while (text.size() < bytes) {
@@ -154,7 +155,8 @@ void RawStrICompare_Threads(benchmark::State& state)
     // en_US_POSIX, and in the default locale elsewhere.
     const icu::Locale& fallback = icu::Locale::getDefault();
     const bool posix = strcmp(fallback.getName(), "C") == 0 || strcmp(fallback.getName(), "en_US_POSIX") == 0;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(posix ? icu::Locale::getUS() : fallback, status));
+    std::unique_ptr<icu::Collator> collator(
+        icu::Collator::createInstance(posix ? icu::Locale::getUS() : fallback, status));
     collator->setStrength(icu::Collator::PRIMARY);
     for (auto _ : state) {
         status = U_ZERO_ERROR;
@@ -182,8 +184,8 @@ void RawMatch_Threads(benchmark::State& state)
     const pcre2_code* code = sharedPattern();
     pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.c_str()), subject.size(), 0, 0,
-                                             data, nullptr));
+        benchmark::DoNotOptimize(
+            pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.c_str()), subject.size(), 0, 0, data, nullptr));
     }
     pcre2_match_data_free(data);
 }

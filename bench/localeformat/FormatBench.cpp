@@ -7,11 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unicode/gregocal.h>
 #include <unicode/datefmt.h>
 #include <unicode/dtintrv.h>
 #include <unicode/dtitvfmt.h>
 #include <unicode/fieldpos.h>
+#include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
 #include <unicode/timezone.h>
@@ -83,7 +83,8 @@ void NumberPerCall(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         UErrorCode status = U_ZERO_ERROR;
-        const std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(icu::Locale(kLocale), status));
+        const std::unique_ptr<icu::NumberFormat> format(
+            icu::NumberFormat::createInstance(icu::Locale(kLocale), status));
         icu::UnicodeString text;
         format->format(valueAt<Value>(i++), text);
         toUtf8(text, out);

@@ -37,7 +37,8 @@ Texts makeTexts(int kind)
     default: {
         std::string a;
         for (int i = 0; i < 8; ++i) {
-            a += "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC r\xC3\xA9sum\xC3\xA9 ";
+            a += "Gr\xC3\xBC\xC3\x9F"
+                 "e \xE6\x97\xA5\xE6\x9C\xAC r\xC3\xA9sum\xC3\xA9 ";
         }
         return {a + "x", a + "X"};
     }

@@ -16,7 +16,8 @@ namespace {
 std::string sample(int kind)
 {
     const std::string pattern = kind == 0 ? std::string("The quick brown fox jumps over the lazy dog. ")
-                                          : std::string("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC 42 \xE6\x97\xA5\xE6\x9C\xAC "
+                                          : std::string("Gr\xC3\xBC\xC3\x9F"
+                                                        "e \xE2\x82\xAC 42 \xE6\x97\xA5\xE6\x9C\xAC "
                                                         "\xD0\x9F\xD1\x80\xD0\xB8 \xF0\x9F\x98\x80 text ");
     std::string text;
     while (text.size() + pattern.size() <= 1024) {

@@ -29,11 +29,40 @@ namespace {
 
 const char* const kLocales[] = {"tr", "lt", "el", "en"};
 
-const char* const kEncodings[] = {
-    "UTF-8", "utf8", "latin1", "ISO-8859-1", "ISO-8859-7", "US-ASCII", "windows-1252", "UTF-16BE", "UTF-16LE",
-    "UTF-16", "UTF-32", "UTF-7", "CESU-8", "SCSU", "BOCU-1", "Shift_JIS", "EUC-JP", "GB18030", "Big5", "EUC-KR",
-    "ISO-2022-JP", "ISO-2022-KR", "ISO-2022-CN", "HZ", "x11-compound-text", "IMAP-mailbox-name", "ibm-1047",
-    "ibm-1047,swaplfnl", "LMBCS-1", "ISCII,version=0", "UTF-16BE,version=1", "ebcdic-xml-us", "KOI8-R", "TIS-620"};
+const char* const kEncodings[] = {"UTF-8",
+                                  "utf8",
+                                  "latin1",
+                                  "ISO-8859-1",
+                                  "ISO-8859-7",
+                                  "US-ASCII",
+                                  "windows-1252",
+                                  "UTF-16BE",
+                                  "UTF-16LE",
+                                  "UTF-16",
+                                  "UTF-32",
+                                  "UTF-7",
+                                  "CESU-8",
+                                  "SCSU",
+                                  "BOCU-1",
+                                  "Shift_JIS",
+                                  "EUC-JP",
+                                  "GB18030",
+                                  "Big5",
+                                  "EUC-KR",
+                                  "ISO-2022-JP",
+                                  "ISO-2022-KR",
+                                  "ISO-2022-CN",
+                                  "HZ",
+                                  "x11-compound-text",
+                                  "IMAP-mailbox-name",
+                                  "ibm-1047",
+                                  "ibm-1047,swaplfnl",
+                                  "LMBCS-1",
+                                  "ISCII,version=0",
+                                  "UTF-16BE,version=1",
+                                  "ebcdic-xml-us",
+                                  "KOI8-R",
+                                  "TIS-620"};
 
 // A case map for one locale, opened once and closed at exit.
 UCaseMap* caseMapFor(const char* locale)
@@ -146,15 +175,14 @@ void checkHolder(const char* what, const Holder& holder, const char* returned, c
                  const std::string& context, bool constructed = false)
 {
     if (!expected.ok) {
-        qxfuzz::expectTrue(what, (constructed || returned == nullptr) && holder.size() == 0 &&
-                                     holder.c_str()[0] == '\0',
+        qxfuzz::expectTrue(what,
+                           (constructed || returned == nullptr) && holder.size() == 0 && holder.c_str()[0] == '\0',
                            context + " (expected failure)");
         return;
     }
     qxfuzz::expectTrue(what, returned != nullptr && returned == holder.c_str(), context + " (returned pointer)");
     qxfuzz::expectEqual(what, holder.size(), static_cast<int>(expected.bytes.size()), context + " (size)");
-    qxfuzz::expectBytes(what, std::string(holder.c_str(), static_cast<size_t>(holder.size())), expected.bytes,
-                        context);
+    qxfuzz::expectBytes(what, std::string(holder.c_str(), static_cast<size_t>(holder.size())), expected.bytes, context);
     qxfuzz::expectEqual(what, static_cast<int>(holder.c_str()[holder.size()]), 0, context + " (terminator)");
 }
 
@@ -164,9 +192,9 @@ std::string describe(const char* encoding)
         return "encoding null";
     }
     const std::string name(encoding);
-    return "encoding " + (name.size() > 80 ? qxfuzz::hex(name.substr(0, 80)) + "... (" +
-                                                 std::to_string(name.size()) + " bytes)"
-                                           : qxfuzz::hex(name) + " (" + name + ")");
+    return "encoding " + (name.size() > 80
+                              ? qxfuzz::hex(name.substr(0, 80)) + "... (" + std::to_string(name.size()) + " bytes)"
+                              : qxfuzz::hex(name) + " (" + name + ")");
 }
 
 void runSequence(FuzzedDataProvider& input, const char* locale)
@@ -179,7 +207,8 @@ void runSequence(FuzzedDataProvider& input, const char* locale)
         std::string name;
         const char* encoding = nullptr;
         switch (input.ConsumeIntegralInRange<int>(0, 5)) {
-        case 0: case 1:
+        case 0:
+        case 1:
             name = kEncodings[input.ConsumeIntegralInRange<size_t>(0, sizeof kEncodings / sizeof kEncodings[0] - 1)];
             break;
         case 2: {
@@ -225,8 +254,8 @@ void runSequence(FuzzedDataProvider& input, const char* locale)
             CQxFromUTF8 holder(text.c_str(), encoding);
             checkHolder("CQxFromUTF8", holder, holder.c_str(), referenceFromUtf8(text, encoding),
                         context + " (constructed)", true);
-            checkHolder("CQxFromUTF8 reused", holder, holder.set(raw.c_str()),
-                        referenceFromUtf8(raw.c_str(), encoding), context);
+            checkHolder("CQxFromUTF8 reused", holder, holder.set(raw.c_str()), referenceFromUtf8(raw.c_str(), encoding),
+                        context);
             break;
         }
         case 2: {
@@ -271,9 +300,10 @@ void runSequence(FuzzedDataProvider& input, const char* locale)
             CQxToUTF8 to(encoding);
             CQxFromUTF8 from(encoding);
             CQxUTF8ToUpper upper;
-            qxfuzz::expectTrue("null texts", to.set(nullptr) == nullptr && from.set(nullptr) == nullptr &&
-                                                 upper.set(nullptr) == nullptr && to.size() == 0 &&
-                                                 from.size() == 0 && upper.size() == 0,
+            qxfuzz::expectTrue("null texts",
+                               to.set(nullptr) == nullptr && from.set(nullptr) == nullptr &&
+                                   upper.set(nullptr) == nullptr && to.size() == 0 && from.size() == 0 &&
+                                   upper.size() == 0,
                                context);
             break;
         }

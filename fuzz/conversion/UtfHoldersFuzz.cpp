@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static CQxUTF16ToUTF8 back;
     static CQxChar32ToUTF8 fromPoints;
     FuzzedDataProvider input(data, size);
-    const size_t repeat = input.ConsumeIntegralInRange<int>(0, 3) == 0 ? input.ConsumeIntegralInRange<size_t>(1, 80) : 1;
+    const size_t repeat = input.ConsumeIntegralInRange<int>(0, 3) == 0 ? input.ConsumeIntegralInRange<size_t>(1, 80)
+                                                                       : 1;
     const int mode = input.ConsumeIntegralInRange<int>(0, 2);
 
     if (mode == 0) {

@@ -58,10 +58,12 @@ namespace {
 
 const char* const kVariables[] = {"QXF_A", "QXF_B", "QXF.so", "QXF-1", "KLOR_PS_ROOT"};
 
-const char* const kPieces[] = {"lib", "Lib", "LIB", ".so", ".SO", ".dll", ".DLL", ".Dll", ".sl", ".a", ".so.1", "/",
-                               "\\", ":", "$", "$$", "$QXF_A", "$QXF_B", "$QXF.so", "$QXF-1", "$KLOR_PS_ROOT",
-                               "${QXF_A}", "$UNSET_QXF", "a", "B", "foo", "MyLib", "\xC4\xB0", "\xC3\x89", "x", ".",
-                               "-", "_", "opt", "\xFF", "\xE2\x82"};
+const char* const kPieces[] = {"lib",      "Lib",        "LIB",    ".so",    ".SO",     ".dll",   ".DLL",
+                               ".Dll",     ".sl",        ".a",     ".so.1",  "/",       "\\",     ":",
+                               "$",        "$$",         "$QXF_A", "$QXF_B", "$QXF.so", "$QXF-1", "$KLOR_PS_ROOT",
+                               "${QXF_A}", "$UNSET_QXF", "a",      "B",      "foo",     "MyLib",  "\xC4\xB0",
+                               "\xC3\x89", "x",          ".",      "-",      "_",       "opt",    "\xFF",
+                               "\xE2\x82"};
 
 std::string pieces(FuzzedDataProvider& input, size_t maximum)
 {
@@ -382,9 +384,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (size_t i = 0; i < symbols.size(); ++i) {
             // The constructor resolves through the loading form, which answers
             // nothing for an empty base name (a file named "lib.so").
-            void* address = referenceLoaded && !reference.baseName.empty()
-                                ? dlsym(recorder.handle, symbols[i].c_str())
-                                : nullptr;
+            void* address = referenceLoaded && !reference.baseName.empty() ? dlsym(recorder.handle, symbols[i].c_str())
+                                                                           : nullptr;
             qxfuzz::expectTrue("resolved function", reinterpret_cast<void*>(pointers[i]) == address,
                                context + " symbol " + symbols[i] + " library " +
                                    std::to_string(reinterpret_cast<uintptr_t>(pointers[i])) + " oracle " +

@@ -43,16 +43,45 @@
 
 namespace {
 
-const char* const kLocales[] = {"de_DE", "en_US", "ar_EG", "fa_IR", "hi_IN", "th_TH", "th_TH@calendar=buddhist",
-                                "ja_JP@calendar=japanese", "he_IL@calendar=hebrew", "zh_Hant_TW", "sr_Latn_RS",
-                                "en_US_POSIX", "root", "", "C", "de-DE", "en@numbers=arab", "ar@numbers=latn",
-                                "my_MM", "bn_BD", "ko_KR@calendar=dangi", "fr_CA", "x", "_", "@", "en_US@foo=bar",
-                                "en_US@timezone=Pacific/Apia", "de_DE@timezone=America/Sao_Paulo"};
+const char* const kLocales[] = {"de_DE",
+                                "en_US",
+                                "ar_EG",
+                                "fa_IR",
+                                "hi_IN",
+                                "th_TH",
+                                "th_TH@calendar=buddhist",
+                                "ja_JP@calendar=japanese",
+                                "he_IL@calendar=hebrew",
+                                "zh_Hant_TW",
+                                "sr_Latn_RS",
+                                "en_US_POSIX",
+                                "root",
+                                "",
+                                "C",
+                                "de-DE",
+                                "en@numbers=arab",
+                                "ar@numbers=latn",
+                                "my_MM",
+                                "bn_BD",
+                                "ko_KR@calendar=dangi",
+                                "fr_CA",
+                                "x",
+                                "_",
+                                "@",
+                                "en_US@foo=bar",
+                                "en_US@timezone=Pacific/Apia",
+                                "de_DE@timezone=America/Sao_Paulo"};
 
 // Zones the default is switched to: ones that skipped a whole day, moved
 // clocks at midnight, or have odd offsets.
-const char16_t* const kZones[] = {u"Pacific/Apia", u"Pacific/Kwajalein", u"America/Sao_Paulo", u"Asia/Kathmandu",
-                                  u"Australia/Lord_Howe", u"Etc/GMT+12", u"UTC", u"America/New_York"};
+const char16_t* const kZones[] = {u"Pacific/Apia",
+                                  u"Pacific/Kwajalein",
+                                  u"America/Sao_Paulo",
+                                  u"Asia/Kathmandu",
+                                  u"Australia/Lord_Howe",
+                                  u"Etc/GMT+12",
+                                  u"UTC",
+                                  u"America/New_York"};
 
 // Default locales switched to: other scripts, digits and calendars.
 const char* const kDefaults[] = {"en_US", "de_DE", "fr_FR", "sv_SE", "ar_EG", "ja_JP", "th_TH", "hi_IN"};
@@ -195,11 +224,13 @@ void checkNumber(Value value, const char* name, const std::string& context)
     if (ok) {
         format->format(value, text);
     }
-    const std::string question = "number " + keyName(name) + " " + std::string(reinterpret_cast<const char*>(&value), sizeof value);
+    const std::string question = "number " + keyName(name) + " " +
+                                 std::string(reinterpret_cast<const char*>(&value), sizeof value);
     const bool borrowed = gDefaultSwitched && ok && underDefault(made, [&] {
-        UErrorCode valid = U_ZERO_ERROR;
-        return strcmp(format->getLocale(ULOC_VALID_LOCALE, valid).getLanguage(), localeOf(name).getLanguage()) != 0;
-    });
+                              UErrorCode valid = U_ZERO_ERROR;
+                              return strcmp(format->getLocale(ULOC_VALID_LOCALE, valid).getLanguage(),
+                                            localeOf(name).getLanguage()) != 0;
+                          });
     checkResult("CQxFormatNumber", result, ok, text, context, borrowed ? &question : nullptr);
 }
 
@@ -230,9 +261,10 @@ void runOne(FuzzedDataProvider& input, Switch& next)
     const bool nullName = input.ConsumeIntegralInRange<int>(0, 15) == 0;
     const char* locale = nullName ? nullptr : name.c_str();
     const bool bogus = localeOf(locale).isBogus();
-    const std::string context = "locale " + (nullName ? std::string("null")
-                                                      : qxfuzz::hex(name.substr(0, 60)) + " (" +
-                                                            std::to_string(name.size()) + " bytes)") +
+    const std::string context = "locale " +
+                                (nullName ? std::string("null")
+                                          : qxfuzz::hex(name.substr(0, 60)) + " (" + std::to_string(name.size()) +
+                                                " bytes)") +
                                 (bogus ? " bogus" : "");
     const bool shortStyle = input.ConsumeBool();
     const icu::DateFormat::EStyle style = shortStyle ? icu::DateFormat::kShort : icu::DateFormat::kLong;
@@ -302,7 +334,8 @@ void runOne(FuzzedDataProvider& input, Switch& next)
         defaultAtFirstUse("holder " + keyName(locale));
         const icu::Locale made = defaultAtFirstUse((op == 4 ? "time" : "date-time") + key);
         const std::string at = where + " seconds " + std::to_string(seconds);
-        const CQxFormattedResult result = op == 4 ? static_cast<CQxFormattedResult>(CQxFormatTime(seconds, locale, shortStyle))
+        const CQxFormattedResult result = op == 4 ? static_cast<CQxFormattedResult>(
+                                                        CQxFormatTime(seconds, locale, shortStyle))
                                                   : CQxFormatDateTime(seconds, locale, shortStyle);
         icu::UnicodeString text;
         bool ok = !bogus;
@@ -320,7 +353,8 @@ void runOne(FuzzedDataProvider& input, Switch& next)
             }
         }
         const std::string question = std::to_string(op) + key + " " + std::to_string(seconds);
-        checkResult(op == 4 ? "CQxFormatTime" : "CQxFormatDateTime", result, ok, text, at, borrowed ? &question : nullptr);
+        checkResult(op == 4 ? "CQxFormatTime" : "CQxFormatDateTime", result, ok, text, at,
+                    borrowed ? &question : nullptr);
         break;
     }
     case 6: {
@@ -349,9 +383,11 @@ void runOne(FuzzedDataProvider& input, Switch& next)
                 ok = U_SUCCESS(status);
             }
         }
-        const std::string question = "interval " + keyName(locale) + " " + std::to_string(from) + " " + std::to_string(to);
+        const std::string question = "interval " + keyName(locale) + " " + std::to_string(from) + " " +
+                                     std::to_string(to);
         checkResult("CQxFormatInterval", result, ok, text,
-                    where + " from " + std::to_string(from) + " to " + std::to_string(to), borrowed ? &question : nullptr);
+                    where + " from " + std::to_string(from) + " to " + std::to_string(to),
+                    borrowed ? &question : nullptr);
         break;
     }
     case 7: {

@@ -55,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const int mode = input.ConsumeIntegralInRange<int>(-2, 2);
     formatter.fprint(nullptr, mode, format.c_str());
-    expected = mode <= 0 ? format
-                         : qxfuzz::referenceFormat(&measure, format.c_str(), static_cast<int>(argumentCount),
-                                                   stored.data());
+    expected = mode <= 0
+                   ? format
+                   : qxfuzz::referenceFormat(&measure, format.c_str(), static_cast<int>(argumentCount), stored.data());
     qxfuzz::expectBytes("fprint", formatter.output(), expected, context + " mode " + std::to_string(mode));
 
     // Fields appended to the output.
@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const bool isNull = input.ConsumeIntegralInRange<int>(0, 7) == 0;
             const std::string rawText = input.ConsumeRandomLengthString(48);
             const std::string text(rawText.c_str());
-            const int whole =
-                qxfuzz::referenceText(expected, &measure, isNull ? nullptr : text.c_str(), width, precision, flags);
+            const int whole = qxfuzz::referenceText(expected, &measure, isNull ? nullptr : text.c_str(), width,
+                                                    precision, flags);
             qxfuzz::expectEqual("printString result",
                                 formatter.printString(isNull ? nullptr : text.c_str(), width, precision, flags), whole,
                                 where + " text " + qxfuzz::hex(text));

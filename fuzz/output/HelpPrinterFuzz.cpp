@@ -204,13 +204,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CQxCommandLineHelpPrinter printer;
     if (useSet) {
-        printer.set(column, lineFeeds, prefixNull ? nullptr : prefix.c_str(), separatorNull ? nullptr : separator.c_str());
+        printer.set(column, lineFeeds, prefixNull ? nullptr : prefix.c_str(),
+                    separatorNull ? nullptr : separator.c_str());
     }
     std::unique_ptr<CQxCommandLineHelpPrinter> constructed(new CQxCommandLineHelpPrinter(
         column, lineFeeds, prefixNull ? nullptr : prefix.c_str(), separatorNull ? nullptr : separator.c_str()));
     CQxCommandLineHelpPrinter& used = useSet ? printer : *constructed;
-    std::string context = "column " + std::to_string(column) + " line feeds " + std::to_string(lineFeeds) +
-                          " prefix " + qxfuzz::hex(prefix) + " separator " + qxfuzz::hex(separator);
+    std::string context = "column " + std::to_string(column) + " line feeds " + std::to_string(lineFeeds) + " prefix " +
+                          qxfuzz::hex(prefix) + " separator " + qxfuzz::hex(separator);
     const size_t entries = input.ConsumeIntegralInRange<size_t>(1, 3);
     for (size_t i = 0; i < entries; ++i) {
         bool optionNull = false;
@@ -226,9 +227,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                    (descriptionNull ? std::string("null") : qxfuzz::hex(description)) + " quote " +
                    std::to_string(quote) + " width " + (wrapped ? std::to_string(width) : std::string("none"));
         int64_t result = 0;
-        const std::string printed = captureStdout([&] {
-            result = wrapped ? used.formatOption(o, d, width, quote) : used.printOption(o, d, quote);
-        });
+        const std::string printed = captureStdout(
+            [&] { result = wrapped ? used.formatOption(o, d, width, quote) : used.printOption(o, d, quote); });
         ReferencePrinter reference(column, lineFeeds, prefixNull ? std::string() : prefix,
                                    separatorNull ? std::string() : separator, measure, *lines);
         const int64_t expectedResult = reference.formatOption(o, d, width, quote);

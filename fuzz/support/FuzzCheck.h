@@ -47,7 +47,8 @@ inline void expectBytes(const char* what, const std::string& actual, const std::
 }
 
 template <class T>
-inline void expectEqual(const char* what, const T& actual, const T& expected, const std::string& context = std::string())
+inline void expectEqual(const char* what, const T& actual, const T& expected,
+                        const std::string& context = std::string())
 {
     if (!(actual == expected)) {
         mismatch(what, context + "\n  library: " + std::to_string(actual) + "\n  oracle:  " + std::to_string(expected));

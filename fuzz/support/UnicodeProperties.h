@@ -104,7 +104,8 @@ private:
             const std::string range = trim(data.substr(0, semicolon));
             const size_t dots = range.find("..");
             const unsigned long first = std::stoul(range.substr(0, dots), nullptr, 16);
-            const unsigned long last = dots == std::string::npos ? first : std::stoul(range.substr(dots + 2), nullptr, 16);
+            const unsigned long last = dots == std::string::npos ? first
+                                                                 : std::stoul(range.substr(dots + 2), nullptr, 16);
             for (unsigned long c = first; c <= last; ++c) {
                 bits[c] = true;
             }

@@ -21,15 +21,26 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <strings.h>
 #include <memory>
 #include <string>
-#include <strings.h>
 
 namespace {
 
-const char* const kDefaults[] = {"en_US", "de_DE", "sv_SE", "tr_TR", "ja_JP", "ar", "C", "en_US_POSIX",
-                                 "da_DK", "de@collation=phonebook", "es@collation=traditional", "zh@collation=pinyin",
-                                 "th_TH", "ko_KR"};
+const char* const kDefaults[] = {"en_US",
+                                 "de_DE",
+                                 "sv_SE",
+                                 "tr_TR",
+                                 "ja_JP",
+                                 "ar",
+                                 "C",
+                                 "en_US_POSIX",
+                                 "da_DK",
+                                 "de@collation=phonebook",
+                                 "es@collation=traditional",
+                                 "zh@collation=pinyin",
+                                 "th_TH",
+                                 "ko_KR"};
 
 unsigned gNextDefault = 0;
 
@@ -44,7 +55,8 @@ struct Oracle {
     {
         defaultName = icu::Locale::getDefault().getName();
         UErrorCode status = U_ZERO_ERROR;
-        const bool posix = strcasecmp(defaultName.c_str(), "C") == 0 || strcasecmp(defaultName.c_str(), "en_US_POSIX") == 0;
+        const bool posix = strcasecmp(defaultName.c_str(), "C") == 0 ||
+                           strcasecmp(defaultName.c_str(), "en_US_POSIX") == 0;
         tertiary.reset(icu::Collator::createInstance(posix ? icu::Locale::getUS() : icu::Locale::getDefault(), status));
         if (U_FAILURE(status) || tertiary == nullptr) {
             qxfuzz::mismatch("oracle collator", defaultName);
@@ -163,8 +175,8 @@ void runOne(FuzzedDataProvider& input)
     const int normalized = normalizedReference(a, b, foldCase, substring, &expectedStatus);
     status = 99;
     qxfuzz::expectEqual("QxUTF8NormalizedCompare", QxUTF8NormalizedCompare(a, b, &status, foldCase, substring),
-                        normalized, context + " fold " + std::to_string(foldCase) + " substring " +
-                                        std::to_string(substring));
+                        normalized,
+                        context + " fold " + std::to_string(foldCase) + " substring " + std::to_string(substring));
     qxfuzz::expectEqual("QxUTF8NormalizedCompare status", status, expectedStatus, context);
 }
 

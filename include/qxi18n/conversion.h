@@ -128,7 +128,10 @@ public:
      * \param text the text in `encoding`, ending at its first zero byte
      * \param encoding the encoding name, as for CQxToUTF8(const char*)
      * \throws std::bad_alloc as GetConverter() does */
-    QX_INLINE_EXPORT CQxToUTF8(const char* text, const char* encoding) : m_converter(GetConverter(encoding)) { set(text); }
+    QX_INLINE_EXPORT CQxToUTF8(const char* text, const char* encoding) : m_converter(GetConverter(encoding))
+    {
+        set(text);
+    }
 
     /** Replaces the result with the UTF-8 form of `text`. Never throws.
      * \param text the text in the object's encoding, ending at its first zero
@@ -159,7 +162,10 @@ public:
      * \param utf8 NUL-terminated UTF-8
      * \param encoding the encoding name, as for CQxFromUTF8(const char*)
      * \throws std::bad_alloc as GetConverter() does */
-    QX_INLINE_EXPORT CQxFromUTF8(const char* utf8, const char* encoding) : m_converter(GetConverter(encoding)) { set(utf8); }
+    QX_INLINE_EXPORT CQxFromUTF8(const char* utf8, const char* encoding) : m_converter(GetConverter(encoding))
+    {
+        set(utf8);
+    }
 
     /** Replaces the result with `utf8` in the object's encoding. Never throws.
      * \param utf8 NUL-terminated UTF-8, or null

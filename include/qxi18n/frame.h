@@ -202,8 +202,7 @@ public:
     {
         uint64_t h = 0;
         if (name != nullptr) {
-            for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
-                 *p != 0; ++p) {
+            for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p != 0; ++p) {
                 h = (h << 16) + (h << 6) - h + *p;
             }
         }

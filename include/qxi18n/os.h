@@ -8,7 +8,7 @@
 
 #include <qxi18n/export.h>
 
-#include <netdb.h>      /* addrinfo, and the flags and error codes of QxGetAddrInfo */
+#include <netdb.h> /* addrinfo, and the flags and error codes of QxGetAddrInfo */
 #include <stddef.h>
 #include <stdio.h>      /* FILE */
 #include <sys/socket.h> /* sockaddr, socklen_t */
@@ -268,8 +268,8 @@ QX_EXPORT void QxFreeAddrInfo(struct qxaddrinfo* list);
  * \param serviceSize its size in bytes
  * \param flags getnameinfo's NI_* flags
  * \return getnameinfo's result: 0 or an EAI_* error code */
-QX_EXPORT int QxGetNameInfo(const struct sockaddr* address, socklen_t addressLength, char* host,
-                            socklen_t hostSize, char* service, socklen_t serviceSize, int flags);
+QX_EXPORT int QxGetNameInfo(const struct sockaddr* address, socklen_t addressLength, char* host, socklen_t hostSize,
+                            char* service, socklen_t serviceSize, int flags);
 
 QX_EXTERN_C_END
 

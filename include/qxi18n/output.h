@@ -60,8 +60,8 @@ struct QX_EXPORT FixedSizeBuffer {
  * \throws std::bad_alloc from the std::string instance when the string cannot
  *         grow; the FixedSizeBuffer instance never throws */
 template <class Sink>
-QX_EXPORT void safesnprintf(U_ICU_NAMESPACE::BreakIterator* iterator, Sink& sink, const char* format,
-                            int count, const char* const* args);
+QX_EXPORT void safesnprintf(U_ICU_NAMESPACE::BreakIterator* iterator, Sink& sink, const char* format, int count,
+                            const char* const* args);
 
 /** Formats into a caller's buffer, with snprintf's rules for the buffer and the
  * result; widths count bytes. Allocates nothing, needs no ICU and never throws.
@@ -75,8 +75,7 @@ QX_EXPORT void safesnprintf(U_ICU_NAMESPACE::BreakIterator* iterator, Sink& sink
  *         a null format, with the buffer untouched; -1 with errno EOVERFLOW
  *         when the complete output is longer than INT_MAX bytes, the buffer
  *         then holding what fitted, terminated */
-QX_EXPORT int safe_snprintf_impl(char* buffer, size_t size, const char* format, int count,
-                                 const char* const* args);
+QX_EXPORT int safe_snprintf_impl(char* buffer, size_t size, const char* format, int count, const char* const* args);
 
 /** Formats, with widths in bytes, and writes the text to a stream with fputs.
  * \param file the stream; null writes nothing
@@ -250,8 +249,7 @@ public:
      * \param prefix as for set()
      * \param separator as for set()
      * \throws std::bad_alloc when the settings cannot be copied */
-    QX_EXPORT CQxCommandLineHelpPrinter(int optionColumn, size_t lineFeeds, const char* prefix,
-                                        const char* separator);
+    QX_EXPORT CQxCommandLineHelpPrinter(int optionColumn, size_t lineFeeds, const char* prefix, const char* separator);
     /** Destroys the printer. Never throws. */
     QX_EXPORT ~CQxCommandLineHelpPrinter();
 

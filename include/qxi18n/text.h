@@ -81,24 +81,42 @@ public:
 
     /** Whether next() can move. Never throws.
      * \return true when next() has a code point to return */
-    QX_INLINE_EXPORT bool hasNext() const { return m_current < m_length; }
+    QX_INLINE_EXPORT bool hasNext() const
+    {
+        return m_current < m_length;
+    }
     /** Whether previous() can move. Never throws.
      * \return true when previous() has a code point to return */
-    QX_INLINE_EXPORT bool hasPrevious() const { return m_current > 0; }
+    QX_INLINE_EXPORT bool hasPrevious() const
+    {
+        return m_current > 0;
+    }
 
     /** The current position. Never throws.
      * \return the current position in the string; null for a null string */
-    QX_INLINE_EXPORT const char* GetCurrent() const { return m_text != nullptr ? m_text + m_current : nullptr; }
+    QX_INLINE_EXPORT const char* GetCurrent() const
+    {
+        return m_text != nullptr ? m_text + m_current : nullptr;
+    }
     /** The current byte offset. Never throws.
      * \return the current position as a byte offset */
-    QX_INLINE_EXPORT size_t GetCurrentIndex() const { return static_cast<size_t>(m_current); }
+    QX_INLINE_EXPORT size_t GetCurrentIndex() const
+    {
+        return static_cast<size_t>(m_current);
+    }
     /** The position before the last move. Never throws.
      * \return the position before the last move (the start before any); null
      *         for a null string */
-    QX_INLINE_EXPORT const char* GetPrevious() const { return m_text != nullptr ? m_text + m_previous : nullptr; }
+    QX_INLINE_EXPORT const char* GetPrevious() const
+    {
+        return m_text != nullptr ? m_text + m_previous : nullptr;
+    }
     /** The byte offset before the last move. Never throws.
      * \return the position before the last move as a byte offset */
-    QX_INLINE_EXPORT size_t GetPreviousIndex() const { return static_cast<size_t>(m_previous); }
+    QX_INLINE_EXPORT size_t GetPreviousIndex() const
+    {
+        return static_cast<size_t>(m_previous);
+    }
     /** The length of the character next() passed. Never throws.
      * \return the bytes the last next() that moved passed over; 0 when the
      *         last move went back */

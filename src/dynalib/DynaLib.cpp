@@ -4,9 +4,9 @@
 #include <qxi18n/dynalib.h>
 #include <qxi18n/os.h>
 
-#include <cstring>
 #include <dlfcn.h>
 #include <strings.h>
+#include <cstring>
 
 namespace {
 

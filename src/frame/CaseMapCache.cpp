@@ -6,15 +6,18 @@
 
 UCaseMap* GetCaseMap()
 {
-    return qx::threadObject<UCaseMap>(qx::gTlsUCaseData, []() -> UCaseMap* {
-        UErrorCode status = U_ZERO_ERROR;
-        UCaseMap* caseMap = ucasemap_open(nullptr, 0, &status);
-        if (U_FAILURE(status)) {
-            ucasemap_close(caseMap);
-            return nullptr;
-        }
-        return caseMap;
-    }, ucasemap_close);
+    return qx::threadObject<UCaseMap>(
+        qx::gTlsUCaseData,
+        []() -> UCaseMap* {
+            UErrorCode status = U_ZERO_ERROR;
+            UCaseMap* caseMap = ucasemap_open(nullptr, 0, &status);
+            if (U_FAILURE(status)) {
+                ucasemap_close(caseMap);
+                return nullptr;
+            }
+            return caseMap;
+        },
+        ucasemap_close);
 }
 
 extern "C" void FreeThreadLocalCaseMapData(void* value)

@@ -6,6 +6,7 @@
 
 #include <qxi18n/version.h>
 
+#include <strings.h>
 #include <atomic>
 #include <cctype>
 #include <clocale>
@@ -14,7 +15,6 @@
 #include <deque>
 #include <mutex>
 #include <new>
-#include <strings.h>
 
 namespace {
 

@@ -15,7 +15,7 @@ using NumberFormatCache = qx::ThreadMapCache<icu::NumberFormat*, qx::deleteValue
 // The thread's last formatter and its locale name; the map keeps every
 // formatter until the thread-exit clean-up, which forgets the memo first.
 thread_local qx::LastNameMemo<icu::NumberFormat*> tLast = {{}, nullptr};
-}
+}  // namespace
 
 void qx::settleFormatter(const icu::NumberFormat& format)
 {
@@ -36,27 +36,28 @@ icu::NumberFormat* qx::threadNumberFormat(const char* locale)
     if (icu::NumberFormat* format = memo->find(name)) {
         return format;
     }
-    icu::NumberFormat** cached = NumberFormatCache::findOrCreate(qx::gTlsNumFormatData, name, [name](icu::NumberFormat*& format) {
-        // A name ICU reads as a bogus locale (an overlong language, say) gets
-        // ICU's own answer, root's rules; a locale that memory ran short for
-        // gets no formatter, so none is cached for the wrong locale.
-        bool resolved = false;
-        const icu::Locale icuLocale = qx::threadLocale(name, resolved);
-        if (!resolved) {
-            return false;
-        }
-        UErrorCode status = U_ZERO_ERROR;
-        const qx::AllocationWatch watch;
-        format = icu::NumberFormat::createInstance(icuLocale, status);
-        if (format != nullptr && U_SUCCESS(status)) {
-            qx::settleFormatter(*format);
-        }
-        if (U_FAILURE(status) || watch.failed()) {
-            delete format;
-            format = nullptr;
-        }
-        return format != nullptr;
-    });
+    icu::NumberFormat** cached = NumberFormatCache::findOrCreate(
+        qx::gTlsNumFormatData, name, [name](icu::NumberFormat*& format) {
+            // A name ICU reads as a bogus locale (an overlong language, say) gets
+            // ICU's own answer, root's rules; a locale that memory ran short for
+            // gets no formatter, so none is cached for the wrong locale.
+            bool resolved = false;
+            const icu::Locale icuLocale = qx::threadLocale(name, resolved);
+            if (!resolved) {
+                return false;
+            }
+            UErrorCode status = U_ZERO_ERROR;
+            const qx::AllocationWatch watch;
+            format = icu::NumberFormat::createInstance(icuLocale, status);
+            if (format != nullptr && U_SUCCESS(status)) {
+                qx::settleFormatter(*format);
+            }
+            if (U_FAILURE(status) || watch.failed()) {
+                delete format;
+                format = nullptr;
+            }
+            return format != nullptr;
+        });
     if (cached == nullptr) {
         return nullptr;
     }

@@ -5,8 +5,8 @@
 
 #include <qxi18n/resultholder.h>
 
-#include <cstring>
 #include <netdb.h>
+#include <cstring>
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Console input and output over libc's standard streams.
 #include <qxi18n/os.h>
 
-#include <cstdio>
 #include <termios.h>
 #include <unistd.h>
+#include <cstdio>
 
 namespace {
 

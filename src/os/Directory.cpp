@@ -11,14 +11,14 @@
 #include <qxi18n/os.h>
 #include <qxi18n/resultholder.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
 
 CQxDirectoryVisitor::~CQxDirectoryVisitor() = default;
 

@@ -4,9 +4,9 @@
 
 #include <qxi18n/os.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 extern "C" {
 

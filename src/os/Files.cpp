@@ -3,13 +3,13 @@
 // a libc call and without touching errno.
 #include <qxi18n/os.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
-#include <fstream>
-#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <new>
 
 namespace {
 

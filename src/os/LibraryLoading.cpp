@@ -4,9 +4,9 @@
 #include <qxi18n/os.h>
 #include <qxi18n/resultholder.h>
 
+#include <dlfcn.h>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 
 namespace {
 

@@ -7,14 +7,14 @@ namespace qx {
 
 // One directive as parsed.
 struct FormatDirective {
-    int flags = 0;            // QX_FMT_* bits from the flag characters and the letter
-    int width = -1;           // -1: absent; values beyond INT_MAX are held at INT_MAX
-    int precision = -1;       // -1: absent; a "." without digits gives 0
+    int flags = 0;              // QX_FMT_* bits from the flag characters and the letter
+    int width = -1;             // -1: absent; values beyond INT_MAX are held at INT_MAX
+    int precision = -1;         // -1: absent; a "." without digits gives 0
     bool readAsNumber = false;  // the argument must be read as a number: digits were given, or the letter needs one
-    bool numeric = false;     // a number conversion; any other letter converts text
-    int parseBase = 10;       // base the argument text is read in
-    int printBase = 10;       // base the number is written in
-    char letter = '\0';       // the conversion letter
+    bool numeric = false;       // a number conversion; any other letter converts text
+    int parseBase = 10;         // base the argument text is read in
+    int printBase = 10;         // base the number is written in
+    char letter = '\0';         // the conversion letter
 };
 
 enum class DirectiveKind {

@@ -32,7 +32,8 @@ constexpr size_t kWidestLine = 0xFFFF;
 int columnWidth(int optionColumn)
 {
     const long long magnitude = optionColumn < 0 ? -static_cast<long long>(optionColumn) : optionColumn;
-    return magnitude > static_cast<long long>(kWidestLine) ? static_cast<int>(kWidestLine) : static_cast<int>(magnitude);
+    return magnitude > static_cast<long long>(kWidestLine) ? static_cast<int>(kWidestLine)
+                                                           : static_cast<int>(magnitude);
 }
 
 // The process-wide line-break iterator, created at the first wrapped
@@ -138,8 +139,7 @@ int64_t CQxCommandLineHelpPrinter::printOption(const char* option, const char* d
     return formatOption(option, description, std::numeric_limits<size_t>::max(), quote);
 }
 
-int64_t CQxCommandLineHelpPrinter::formatOption(const char* option, const char* description, size_t width,
-                                                bool quote)
+int64_t CQxCommandLineHelpPrinter::formatOption(const char* option, const char* description, size_t width, bool quote)
 {
     std::string& out = m_formatter.m_output;
     const int column = columnWidth(m_optionColumn);

@@ -16,7 +16,8 @@ void deletePrimaryCollator(void* value)
 
 }  // namespace
 
-qx::PrimaryCollatorKey::PrimaryCollatorKey() : m_key(), m_created(pthread_key_create(&m_key, deletePrimaryCollator) == 0)
+qx::PrimaryCollatorKey::PrimaryCollatorKey()
+    : m_key(), m_created(pthread_key_create(&m_key, deletePrimaryCollator) == 0)
 {
 }
 
@@ -54,4 +55,3 @@ icu::Collator* qx::makePrimaryCollator()
     tPrimaryCollator = primary;
     return primary;
 }
-

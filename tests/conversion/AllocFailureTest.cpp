@@ -14,7 +14,7 @@ namespace {
 bool gFailAllocation = false;
 // Allocations of more bytes than this fail too.
 unsigned long gLargestAllocation = ~0UL;
-}
+}  // namespace
 
 void* allocDynamicBuffer(unsigned long count, unsigned long size)
 {
@@ -149,8 +149,8 @@ TEST(AllocationFailure, NamedEncodingHolders)
         gb18030 += "\xD6\xD0";
     }
     const std::string longText(5000, 'a');
-    const std::string halfExact(2048, 'a');         // 4096 bytes in UTF-16BE
-    const std::string latin1Exact(2048, '\xE9');    // 4096 bytes in UTF-8
+    const std::string halfExact(2048, 'a');       // 4096 bytes in UTF-16BE
+    const std::string latin1Exact(2048, '\xE9');  // 4096 bytes in UTF-8
     FailingAllocation failing;
 
     CQxToUTF8 to("GB18030");

@@ -1,7 +1,7 @@
 // Upper and lower case: full case mapping, the holder boundaries, and the
 // language rules of ICU's default locale (in child processes).
-#include "support/HolderInspection.h"
 #include "support/ChildProcess.h"
+#include "support/HolderInspection.h"
 
 #include <qxi18n/conversion.h>
 
@@ -21,11 +21,15 @@ TEST(CaseConversion, FullCaseMapping)
 {
     const CaseMapping cases[] = {
         {"abc XYZ 123", "ABC XYZ 123", "abc xyz 123"},
-        {"stra\xC3\x9F" "e", "STRASSE", "stra\xC3\x9F" "e"},                  // sharp s: two letters
+        {"stra\xC3\x9F"
+         "e",
+         "STRASSE",
+         "stra\xC3\x9F"
+         "e"},                                                                    // sharp s: two letters
         {"\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3",  // ΟΔΟΣ
-         "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82"},                                      // οδος with final sigma
-        {"\xEF\xAC\x81", "FI", "\xEF\xAC\x81"},                                    // the fi ligature
-        {"\xC4\xB0", "\xC4\xB0", "i\xCC\x87"},                                     // capital I with dot: i and a combining dot
+         "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82"},                                     // οδος with final sigma
+        {"\xEF\xAC\x81", "FI", "\xEF\xAC\x81"},                                   // the fi ligature
+        {"\xC4\xB0", "\xC4\xB0", "i\xCC\x87"},  // capital I with dot: i and a combining dot
         {"", "", ""},
     };
     for (const CaseMapping& c : cases) {
@@ -71,7 +75,12 @@ TEST(CaseConversion, ResultsOf4096BytesOrMoreLiveOnTheHeap)
         {std::string(4096, 'a'), 4096, false},
         {std::string(4097, 'a'), 4097, false},
         // 2048 sharp s (4096 bytes) grow to 4096 letters S.
-        {[] { std::string s; for (int i = 0; i < 2048; ++i) s += "\xC3\x9F"; return s; }(), 4096, false},
+        {[] {
+             std::string s;
+             for (int i = 0; i < 2048; ++i) s += "\xC3\x9F";
+             return s;
+         }(),
+         4096, false},
         {std::string(4095, 'a') + "\xC3\x9F", 4097, false},
     };
     for (const Case& c : cases) {

@@ -17,7 +17,8 @@
 
 namespace {
 
-const char* const kEncodings[] = {"latin1", "windows-1252", "Shift_JIS", "EUC-JP", "GB18030", "UTF-16BE", "ISO-2022-JP"};
+const char* const kEncodings[] = {"latin1",  "windows-1252", "Shift_JIS",  "EUC-JP",
+                                  "GB18030", "UTF-16BE",     "ISO-2022-JP"};
 const char* const kSample = "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xE2\x82\xAC";
 
 struct Expected {

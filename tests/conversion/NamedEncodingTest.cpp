@@ -184,7 +184,8 @@ TEST(NamedEncoding, NoStateCarriesOverFromEarlierConversions)
         EXPECT_EQ(holderToUtf8("x11-compound-text", reported), freshToUtf8("x11-compound-text", reported)) << round;
         EXPECT_EQ(holderFromUtf8("x11-compound-text", u5965), freshFromUtf8("x11-compound-text", u5965)) << round;
     }
-    const std::string bytes[] = {reported, "\x1b$B\x30\x21\x1b(B", "~{\x30\x21~}a", "\x0e\x41\x42\x0f", "+AGE-x", "\xA4\xA2z"};
+    const std::string bytes[] = {reported,   "\x1b$B\x30\x21\x1b(B", "~{\x30\x21~}a", "\x0e\x41\x42\x0f", "+AGE-x",
+                                 "\xA4\xA2z"};
     const std::string texts[] = {u5965, "a\xC3\xA9\xE4\xB8\xAD", "\xCE\x91\xCE\xB2x", "\xF0\x9F\x98\x80", "abc"};
     onFreshThread([&] {
         const int32_t count = ucnv_countAvailable();
@@ -254,7 +255,11 @@ TEST(NamedEncoding, SubstitutesWhatTheEncodingLacks)
 {
     // Characters latin1 lacks become its substitution byte 1A; ill-formed UTF-8
     // becomes U+FFFD first, which it lacks as well.
-    EXPECT_EQ(bytesOf(CQxFromUTF8("a\xE2\x82\xAC" "b\xFF", "latin1")), "a\x1A" "b\x1A");
+    EXPECT_EQ(bytesOf(CQxFromUTF8("a\xE2\x82\xAC"
+                                  "b\xFF",
+                                  "latin1")),
+              "a\x1A"
+              "b\x1A");
     // A byte Shift_JIS does not define becomes a substitution character.
     const CQxToUTF8 to("\x82\xA0\xA0", "Shift_JIS");
     EXPECT_GT(to.size(), 0);
@@ -310,7 +315,8 @@ TEST(NamedEncoding, EncodingOnlyConstructorsConvertNothing)
     const CQxUTF8ToNative nativeFrom;
     for (const CQxResultHolder<char>* holder :
          {static_cast<const CQxResultHolder<char>*>(&to), static_cast<const CQxResultHolder<char>*>(&from),
-          static_cast<const CQxResultHolder<char>*>(&nativeTo), static_cast<const CQxResultHolder<char>*>(&nativeFrom)}) {
+          static_cast<const CQxResultHolder<char>*>(&nativeTo),
+          static_cast<const CQxResultHolder<char>*>(&nativeFrom)}) {
         EXPECT_EQ(holder->size(), 0);
         EXPECT_STREQ(holder->c_str(), "");
         EXPECT_TRUE(isInline(*holder));
@@ -343,12 +349,9 @@ struct Boundary {
 TEST(NamedEncoding, FromUtf8KeepsResultsBelow4096BytesInline)
 {
     const Boundary cases[] = {
-        {"latin1", std::string(4095, 'a'), 4095, true},
-        {"latin1", std::string(4096, 'a'), 4096, false},
-        {"latin1", std::string(4097, 'a'), 4097, false},
-        {"UTF-16BE", std::string(2047, 'a'), 4094, true},
-        {"UTF-16BE", std::string(2048, 'a'), 4096, false},
-        {"UTF-16BE", std::string(3000, 'a'), 6000, false},
+        {"latin1", std::string(4095, 'a'), 4095, true},    {"latin1", std::string(4096, 'a'), 4096, false},
+        {"latin1", std::string(4097, 'a'), 4097, false},   {"UTF-16BE", std::string(2047, 'a'), 4094, true},
+        {"UTF-16BE", std::string(2048, 'a'), 4096, false}, {"UTF-16BE", std::string(3000, 'a'), 6000, false},
     };
     for (const Boundary& c : cases) {
         CQxFromUTF8 from(c.encoding);

@@ -94,14 +94,17 @@ Expected<char> referenceToUtf8(const icu::UnicodeString& text)
 
 void checkUtf8Input(const std::string& input)
 {
-    expectSame(referenceUtf8ToUtf16(input), CQxUTF8ToUTF16(input.c_str()), "UTF8ToUTF16 of " + std::to_string(input.size()) + " bytes");
-    expectSame(referenceUtf8ToChar32(input), CQxUTF8ToChar32(input.c_str()), "UTF8ToChar32 of " + std::to_string(input.size()) + " bytes");
+    expectSame(referenceUtf8ToUtf16(input), CQxUTF8ToUTF16(input.c_str()),
+               "UTF8ToUTF16 of " + std::to_string(input.size()) + " bytes");
+    expectSame(referenceUtf8ToChar32(input), CQxUTF8ToChar32(input.c_str()),
+               "UTF8ToChar32 of " + std::to_string(input.size()) + " bytes");
 }
 
 void checkUtf16Input(const std::vector<unsigned short>& units)  // zero-terminated
 {
     const icu::UnicodeString text(reinterpret_cast<const char16_t*>(units.data()));
-    expectSame(referenceToUtf8(text), CQxUTF16ToUTF8(units.data()), "UTF16ToUTF8 of " + std::to_string(units.size()) + " units");
+    expectSame(referenceToUtf8(text), CQxUTF16ToUTF8(units.data()),
+               "UTF16ToUTF8 of " + std::to_string(units.size()) + " units");
 }
 
 void checkUtf32Input(const std::vector<int>& points, unsigned long count)
@@ -159,7 +162,7 @@ TEST(ReferenceRoute, RandomInput)
 {
     std::mt19937 random(20261222);
     // Bytes biased towards UTF-8 structure: ASCII, trail bytes, every kind of lead.
-    const unsigned char bytePool[] = {'a', 'Z', 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF,
+    const unsigned char bytePool[] = {'a',  'Z',  0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF,
                                       0xE0, 0xE1, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF4, 0xF5, 0xF8, 0xFE, 0xFF};
     for (int round = 0; round < 3000; ++round) {
         const size_t length = round % 10 == 0 ? 4090 + random() % 12 : random() % 24;
@@ -169,7 +172,8 @@ TEST(ReferenceRoute, RandomInput)
         }
         checkUtf8Input(text);
     }
-    const unsigned short unitPool[] = {'a', 0x7F, 0x80, 0x7FF, 0x800, 0xD7FF, 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFD, 0xFFFF};
+    const unsigned short unitPool[] = {'a',    0x7F,   0x80,   0x7FF,  0x800,  0xD7FF, 0xD800,
+                                       0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFD, 0xFFFF};
     for (int round = 0; round < 2000; ++round) {
         const size_t length = round % 10 == 0 ? 1360 + random() % 2800 : random() % 24;
         std::vector<unsigned short> units;
@@ -179,7 +183,8 @@ TEST(ReferenceRoute, RandomInput)
         units.push_back(0);
         checkUtf16Input(units);
     }
-    const int pointPool[] = {0, 'a', 0x7F, 0x80, 0x7FF, 0x800, 0xD800, 0xDFFF, 0xFFFF, 0x10000, 0x10FFFF, 0x110000, -1, INT32_MIN};
+    const int pointPool[] = {0,      'a',    0x7F,    0x80,     0x7FF,    0x800, 0xD800,
+                             0xDFFF, 0xFFFF, 0x10000, 0x10FFFF, 0x110000, -1,    INT32_MIN};
     for (int round = 0; round < 2000; ++round) {
         const size_t length = round % 10 == 0 ? 1020 + random() % 3100 : random() % 24;
         std::vector<int> points;
@@ -233,12 +238,13 @@ Expected<char> referenceUtf8ToNamed(const std::string& input, const char* encodi
 }
 
 // Byte-oriented encodings (no zero bytes in their text), stateful ones among them.
-const char* const kByteEncodings[] = {"latin1", "windows-1252", "US-ASCII", "Shift_JIS", "EUC-JP", "GB18030",
-                                      "ISO-2022-JP", "ibm-037", "UTF-8", "UTF-7", "SCSU", "Big5-HKSCS"};
+const char* const kByteEncodings[] = {"latin1",      "windows-1252", "US-ASCII", "Shift_JIS", "EUC-JP", "GB18030",
+                                      "ISO-2022-JP", "ibm-037",      "UTF-8",    "UTF-7",     "SCSU",   "Big5-HKSCS"};
 
 void checkNamed(const std::string& utf8, const std::string& encoded, const char* encoding)
 {
-    const std::string what = std::string(encoding) + ", " + std::to_string(utf8.size()) + "/" + std::to_string(encoded.size()) + " bytes";
+    const std::string what = std::string(encoding) + ", " + std::to_string(utf8.size()) + "/" +
+                             std::to_string(encoded.size()) + " bytes";
     expectSame(referenceUtf8ToNamed(utf8, encoding), CQxFromUTF8(utf8.c_str(), encoding), "FromUTF8 " + what);
     expectSame(referenceNamedToUtf8(encoded, encoding), CQxToUTF8(encoded.c_str(), encoding), "ToUTF8 " + what);
 }
@@ -267,8 +273,22 @@ TEST(ReferenceRoute, NamedEncodingBoundaryLengths)
 TEST(ReferenceRoute, NamedEncodingRandomInput)
 {
     std::mt19937 random(4096);
-    const char* const pieces[] = {"a", "Z", "\n", "\x7F", "\xC3\xA9", "\xE2\x82\xAC", "\xE6\x97\xA5", "\xEF\xBD\xB1",
-                                  "\xF0\x9F\x98\x80", "\xED\xA0\x80", "\xFF", "\xC3", "\x80", "\x1B$B", "+A", "\x8E"};
+    const char* const pieces[] = {"a",
+                                  "Z",
+                                  "\n",
+                                  "\x7F",
+                                  "\xC3\xA9",
+                                  "\xE2\x82\xAC",
+                                  "\xE6\x97\xA5",
+                                  "\xEF\xBD\xB1",
+                                  "\xF0\x9F\x98\x80",
+                                  "\xED\xA0\x80",
+                                  "\xFF",
+                                  "\xC3",
+                                  "\x80",
+                                  "\x1B$B",
+                                  "+A",
+                                  "\x8E"};
     for (int round = 0; round < 400; ++round) {
         const char* encoding = kByteEncodings[random() % (sizeof kByteEncodings / sizeof kByteEncodings[0])];
         const size_t count = round % 8 == 0 ? 1000 + random() % 3000 : random() % 24;

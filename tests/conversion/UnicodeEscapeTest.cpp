@@ -16,9 +16,12 @@ TEST(UnicodeEscape, WritesFourOrEightUpperCaseDigits)
         int codePoint;
         const char* escape;
     } cases[] = {
-        {0x41, "\\u0041"},         {0, "\\u0000"},          {0xFFFF, "\\uFFFF"},          {0xD800, "\\uD800"},
-        {0x10000, "\\U00010000"},  {0x1F600, "\\U0001F600"}, {0x10FFFF, "\\U0010FFFF"}, {0x110000, "\\U00110000"},
-        {-1, "\\UFFFFFFFF"},       {INT32_MIN, "\\U80000000"}, {0xabc, "\\u0ABC"},
+        {0x41, "\\u0041"},         {0, "\\u0000"},
+        {0xFFFF, "\\uFFFF"},       {0xD800, "\\uD800"},
+        {0x10000, "\\U00010000"},  {0x1F600, "\\U0001F600"},
+        {0x10FFFF, "\\U0010FFFF"}, {0x110000, "\\U00110000"},
+        {-1, "\\UFFFFFFFF"},       {INT32_MIN, "\\U80000000"},
+        {0xabc, "\\u0ABC"},
     };
     CQxUnicodeEscape escape;
     for (const auto& c : cases) {
@@ -56,17 +59,17 @@ TEST(UnicodeUnescape, ReadsOneEscapeAtTheStart)
     const UnescapeCase cases[] = {
         {"\\u0041", "A", 6},
         {"\\U0001F600", "\xF0\x9F\x98\x80", 10},
-        {"\\u00e9", "\xC3\xA9", 6},                // lower-case digits
-        {"\\u0041BC\\u0042", "A", 6},              // the rest is left to the caller
+        {"\\u00e9", "\xC3\xA9", 6},    // lower-case digits
+        {"\\u0041BC\\u0042", "A", 6},  // the rest is left to the caller
         {"\\U0010FFFF", "\xF4\x8F\xBF\xBF", 10},
-        {"\\u12345", "\xE1\x88\xB4", 6},           // four digits only
-        {"\\uD800", "\xEF\xBF\xBD", 6},            // a surrogate
-        {"\\U00110000", "\xEF\xBF\xBD", 10},       // above U+10FFFF
+        {"\\u12345", "\xE1\x88\xB4", 6},      // four digits only
+        {"\\uD800", "\xEF\xBF\xBD", 6},       // a surrogate
+        {"\\U00110000", "\xEF\xBF\xBD", 10},  // above U+10FFFF
         {"\\U7FFFFFFF", "\xEF\xBF\xBD", 10},
-        {"\\u0000", "", 6},                        // consumed, but no text
-        {"\\UFFFFFFFF", "", 10},                   // negative as a 32-bit int
+        {"\\u0000", "", 6},       // consumed, but no text
+        {"\\UFFFFFFFF", "", 10},  // negative as a 32-bit int
         {"\\U80000000", "", 10},
-        {"\\u004", "", 0},                         // too few digits before the end
+        {"\\u004", "", 0},  // too few digits before the end
         {"\\u004G", "", 0},
         {"\\U0001F60", "", 0},
         {"\\x41", "", 0},
@@ -123,8 +126,8 @@ TEST(UnicodeUnescape, ConvertFromHexEscapeStopsAtTheMaximumOrANonDigit)
         int value;
         unsigned long count;
     } cases[] = {
-        {"00e9", 4, 0xE9, 4},       {"00E9zz", 8, 0xE9, 4},  {"1F600", 4, 0x1F60, 4}, {"FFFFFFFF", 8, -1, 8},
-        {"80000000", 8, INT32_MIN, 8}, {"g", 4, 0, 0},        {"", 4, 0, 0},           {"123", 0, 0, 0},
+        {"00e9", 4, 0xE9, 4},          {"00E9zz", 8, 0xE9, 4}, {"1F600", 4, 0x1F60, 4}, {"FFFFFFFF", 8, -1, 8},
+        {"80000000", 8, INT32_MIN, 8}, {"g", 4, 0, 0},         {"", 4, 0, 0},           {"123", 0, 0, 0},
         {"aBcD", 4, 0xABCD, 4},
     };
     CQxUnicodeUnescape unescape;

@@ -22,7 +22,8 @@ std::vector<unsigned short> utf16(const std::u16string& text)
 
 TEST(UTF8ToUTF16, InlineUpTo4095UnitsHeapFrom4096)
 {
-    const std::pair<size_t, bool> cases[] = {{0, true}, {3, true}, {4095, true}, {4096, false}, {4097, false}, {20000, false}};
+    const std::pair<size_t, bool> cases[] = {{0, true},     {3, true},     {4095, true},
+                                             {4096, false}, {4097, false}, {20000, false}};
     for (const auto& [length, inlined] : cases) {
         const std::string text(length, 'a');
         CQxUTF8ToUTF16 holder(text.c_str());
@@ -53,9 +54,9 @@ TEST(UTF8ToUTF16, IllFormedSequencesBecomeReplacementCharacters)
         {"abc", u"abc"},
         {"\xF0\x9F\x98\x80", u"\U0001F600"},
         {"\xFF", u"\uFFFD"},
-        {"a\xE2\x82", u"a\uFFFD"},                  // truncated: one U+FFFD for the maximal subpart
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},              // overlong
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},    // surrogate
+        {"a\xE2\x82", u"a\uFFFD"},                          // truncated: one U+FFFD for the maximal subpart
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // surrogate
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
     };
     for (const auto& [input, expected] : cases) {

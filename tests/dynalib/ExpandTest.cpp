@@ -96,9 +96,15 @@ TEST(SearchPath, EditingRules)
         CpaDynaLib loader;
         for (const Step& step : sequence) {
             switch (step.op) {
-            case Set: loader.SetSearchPath(step.path); break;
-            case Prepend: loader.PrependSearchPath(step.path); break;
-            case Append: loader.AppendSearchPath(step.path); break;
+            case Set:
+                loader.SetSearchPath(step.path);
+                break;
+            case Prepend:
+                loader.PrependSearchPath(step.path);
+                break;
+            case Append:
+                loader.AppendSearchPath(step.path);
+                break;
             }
             EXPECT_STREQ(loader.GetSearchPath(), step.result);
         }

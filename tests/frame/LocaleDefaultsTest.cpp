@@ -38,9 +38,8 @@ TEST(LocaleDefaults, EncodingFromLocaleString)
 TEST(LocaleDefaults, AdminLocaleFromValue)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {nullptr, "en_US"},  {"", "en_US"},           {"X", "en_US"},         {"DE", "de"},
-        {"FR_fr", "fr_fr"},  {"DE_de.UTF-8", "de_de"}, {"zh_Hans_CN", "zh_Ha"}, {"ENGLISH", "enGLISH"},
-        {"EN_", "en_"},      {"ab_c", "ab_c"},
+        {nullptr, "en_US"},       {"", "en_US"},           {"X", "en_US"},         {"DE", "de"},   {"FR_fr", "fr_fr"},
+        {"DE_de.UTF-8", "de_de"}, {"zh_Hans_CN", "zh_Ha"}, {"ENGLISH", "enGLISH"}, {"EN_", "en_"}, {"ab_c", "ab_c"},
     };
     for (const auto& [value, expected] : cases) {
         EXPECT_EQ(qx::adminLocaleFromValue(value), expected) << (value != nullptr ? value : "(null)");

@@ -21,10 +21,10 @@ struct EncodingCase {
 TEST(Startup, DefaultEncodingFollowsTheCharacterTypeLocale)
 {
     const EncodingCase cases[] = {
-        {{}, "ASCII"},                                // no locale information at all
+        {{}, "ASCII"},  // no locale information at all
         {{{"LC_ALL", "C"}}, "ASCII"},
         {{{"LC_ALL", "POSIX"}}, "ASCII"},
-        {{{"LANG", "C.UTF-8"}}, "UTF-8"},             // only LANG set
+        {{{"LANG", "C.UTF-8"}}, "UTF-8"},  // only LANG set
         {{{"LC_ALL", "C.UTF-8"}, {"LANG", "C"}}, "UTF-8"},
         {{{"LC_CTYPE", "C.UTF-8"}}, "UTF-8"},
         {{{"LC_ALL", "xx_NOWHERE.UTF-8"}}, "ASCII"},  // not installed: both setlocale calls fail
@@ -37,9 +37,11 @@ TEST(Startup, DefaultEncodingFollowsTheCharacterTypeLocale)
 TEST(Startup, AdministrativeLocaleFromEnvironment)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {nullptr, "en_US"},  {"", "en_US"},           {"X", "en_US"},         {"DE", "de"},
-        {"FR_fr", "fr_fr"},  {"DE_de.UTF-8", "de_de"}, {"zh_Hans_CN", "zh_Ha"}, {"ENGLISH", "enGLISH"},
-        {"de_DE", "de_DE"},  {"JA_JP.eucJP", "ja_JP"},
+        {nullptr, "en_US"},      {"", "en_US"},
+        {"X", "en_US"},          {"DE", "de"},
+        {"FR_fr", "fr_fr"},      {"DE_de.UTF-8", "de_de"},
+        {"zh_Hans_CN", "zh_Ha"}, {"ENGLISH", "enGLISH"},
+        {"de_DE", "de_DE"},      {"JA_JP.eucJP", "ja_JP"},
     };
     for (const auto& [value, expected] : cases) {
         std::map<std::string, std::string> env;

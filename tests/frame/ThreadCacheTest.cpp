@@ -16,7 +16,6 @@
 #include <new>
 #include <thread>
 
-
 namespace {
 
 using Key = CharPtrWithHash<true, '\0'>;
@@ -32,11 +31,7 @@ LocaleMap* threadLocaleMap()
 TEST(CharPtrWithHash, HashIsTimes65599PlusByte)
 {
     const std::pair<const char*, uint64_t> cases[] = {
-        {nullptr, 0},
-        {"", 0},
-        {"C", 67},
-        {"en", 6625609},
-        {"abc", 417419622498ULL},
+        {nullptr, 0},  {"", 0}, {"C", 67}, {"en", 6625609}, {"abc", 417419622498ULL},
         {"\xFF", 255},  // bytes are unsigned
     };
     for (const auto& [name, hash] : cases) {

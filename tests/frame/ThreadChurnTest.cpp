@@ -30,8 +30,8 @@ void fillEveryCache()
     ASSERT_NE(GetDateFormatter(QxDateFormat::Date, true, "de_DE"), nullptr);
     ASSERT_NE(GetDateFormatter(QxDateFormat::DateTime, false, "fr_FR"), nullptr);
     EXPECT_EQ(Match("^qx[0-9]+$", "qx42"), 1);  // matcher cache
-    EXPECT_EQ(Match("a(", "a"), 5);               // a pattern that does not compile is not cached
-    CQxRegExp held("h(e)llo");                    // a record that outlives its cache entry until here
+    EXPECT_EQ(Match("a(", "a"), 5);             // a pattern that does not compile is not cached
+    CQxRegExp held("h(e)llo");                  // a record that outlives its cache entry until here
     EXPECT_EQ(held.RegFind("say hello"), 4);
 }
 

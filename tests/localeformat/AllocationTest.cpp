@@ -16,7 +16,6 @@
 
 #include <ctime>
 
-
 namespace {
 
 using qxtest::kInstant;

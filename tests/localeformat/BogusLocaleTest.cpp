@@ -105,9 +105,9 @@ std::vector<std::string> icuAnswers(const char* name)
         for (bool withDate : {false, true}) {
             text.remove();
             if (!locale.isBogus()) {
-                std::unique_ptr<icu::DateFormat> format(withDate
-                                                            ? icu::DateFormat::createDateTimeInstance(style, style, locale)
-                                                            : icu::DateFormat::createTimeInstance(style, locale));
+                std::unique_ptr<icu::DateFormat> format(
+                    withDate ? icu::DateFormat::createDateTimeInstance(style, style, locale)
+                             : icu::DateFormat::createTimeInstance(style, locale));
                 if (format != nullptr) {
                     format->format(kInstant * 1000.0, text);
                 }
@@ -137,12 +137,12 @@ std::vector<std::string> icuAnswers(const char* name)
 TEST(BogusLocale, EveryClassGivesIcusAnswer)
 {
     const std::string names[] = {
-        std::string(200, 'a'),               // overlong language: a bogus locale
-        std::string(157, 'a'),               // just past ICU's full-name capacity
-        std::string(100, 'd') + "_DE",       // overlong language with a region
+        std::string(200, 'a'),          // overlong language: a bogus locale
+        std::string(157, 'a'),          // just past ICU's full-name capacity
+        std::string(100, 'd') + "_DE",  // overlong language with a region
         std::string(10000, 'z'),
-        "de_DE@" + std::string(300, 'k'),    // overlong keywords: ICU refuses every formatter
-        "en_" + std::string(300, 'U'),       // overlong region
+        "de_DE@" + std::string(300, 'k'),  // overlong keywords: ICU refuses every formatter
+        "en_" + std::string(300, 'U'),     // overlong region
     };
     for (const std::string& name : names) {
         const std::vector<std::string> expected = icuAnswers(name.c_str());

@@ -78,11 +78,12 @@ TEST(FormatDateTime, LocaleTextsOfIcu72)
         {"de_DE", "5. Januar 2024", "05.01.24", "15:04:05 GMT-5", "15:04", "5. Januar 2024 um 15:04:05 GMT-5",
          "05.01.24, 15:04", "5.1.2024, 15:04:05\u2009\u2013\u200916:04:05",
          "5.1.2024, 15:04:05\u2009\u2013\u200914.2.2024, 15:04:05"},
-        {"fr_FR", "5 janvier 2024", "05/01/2024", "15:04:05 UTC\u22125", "15:04", "5 janvier 2024 \u00E0 15:04:05 UTC\u22125",
-         "05/01/2024 15:04", "05/01/2024, 15:04:05\u2009\u2013\u200916:04:05",
-         "05/01/2024 15:04:05\u2009\u2013\u200914/02/2024 15:04:05"},
-        {"ja_JP", "2024\u5E741\u67085\u65E5", "2024/01/05", "15:04:05 GMT-5", "15:04", "2024\u5E741\u67085\u65E5 15:04:05 GMT-5",
-         "2024/01/05 15:04", "2024/1/5 15:04:05\uFF5E16:04:05", "2024/1/5 15:04:05\uFF5E2024/2/14 15:04:05"},
+        {"fr_FR", "5 janvier 2024", "05/01/2024", "15:04:05 UTC\u22125", "15:04",
+         "5 janvier 2024 \u00E0 15:04:05 UTC\u22125", "05/01/2024 15:04",
+         "05/01/2024, 15:04:05\u2009\u2013\u200916:04:05", "05/01/2024 15:04:05\u2009\u2013\u200914/02/2024 15:04:05"},
+        {"ja_JP", "2024\u5E741\u67085\u65E5", "2024/01/05", "15:04:05 GMT-5", "15:04",
+         "2024\u5E741\u67085\u65E5 15:04:05 GMT-5", "2024/01/05 15:04", "2024/1/5 15:04:05\uFF5E16:04:05",
+         "2024/1/5 15:04:05\uFF5E2024/2/14 15:04:05"},
         {"ar_EG", "\u0665 \u064A\u0646\u0627\u064A\u0631 \u0662\u0660\u0662\u0664",
          "\u0665\u200F/\u0661\u200F/\u0662\u0660\u0662\u0664",
          "\u0663:\u0660\u0664:\u0660\u0665 \u0645 \u063A\u0631\u064A\u0646\u062A\u0634-\u0665",
@@ -120,10 +121,10 @@ TEST(FormatDate, BrokenDownFieldsAreCalendarFieldsRolledOver)
     ignored.tm_yday = 300;
     ignored.tm_isdst = 1;
     const Case cases[] = {
-        {dateFields(2024, 1, 5), "January 5, 2024"},       // tm_mon 0 is January, tm_year 124 is 2024
-        {dateFields(2024, 1, 32), "February 1, 2024"},     // day 32 rolls into February
-        {dateFields(2024, 13, 1), "January 1, 2025"},      // tm_mon 12 rolls into the next year
-        {dateFields(2024, 3, 0), "February 29, 2024"},     // day 0 is the last day of the month before
+        {dateFields(2024, 1, 5), "January 5, 2024"},            // tm_mon 0 is January, tm_year 124 is 2024
+        {dateFields(2024, 1, 32), "February 1, 2024"},          // day 32 rolls into February
+        {dateFields(2024, 13, 1), "January 1, 2025"},           // tm_mon 12 rolls into the next year
+        {dateFields(2024, 3, 0), "February 29, 2024"},          // day 0 is the last day of the month before
         {dateFields(2024, 1, 5, 24, 0, 0), "January 6, 2024"},  // hour 24 is the next day
         {dateFields(1900, 1, 1, 0, 0, 0), "January 1, 1900"},   // tm_year 0
         {ignored, "January 5, 2024"},
@@ -155,7 +156,8 @@ TEST(FormatDate, FieldsAreGregorianInLocalesWithAnotherCalendar)
 {
     // 2024-01-05 15:04:05 in the default zone is kInstant: the date shown must
     // be that day in the locale's own calendar, as for the instant itself.
-    for (const char* locale : {"th_TH", "fa_IR", "ar_SA", "ja_JP@calendar=japanese", "en_US@calendar=hebrew", "en_US"}) {
+    for (const char* locale :
+         {"th_TH", "fa_IR", "ar_SA", "ja_JP@calendar=japanese", "en_US@calendar=hebrew", "en_US"}) {
         for (bool shortStyle : {false, true}) {
             const icu::DateFormat* format = GetDateFormatter(QxDateFormat::Date, shortStyle, locale);
             ASSERT_NE(format, nullptr) << locale;
@@ -286,7 +288,8 @@ TEST(FormatDateTime, StylesDifferAndAreStable)
         EXPECT_NE(longText, shortText) << locale;
         EXPECT_EQ(CQxFormatDateTime(kInstant, locale, false).c_str(), longText) << locale;
         EXPECT_EQ(CQxFormatDateTime(kInstant, locale, true).c_str(), shortText) << locale;
-        EXPECT_EQ(CQxFormatDateTime(kInstant, nullptr, true).c_str(), std::string(CQxFormatDateTime(kInstant, "", true).c_str()));
+        EXPECT_EQ(CQxFormatDateTime(kInstant, nullptr, true).c_str(),
+                  std::string(CQxFormatDateTime(kInstant, "", true).c_str()));
     }
 }
 

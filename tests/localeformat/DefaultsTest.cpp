@@ -113,7 +113,7 @@ TEST(DefaultZone, EveryClassFollowsTheZoneInForceAtTheCall)
         const char16_t* zone;
         bool fromAnotherThread;
     } steps[] = {
-        {u"Asia/Kathmandu", false}, {u"Pacific/Apia", true},     {u"Australia/Lord_Howe", false},
+        {u"Asia/Kathmandu", false}, {u"Pacific/Apia", true},      {u"Australia/Lord_Howe", false},
         {u"Etc/GMT+12", true},      {u"America/New_York", false}, {u"Pacific/Kiritimati", false},
     };
     for (const Step& step : steps) {
@@ -147,8 +147,10 @@ TEST(DefaultZone, TimeInKathmanduOfIcu72)
     useDefaultZone(u"UTC");
     EXPECT_STREQ(CQxFormatTime(1700000000, "en_US", false).c_str(), "10:13:20\u202FPM UTC");
     useDefaultZone(u"Asia/Kathmandu");
-    EXPECT_STREQ(CQxFormatTime(1700000000, "en_US", false).c_str(), "3:58:20\u202F" "AM GMT+5:45");
-    EXPECT_STREQ(CQxFormatDateTime(1700000000, "en_US", true).c_str(), "11/15/23, 3:58\u202F" "AM");
+    EXPECT_STREQ(CQxFormatTime(1700000000, "en_US", false).c_str(), "3:58:20\u202F"
+                                                                    "AM GMT+5:45");
+    EXPECT_STREQ(CQxFormatDateTime(1700000000, "en_US", true).c_str(), "11/15/23, 3:58\u202F"
+                                                                       "AM");
     EXPECT_STREQ(CQxFormatInterval(1700000000, 1700003600, "en_US").c_str(),
                  "11/15/2023, 03:58:20\u2009\u2013\u200904:58:20");
     useDefaultZone(u"America/New_York");

@@ -17,8 +17,7 @@
 
 namespace {
 
-struct Holder : CQxFormattedResult {
-};
+struct Holder : CQxFormattedResult {};
 
 // The holder with canary bytes on both sides.
 struct Guarded {
@@ -81,11 +80,11 @@ TEST(FormattedResult, CutAt255BytesOnACharacterBoundary)
     const CutCase cases[] = {
         {0, u"", 0, 0},
         {254, u"", 254, 254},
-        {255, u"", 255, 255},             // fills the array up to its terminator
+        {255, u"", 255, 255},  // fills the array up to its terminator
         {256, u"", 256, 255},
         {400, u"", 400, 255},
-        {253, u"\u00E9", 255, 255},       // two-byte character ends at byte 255
-        {254, u"\u00E9", 256, 254},       // would straddle the cut
+        {253, u"\u00E9", 255, 255},  // two-byte character ends at byte 255
+        {254, u"\u00E9", 256, 254},  // would straddle the cut
         {252, u"\u20AC", 255, 255},
         {253, u"\u20AC", 256, 253},
         {254, u"\u20AC", 257, 254},
@@ -153,8 +152,13 @@ TEST(FormattedResult, EveryLengthAndPositionAgreesWithIcusConversion)
     // conversion: a wider character or an unpaired surrogate sits at every
     // position of every short length, and the lengths around the array's size
     // end with one.
-    const std::u16string odd[] = {u"\u00E9", u"\u0663", u"\u202F", u"\u65E5", u"\U0001F600",
-                                  std::u16string(1, char16_t(0xD83D)), std::u16string(1, char16_t(0xDE00)),
+    const std::u16string odd[] = {u"\u00E9",
+                                  u"\u0663",
+                                  u"\u202F",
+                                  u"\u65E5",
+                                  u"\U0001F600",
+                                  std::u16string(1, char16_t(0xD83D)),
+                                  std::u16string(1, char16_t(0xDE00)),
                                   std::u16string{char16_t(0xDE00), char16_t(0xD83D)}};
     for (int length = 0; length <= 70; ++length) {
         for (const std::u16string& unit : odd) {
@@ -196,7 +200,8 @@ TEST(FormattedResult, UnpairedSurrogateBecomesReplacementCharacter)
     Holder holder;
     const UChar units[] = {u'a', 0xD800, u'b'};
     qx::FormattedResultAccess::store(holder, icu::UnicodeString(units, 3));
-    EXPECT_STREQ(holder.c_str(), "a\xEF\xBF\xBD" "b");
+    EXPECT_STREQ(holder.c_str(), "a\xEF\xBF\xBD"
+                                 "b");
     EXPECT_EQ(holder.size(), 5);
 }
 

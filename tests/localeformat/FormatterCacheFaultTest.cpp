@@ -48,7 +48,8 @@ TEST(FormatterCaches, NeverKeepAFormatterForAnotherLocale)
         {"de_DE", [](const char* locale) { return textOf(CQxFormatNumber(1234567, locale)); }},
         {"ar_EG", [](const char* locale) { return textOf(CQxFormatNumber(987654L, locale)); }},
         {"ja_JP", [](const char* locale) { return textOf(CQxFormatTime(kInstant, locale, true)); }},
-        {"fr_FR", [](const char* locale) {
+        {"fr_FR",
+         [](const char* locale) {
              tm fields = tm();
              fields.tm_year = 124;
              fields.tm_mday = 5;

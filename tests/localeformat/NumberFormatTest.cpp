@@ -75,7 +75,8 @@ TEST(FormatNumber, AgreesWithIcuForEveryArgumentType)
     for (const char* locale : {"en_US", "de_DE", "fr_FR", "ja_JP", "ar_EG"}) {
         for (int value : {0, 7, -42, 1000, INT_MAX, INT_MIN}) {
             EXPECT_EQ(CQxFormatNumber(value, locale).c_str(), icuText(static_cast<int32_t>(value), locale));
-            EXPECT_STREQ(CQxFormatNumber(value, locale).c_str(), CQxFormatNumber(static_cast<long>(value), locale).c_str());
+            EXPECT_STREQ(CQxFormatNumber(value, locale).c_str(),
+                         CQxFormatNumber(static_cast<long>(value), locale).c_str());
         }
         for (long long value : {LLONG_MAX, LLONG_MIN, 5000000000LL, -1LL}) {
             EXPECT_EQ(CQxFormatNumber(value, locale).c_str(), icuText(static_cast<int64_t>(value), locale));

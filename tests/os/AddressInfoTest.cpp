@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <cstring>
 #include <netdb.h>
+#include <cstring>
 #include <string>
 
 namespace {

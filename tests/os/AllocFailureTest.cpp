@@ -8,19 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <netdb.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
-#include <netdb.h>
 #include <new>
 #include <string>
-#include <unistd.h>
 
 namespace {
 int gAllocationsLeft = -1;  // negative: no limit
 thread_local bool tFailArrayNew = false;
-}
+}  // namespace
 
 // Array new is what the standard file buffer allocates its buffer with.
 void* operator new[](size_t size)
@@ -142,7 +142,8 @@ TEST(AllocationFailure, StreamOpenersSetTheFailBitWhenNoBufferCanBeAllocated)
         FailingArrayNew failing;
         EXPECT_NO_THROW(openAll());
     }
-    for (std::ios* stream : {static_cast<std::ios*>(&in), static_cast<std::ios*>(&out), static_cast<std::ios*>(&both)}) {
+    for (std::ios* stream :
+         {static_cast<std::ios*>(&in), static_cast<std::ios*>(&out), static_cast<std::ios*>(&both)}) {
         EXPECT_TRUE(stream->fail());
     }
     EXPECT_FALSE(in.is_open());

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <dirent.h>
-#include <stdexcept>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -114,8 +114,7 @@ TEST(QxTraverseDirectory, LongDirectoryPath)
     ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
     const Listing listing = list(deep.c_str());
     EXPECT_EQ(listing.status, 0);
-    EXPECT_EQ(listing.entries,
-              (std::map<std::string, bool>{{".", true}, {"..", true}, {std::string(150, 's'), true}}));
+    EXPECT_EQ(listing.entries, (std::map<std::string, bool>{{".", true}, {"..", true}, {std::string(150, 's'), true}}));
 }
 
 }  // namespace

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 class DirectoryTree {
 public:
@@ -47,7 +47,7 @@ public:
 
     static std::map<std::string, bool> expected()
     {
-        return {{".", true},       {"..", true},       {"file", false},    {"dir", true},
+        return {{".", true},      {"..", true},       {"file", false},    {"dir", true},
                 {"to_dir", true}, {"to_file", false}, {"dangling", false}};
     }
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <dlfcn.h>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -17,8 +17,8 @@ const std::string kFixtures = QX_OS_FIXTURES;
 // Runs the probe with the fixture folder as the dynamic loader's library path.
 std::map<std::string, std::string> probe(const char* function, const std::string& name)
 {
-    const ChildResult child =
-        runChild(testProgram("qx_load_probe"), {function, name}, {{"LD_LIBRARY_PATH", kFixtures}});
+    const ChildResult child = runChild(testProgram("qx_load_probe"), {function, name},
+                                       {{"LD_LIBRARY_PATH", kFixtures}});
     EXPECT_EQ(child.status, 0);
     return parseFields(child.out);
 }

@@ -4,9 +4,9 @@
 // decorated file is in the process afterwards.
 #include <qxi18n/os.h>
 
+#include <dlfcn.h>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 
 int main(int argc, char** argv)
 {

@@ -36,7 +36,7 @@ TEST(FormatDirective, ParsesTheGrammar)
         {"s", Kind::Conversion, 1, 0, -1, -1, false, false, 10, 10, 's'},
         {"c!", Kind::Conversion, 1, 0, -1, -1, false, false, 10, 10, 'c'},
         {"-10.3s", Kind::Conversion, 6, kLeft, 10, 3, true, false, 10, 10, 's'},
-        {".s", Kind::Conversion, 2, 0, -1, 0, false, false, 10, 10, 's'},  // "." alone: precision 0, not a number
+        {".s", Kind::Conversion, 2, 0, -1, 0, false, false, 10, 10, 's'},       // "." alone: precision 0, not a number
         {"-%", Kind::Conversion, 2, kLeft, -1, -1, false, false, 10, 10, '%'},  // "%" after a flag is a letter
         {"5%", Kind::Conversion, 2, 0, 5, -1, true, false, 10, 10, '%'},
         {"jd", Kind::Conversion, 1, 0, -1, -1, false, false, 10, 10, 'j'},  // "j" is no length modifier

@@ -53,8 +53,8 @@ void checkBounded(const EngineCase& c, size_t size)
 {
     std::vector<char> memory(size + 2 * kGuard, kCanary);
     char* buffer = memory.data() + kGuard;
-    const int result = safe_snprintf_impl(size == 0 ? nullptr : buffer, size, c.format,
-                                          static_cast<int>(c.args.size()), c.args.data());
+    const int result = safe_snprintf_impl(size == 0 ? nullptr : buffer, size, c.format, static_cast<int>(c.args.size()),
+                                          c.args.data());
     EXPECT_EQ(result, static_cast<int>(c.expected.size())) << c.format << " size " << size;
     if (size > 0) {
         const size_t kept = std::min(c.expected.size(), size - 1);
@@ -78,7 +78,7 @@ const std::vector<EngineCase>& engineCases()
         {"plain text", {}, "plain text"},
         {"100%%", {}, "100%"},
         {"%%%s%%", {"x"}, "%x%"},
-        {"%-%", {"arg"}, "arg"},          // "%" after a flag is a text conversion and takes an argument
+        {"%-%", {"arg"}, "arg"},  // "%" after a flag is a text conversion and takes an argument
         {"%5%", {"ab"}, "   ab"},
         // a format that ends inside a directive
         {"abc%", {"x"}, "abc"},
@@ -129,9 +129,9 @@ const std::vector<EngineCase>& engineCases()
         {"%p", {"xyz"}, "<NAN>"},
         {"%i", {"-42"}, "-42"},
         {"%5i", {"-42"}, "  -42"},
-        {"%+d", {"5"}, "5"},              // no width or precision: the text is copied
+        {"%+d", {"5"}, "5"},  // no width or precision: the text is copied
         {"%+3d", {"5"}, " +5"},
-        {"%x", {"99999999999999999999"}, "7fffffffffffffff"},   // clamped by strtoll
+        {"%x", {"99999999999999999999"}, "7fffffffffffffff"},      // clamped by strtoll
         {"%d", {"99999999999999999999"}, "99999999999999999999"},  // copied, never read
         {"%5d", {"-99999999999999999999"}, "-9223372036854775808"},
         // length modifiers and letters that are not modifiers
@@ -142,9 +142,9 @@ const std::vector<EngineCase>& engineCases()
         {"%Lx", {"10"}, "a"},
         {"%lx", {"10"}, "a"},
         {"%hx", {"10"}, "a"},
-        {"%lllx", {"10"}, "10x"},         // one modifier group is skipped: the third "l" converts
+        {"%lllx", {"10"}, "10x"},  // one modifier group is skipped: the third "l" converts
         {"%c", {"xyz"}, "xyz"},
-        {"%*d", {"7"}, "7d"},             // "*" is a conversion letter of its own
+        {"%*d", {"7"}, "7d"},  // "*" is a conversion letter of its own
         // null arguments
         {"%s", {nullptr}, "<null>"},
         {"%8s", {nullptr}, "  <null>"},
@@ -172,19 +172,19 @@ const std::vector<EngineCase>& engineCases()
         {"%5s", {"\xC0\x80"}, "<Not a UTF-8 string>\xC0\x80"},
         {"%5s", {"\xE0\x80\x80"}, "<Not a UTF-8 string>\xE0\x80\x80"},
         {"%5s", {"\xE0\xA0\x80"}, "  \xE0\xA0\x80"},
-        {"%5s", {"\xED\xA0\x80"}, "  \xED\xA0\x80"},               // surrogates pass
+        {"%5s", {"\xED\xA0\x80"}, "  \xED\xA0\x80"},  // surrogates pass
         {"%5s", {"\xF0\x8F\xBF\xBF"}, "<Not a UTF-8 string>\xF0\x8F\xBF\xBF"},
-        {"%5s", {"\xF4\x90\x80\x80"}, " \xF4\x90\x80\x80"},          // above U+10FFFF passes
+        {"%5s", {"\xF4\x90\x80\x80"}, " \xF4\x90\x80\x80"},           // above U+10FFFF passes
         {"%7s", {"\xF8\x88\x80\x80\x80"}, "  \xF8\x88\x80\x80\x80"},  // five-byte form
         {"%7s", {"\xF8\x87\x80\x80\x80"}, "<Not a UTF-8 string>\xF8\x87\x80\x80\x80"},
         {"%7s", {"\xFC\x84\x80\x80\x80\x80"}, " \xFC\x84\x80\x80\x80\x80"},
         {"%7s", {"\xFC\x83\x80\x80\x80\x80"}, "<Not a UTF-8 string>\xFC\x83\x80\x80\x80\x80"},
         {"%5s", {"\xFE"}, "<Not a UTF-8 string>\xFE"},
-        {"%5s", {"a\xE2\x82"}, "<Not a UTF-8 string>a\xE2\x82"},     // truncated sequence
+        {"%5s", {"a\xE2\x82"}, "<Not a UTF-8 string>a\xE2\x82"},  // truncated sequence
         {"%5s", {"\xE2\x28\xA1"}, "<Not a UTF-8 string>\xE2\x28\xA1"},
         // several directives; arguments strictly in order
         {"%s=%d (%x)", {"n", "10", "10"}, "n=10 (a)"},
-        {"%2$s", {"a"}, " as"},          // no positional form: "$" is the conversion letter
+        {"%2$s", {"a"}, " as"},  // no positional form: "$" is the conversion letter
     };
     return cases;
 }
@@ -301,7 +301,8 @@ TEST(SafeSnprintf, LengthsBeyondIntMaxFail)
                 EXPECT_EQ(errno, EOVERFLOW) << c.format << " size " << size;
             }
             if (size > 0) {
-                EXPECT_EQ(std::string(buffer, size - 1), std::string(c.start, size - 1)) << c.format << " size " << size;
+                EXPECT_EQ(std::string(buffer, size - 1), std::string(c.start, size - 1))
+                    << c.format << " size " << size;
                 EXPECT_EQ(buffer[size - 1], '\0') << c.format << " size " << size;
             }
             for (size_t i = 0; i < memory.size(); ++i) {
@@ -411,12 +412,25 @@ TEST(SafeFprintf, NullFileMeasuresOnly)
 TEST(FormatEngine, InstancesAgreeOnRandomInput)
 {
     std::mt19937 random(2026);
-    const std::vector<std::string> pieces = {"%", "%%", "-", "+", " ", "#", "0", "1", "7", "12", ".", ".3",
-                                             "l", "ll", "h", "L", "d", "i", "u", "z", "x", "X", "o", "b",
-                                             "p", "s", "c", "j", "*", "a", "\xC3\xA9", "\xFF", "|"};
-    const std::vector<const char*> texts = {"", "0", "-1", "42", "ff", "0x1f", " 7", "7 ", "12x", "abc",
-                                            "h\xC3\xA9llo", "e\xCC\x81", "\xC3\x28", "\xF8\x88\x80\x80\x80",
-                                            "-9223372036854775809", nullptr};
+    const std::vector<std::string> pieces = {"%",  "%%", "-",  "+", " ", "#", "0", "1", "7",        "12",   ".",
+                                             ".3", "l",  "ll", "h", "L", "d", "i", "u", "z",        "x",    "X",
+                                             "o",  "b",  "p",  "s", "c", "j", "*", "a", "\xC3\xA9", "\xFF", "|"};
+    const std::vector<const char*> texts = {"",
+                                            "0",
+                                            "-1",
+                                            "42",
+                                            "ff",
+                                            "0x1f",
+                                            " 7",
+                                            "7 ",
+                                            "12x",
+                                            "abc",
+                                            "h\xC3\xA9llo",
+                                            "e\xCC\x81",
+                                            "\xC3\x28",
+                                            "\xF8\x88\x80\x80\x80",
+                                            "-9223372036854775809",
+                                            nullptr};
     for (int round = 0; round < 3000; ++round) {
         std::string format;
         const int length = static_cast<int>(random() % 12);
@@ -428,7 +442,8 @@ TEST(FormatEngine, InstancesAgreeOnRandomInput)
             arg = texts[random() % texts.size()];
         }
         const EngineCase c{format.c_str(), args, growable(format.c_str(), args)};
-        for (const size_t size : {size_t(0), size_t(1), size_t(3), c.expected.size(), c.expected.size() + 1, size_t(200)}) {
+        for (const size_t size :
+             {size_t(0), size_t(1), size_t(3), c.expected.size(), c.expected.size() + 1, size_t(200)}) {
             checkBounded(c, size);
         }
         if (HasFailure()) {

@@ -51,7 +51,7 @@ TEST(HelpPrinter, OptionColumnLayouts)
         {4, " - ", nullptr, false, "         verbose output\n", 1},
         {4, " - ", "", false, "       - verbose output\n", 1},
         {4, "", nullptr, false, "      verbose output\n", 1},
-        {-6, "=", "-\xC3\xA9", false, "  -\xC3\xA9    =verbose output\n", 1},   // width in characters
+        {-6, "=", "-\xC3\xA9", false, "  -\xC3\xA9    =verbose output\n", 1},  // width in characters
     };
     for (const Case& c : cases) {
         CQxCommandLineHelpPrinter printer(c.column, 1, "  ", c.separator);
@@ -188,18 +188,13 @@ TEST(HelpPrinter, ExtremeColumnsAndWordsStayWithinATerminalLine)
         std::string prefix;
         std::string separator;
         size_t columnShown;  // the option column's width
-        size_t indent;        // spaces before each continuation line
+        size_t indent;       // spaces before each continuation line
     } cases[] = {
-        {INT_MIN, "", "", kWidest, kWidest},
-        {INT_MIN + 1, "", "", kWidest, kWidest},
-        {INT_MAX, "", "", kWidest, kWidest},
-        {-70000, "  ", " ", kWidest, kWidest},
-        {70000, "", "", kWidest, kWidest},
-        {65535, "", "", kWidest, kWidest},
-        {-65534, "", "", 65534, 65534},
-        {65534, "  ", "", 65534, kWidest},
-        {-2, longText, "", 2, kWidest},
-        {3, "", longText, 3, kWidest},
+        {INT_MIN, "", "", kWidest, kWidest}, {INT_MIN + 1, "", "", kWidest, kWidest},
+        {INT_MAX, "", "", kWidest, kWidest}, {-70000, "  ", " ", kWidest, kWidest},
+        {70000, "", "", kWidest, kWidest},   {65535, "", "", kWidest, kWidest},
+        {-65534, "", "", 65534, 65534},      {65534, "  ", "", 65534, kWidest},
+        {-2, longText, "", 2, kWidest},      {3, "", longText, 3, kWidest},
     };
     for (const Case& c : cases) {
         CQxCommandLineHelpPrinter printer(c.column, 1, c.prefix.c_str(), c.separator.c_str());

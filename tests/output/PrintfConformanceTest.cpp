@@ -138,8 +138,22 @@ std::vector<std::string> allFlagCombinations()
     return out;
 }
 
-const long long kValues[] = {0, 1, -1, 7, -7, 42, -42, 255, 4096, 1234567, -1234567,
-                             LLONG_MAX, LLONG_MIN, LLONG_MIN + 1, 4294967295LL, -4294967296LL};
+const long long kValues[] = {0,
+                             1,
+                             -1,
+                             7,
+                             -7,
+                             42,
+                             -42,
+                             255,
+                             4096,
+                             1234567,
+                             -1234567,
+                             LLONG_MAX,
+                             LLONG_MIN,
+                             LLONG_MIN + 1,
+                             4294967295LL,
+                             -4294967296LL};
 
 TEST(PrintfConformance, NumberDirectivesMatchGlibc)
 {

@@ -67,7 +67,7 @@ TEST(SafePrintNumber, TableInBothSinks)
         {35, 16, -1, -1, 0, "23"},
         {35, 3, -1, -1, 0, "1022"},
         {35, 16, 1, -1, QX_FMT_UPPER, "23"},
-        {7, 10, -5, -1, 0, "7"},          // a negative width adds nothing
+        {7, 10, -5, -1, 0, "7"},  // a negative width adds nothing
         {7, 10, INT_MIN, INT_MIN, QX_FMT_SIGNED | QX_FMT_PLUS, "+7"},
     };
     for (const NumberCase& c : cases) {
@@ -131,8 +131,8 @@ std::unique_ptr<icu::BreakIterator> characterIterator()
     return iterator;
 }
 
-const char kHello[] = "h\xC3\xA9llo";   // 6 bytes, 5 characters
-const char kCombined[] = "e\xCC\x81";   // e + U+0301: 3 bytes, 1 character
+const char kHello[] = "h\xC3\xA9llo";  // 6 bytes, 5 characters
+const char kCombined[] = "e\xCC\x81";  // e + U+0301: 3 bytes, 1 character
 
 TEST(SafePrintString, WidthAndPrecisionInCharactersOrBytes)
 {
@@ -160,7 +160,7 @@ TEST(SafePrintString, WidthAndPrecisionInCharactersOrBytes)
         {false, "", 3, -1, QX_FMT_LEFT, "   ", 0},
         {true, kCombined, 3, -1, 0, "  e\xCC\x81", 1},
         {false, kCombined, 3, -1, 0, kCombined, 3},
-        {true, "\xF0\x9F\x98\x80x", -1, 1, 0, "\xF0\x9F\x98\x80", 2},   // outside the BMP: one character
+        {true, "\xF0\x9F\x98\x80x", -1, 1, 0, "\xF0\x9F\x98\x80", 2},  // outside the BMP: one character
         {true, "\xE6\x97\xA5\xE6\x9C\xAC", 4, -1, 0, "  \xE6\x97\xA5\xE6\x9C\xAC", 2},  // wide: one each
         {true, "abc", 5, -1, QX_FMT_ZERO | QX_FMT_ALT | QX_FMT_PLUS, "  abc", 3},
     };
@@ -227,13 +227,13 @@ TEST(StringWidth, SameBoundariesAsTheUtf16Route)
     const std::vector<std::string> texts = {
         "plain ascii",
         kHello,
-        "a\xCC\x81\xCC\x82z",                                       // two combining marks
-        "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA!",                         // a flag: two regional indicators
-        "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB ok",           // emoji ZWJ sequence
-        "\xED\x95\x9C\xEA\xB8\x80",                                  // Hangul syllables
-        "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB",                      // conjoining jamo
+        "a\xCC\x81\xCC\x82z",                               // two combining marks
+        "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA!",                // a flag: two regional indicators
+        "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB ok",  // emoji ZWJ sequence
+        "\xED\x95\x9C\xEA\xB8\x80",                         // Hangul syllables
+        "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB",             // conjoining jamo
         "x\r\ny\tz",
-        "\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7",                      // Devanagari conjunct
+        "\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7",  // Devanagari conjunct
     };
     for (const std::string& text : texts) {
         for (int cut = 0; cut < 8; ++cut) {
@@ -252,8 +252,14 @@ TEST(Number2String, EdgeCases)
 {
     char out[21];
     const std::pair<unsigned long long, const char*> cases[] = {
-        {0, "0"}, {7, "7"}, {10, "10"}, {99, "99"}, {100, "100"}, {1234, "1234"},
-        {4294967295ULL, "4294967295"}, {4294967296ULL, "4294967296"},
+        {0, "0"},
+        {7, "7"},
+        {10, "10"},
+        {99, "99"},
+        {100, "100"},
+        {1234, "1234"},
+        {4294967295ULL, "4294967295"},
+        {4294967296ULL, "4294967296"},
         {18446744073709551615ULL, "18446744073709551615"},
     };
     for (const auto& c : cases) {

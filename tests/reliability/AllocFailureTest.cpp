@@ -172,10 +172,10 @@ void sweepPath(const Path& path, const char* mode, Tally& tally)
 {
     long first = 1;
     for (;;) {
-        const ChildResult child = runChild(testProgram("qx_fault_sweep"),
-                                           {"run", path.subsystem, path.index, mode, std::to_string(first),
-                                            std::to_string(stride())},
-                                           childEnvironment());
+        const ChildResult child = runChild(
+            testProgram("qx_fault_sweep"),
+            {"run", path.subsystem, path.index, mode, std::to_string(first), std::to_string(stride())},
+            childEnvironment());
         std::istringstream lines(child.out);
         std::string line;
         std::string head;
@@ -255,9 +255,9 @@ void sweepSubsystem(const std::string& subsystem)
         }
     }
     std::ostringstream figures;
-    figures << subsystem << ": " << found.size() << " paths, " << tally.faults << " runs with a failed allocation: "
-            << tally.right << " right results, " << tally.documented << " documented failures, " << tally.icu
-            << " ICU's own (" << tally.crashes << " crashes)";
+    figures << subsystem << ": " << found.size() << " paths, " << tally.faults
+            << " runs with a failed allocation: " << tally.right << " right results, " << tally.documented
+            << " documented failures, " << tally.icu << " ICU's own (" << tally.crashes << " crashes)";
     for (const std::string& function : tally.icuFunctions) {
         figures << " [" << function << "]";
     }

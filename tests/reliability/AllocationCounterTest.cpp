@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unicode/ustring.h>
 #include <unicode/unistr.h>
+#include <unicode/ustring.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -27,12 +27,36 @@ TEST(AllocationCounter, CountsEveryAllocationFunctionOnce)
         const char* name;
         void (*allocate)();
     } cases[] = {
-        {"malloc", [] { gKeep = malloc(64); free(gKeep); }},
-        {"calloc", [] { gKeep = calloc(4, 16); free(gKeep); }},
-        {"realloc", [] { gKeep = realloc(nullptr, 64); free(gKeep); }},
-        {"strdup", [] { gKeep = strdup("copied"); free(gKeep); }},
-        {"operator new", [] { gKeep = new int(1); delete static_cast<int*>(gKeep); }},
-        {"std::string", [] { std::string text(100, 'x'); gKeep = &text[0]; }},
+        {"malloc",
+         [] {
+             gKeep = malloc(64);
+             free(gKeep);
+         }},
+        {"calloc",
+         [] {
+             gKeep = calloc(4, 16);
+             free(gKeep);
+         }},
+        {"realloc",
+         [] {
+             gKeep = realloc(nullptr, 64);
+             free(gKeep);
+         }},
+        {"strdup",
+         [] {
+             gKeep = strdup("copied");
+             free(gKeep);
+         }},
+        {"operator new",
+         [] {
+             gKeep = new int(1);
+             delete static_cast<int*>(gKeep);
+         }},
+        {"std::string",
+         [] {
+             std::string text(100, 'x');
+             gKeep = &text[0];
+         }},
     };
     for (const Case& c : cases) {
         const long before = qxHeapAllocationCount();

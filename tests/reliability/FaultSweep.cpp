@@ -284,7 +284,9 @@ std::vector<Scenario> textScenarios()
          [] {
              int code = 7;
              int second = 7;
-             const int result = QxUTF8StrICompare("Stra\xC3\x9F" "e", "STRASSE", &code);
+             const int result = QxUTF8StrICompare("Stra\xC3\x9F"
+                                                  "e",
+                                                  "STRASSE", &code);
              const int accents = QxUTF8StrICompare("e", "\xC3\x89", &second);
              Unarmed unarmed;
              return describeStatus(result, code) + " " + describeStatus(accents, second);
@@ -301,14 +303,17 @@ std::vector<Scenario> textScenarios()
         {"QxUTF8NormalizedCompare",
          [] {
              int code = 7;
-             const int result = QxUTF8NormalizedCompare("\xEF\xAC\x81" "x", "FIX", &code, true, false);
+             const int result = QxUTF8NormalizedCompare("\xEF\xAC\x81"
+                                                        "x",
+                                                        "FIX", &code, true, false);
              Unarmed unarmed;
              return describeStatus(result, code);
          },
          {failed}},
         {"iterator, count, trim, classification",
          [] {
-             char text[] = "  Gr\xC3\xBC\xC3\x9F" "e  ";
+             char text[] = "  Gr\xC3\xBC\xC3\x9F"
+                           "e  ";
              CQxUTF8CharIterator it(text);
              int codePoints = 0;
              while (it.hasNext()) {
@@ -318,7 +323,8 @@ std::vector<Scenario> textScenarios()
              int countStatus = 0;
              const size_t count = QxUTF8GetCharCount(text, &countStatus);
              const char* trimmed = QxUTF8Trim(text, QX_TRIM_LEADING | QX_TRIM_TRAILING, nullptr, 0);
-             const bool alpha = QxIsAllAlpha("Gr\xC3\xBC\xC3\x9F" "e");
+             const bool alpha = QxIsAllAlpha("Gr\xC3\xBC\xC3\x9F"
+                                             "e");
              Unarmed unarmed;
              return std::to_string(codePoints) + " " + std::to_string(count) + " " + trimmed + " " +
                     std::to_string(alpha);
@@ -426,8 +432,7 @@ std::vector<Scenario> patternScenarios()
          },
          // A match that runs out of memory is a failed match (5); one that
          // gets no record gives 0. Nothing is thrown.
-         oneShotFailures("155"),
-         false},
+         oneShotFailures("155"), false},
         {"IsPatternValid",
          [] {
              const bool valid = IsPatternValid("a(b)");
@@ -497,9 +502,7 @@ std::vector<Scenario> localeformatScenarios()
         // each of them right or empty.
         {"CQxFormatNumber repeated", formatFive, everyMix(formatFive()), true},
         {"CQxFormatNumber bogus locale",
-         [] { return describeFormatted(CQxFormatNumber(1234567, kBogusLocale.c_str())); },
-         empty,
-         true},
+         [] { return describeFormatted(CQxFormatNumber(1234567, kBogusLocale.c_str())); }, empty, true},
         {"CQxFormatDate",
          [] {
              tm fields = tm();
@@ -508,17 +511,12 @@ std::vector<Scenario> localeformatScenarios()
              fields.tm_hour = 15;
              return describeFormatted(CQxFormatDate(&fields, "de_DE", false));
          },
-         empty,
-         true},
+         empty, true},
         {"CQxFormatTime", [] { return describeFormatted(CQxFormatTime(1704485045L, "ja_JP", true)); }, empty, true},
-        {"CQxFormatDateTime",
-         [] { return describeFormatted(CQxFormatDateTime(1704485045L, "en_US", false)); },
-         empty,
+        {"CQxFormatDateTime", [] { return describeFormatted(CQxFormatDateTime(1704485045L, "en_US", false)); }, empty,
          true},
-        {"CQxFormatInterval",
-         [] { return describeFormatted(CQxFormatInterval(1704485045L, 1704488645L, "en_US")); },
-         empty,
-         true},
+        {"CQxFormatInterval", [] { return describeFormatted(CQxFormatInterval(1704485045L, 1704488645L, "en_US")); },
+         empty, true},
     };
 }
 
@@ -745,10 +743,7 @@ std::vector<Scenario> dynalibScenarios()
          },
          {"000"},
          true},
-        {"CpaDynaLib::Expand",
-         [] { return CpaDynaLib::Expand("$HOME/lib:$QX_FAULT_UNSET/x:$$", true); },
-         {},
-         true},
+        {"CpaDynaLib::Expand", [] { return CpaDynaLib::Expand("$HOME/lib:$QX_FAULT_UNSET/x:$$", true); }, {}, true},
     };
 }
 
@@ -757,11 +752,9 @@ std::vector<Scenario> dynalibScenarios()
 std::map<std::string, std::vector<Scenario>> allScenarios()
 {
     return {
-        {"frame", frameScenarios()},   {"conversion", conversionScenarios()},
-        {"text", textScenarios()},     {"pattern", patternScenarios()},
-        {"localeformat", localeformatScenarios()},
-        {"output", outputScenarios()}, {"os", osScenarios()},
-        {"dynalib", dynalibScenarios()},
+        {"frame", frameScenarios()},     {"conversion", conversionScenarios()},     {"text", textScenarios()},
+        {"pattern", patternScenarios()}, {"localeformat", localeformatScenarios()}, {"output", outputScenarios()},
+        {"os", osScenarios()},           {"dynalib", dynalibScenarios()},
     };
 }
 
@@ -842,10 +835,7 @@ struct RunRecord {
     char stack[16384];
     qxtest::FaultCounts counts;
 
-    static void keep(char* into, size_t size, const std::string& text)
-    {
-        snprintf(into, size, "%s", text.c_str());
-    }
+    static void keep(char* into, size_t size, const std::string& text) { snprintf(into, size, "%s", text.c_str()); }
 };
 
 RunRecord gRecord;
@@ -909,9 +899,9 @@ int sweep(const Scenario& scenario, qxtest::FaultMode mode, long first, long str
             continue;
         }
         const std::string result = record.first;
-        const bool documented =
-            std::find(scenario.failures.begin(), scenario.failures.end(), result) != scenario.failures.end() ||
-            (result == "std::bad_alloc" && scenario.mayThrow);
+        const bool documented = std::find(scenario.failures.begin(), scenario.failures.end(), result) !=
+                                    scenario.failures.end() ||
+                                (result == "std::bad_alloc" && scenario.mayThrow);
         const bool answered = (result == expected || documented) && record.retry == expected;
         if (answered && left == 0) {
             printf("run %ld %s\n", k, result == expected ? "right" : "documented");

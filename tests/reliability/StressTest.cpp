@@ -65,8 +65,8 @@ std::string findWith(CQxRegExp& re, const char* subject)
     return std::to_string(start) + " " + std::to_string(re.GetFindLen()) + " " + group(re, "\\1");
 }
 
-const char* const kPatterns[] = {"(\\w+)@(\\w+)", "^(\\d{4})-\\d\\d$", "(caf\\x{E9})+", "a(b+)c", "(?i)(stra\\x{DF}e)",
-                                  "(\\p{Greek}+)", "^\\s*(\\S+)\\s*$"};
+const char* const kPatterns[] = {"(\\w+)@(\\w+)",      "^(\\d{4})-\\d\\d$", "(caf\\x{E9})+",   "a(b+)c",
+                                 "(?i)(stra\\x{DF}e)", "(\\p{Greek}+)",     "^\\s*(\\S+)\\s*$"};
 const char* const kSubjects[] = {
     "mail joe@host now",    "2024-06", "un caf\xC3\xA9 caf\xC3\xA9", "xxabbbc", "STRASSE stra\u00DFe",
     "\xCE\xB1\xCE\xB2 abc", "  word  "};
@@ -197,7 +197,8 @@ std::vector<Operation> operations()
                        // Fills the thread's cache past 501 entries while an early
                        // record stays held; the held record keeps matching.
                        thread_local int round = 0;
-                       const std::string tag = std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id())) +
+                       const std::string tag = std::to_string(
+                                                   std::hash<std::thread::id>()(std::this_thread::get_id())) +
                                                "_" + std::to_string(round++);
                        CQxRegExp held(("^(held)" + tag + "$").c_str());
                        int matched = 0;
@@ -217,29 +218,36 @@ std::vector<Operation> operations()
     ops.push_back({"conversions", [] {
                        CQxToUTF8 latin1("\xE9t\xE9", "ISO-8859-1");
                        CQxFromUTF8 shiftJis("\xE6\x97\xA5\xE6\x9C\xAC", "Shift_JIS");
-                       CQxUTF8ToUpper upper("stra\xC3\x9F" "e");
+                       CQxUTF8ToUpper upper("stra\xC3\x9F"
+                                            "e");
                        CQxUTF8ToLower lower("\xCE\xA3\xCE\x91\xCE\xA3");
                        CQxUTF8ToUTF16 utf16("h\xC3\xA9llo");
                        CQxUnicodeEscape escape;
-                       return std::string(latin1.c_str()) + " " + std::to_string(shiftJis.size()) + " " + upper.c_str() +
-                              " " + lower.c_str() + " " + std::to_string(utf16.size()) + " " + escape.set(0x1F600);
+                       return std::string(latin1.c_str()) + " " + std::to_string(shiftJis.size()) + " " +
+                              upper.c_str() + " " + lower.c_str() + " " + std::to_string(utf16.size()) + " " +
+                              escape.set(0x1F600);
                    }});
     ops.push_back({"comparisons", [] {
                        int status = 0;
                        std::string text;
                        text += std::to_string(QxUTF8StrCompare("a", "B", &status));
-                       text += std::to_string(QxUTF8StrICompare("Stra\xC3\x9F" "e", "STRASSE", &status));
+                       text += std::to_string(QxUTF8StrICompare("Stra\xC3\x9F"
+                                                                "e",
+                                                                "STRASSE", &status));
                        text += std::to_string(QxUTF8StrNICompare("abcX", "ABCY", 3, &status));
                        text += std::to_string(QxUTF8NormalizedCompare("\xEF\xAC\x81", "fi", &status, false, false));
                        text += std::to_string(QxUTF8StrCompare("a", "A", &status) != 0);
                        return text + " " + std::to_string(status);
                    }});
     ops.push_back({"text", [] {
-                       char text[] = "  Gr\xC3\xBC\xC3\x9F" "e  ";
+                       char text[] = "  Gr\xC3\xBC\xC3\x9F"
+                                     "e  ";
                        int status = 0;
                        const size_t count = QxUTF8GetCharCount(text, &status);
-                       return std::to_string(count) + " " + QxUTF8Trim(text, QX_TRIM_LEADING | QX_TRIM_TRAILING, nullptr, 0) +
-                              " " + std::to_string(QxIsAllAlpha("Gr\xC3\xBC\xC3\x9F" "e"));
+                       return std::to_string(count) + " " +
+                              QxUTF8Trim(text, QX_TRIM_LEADING | QX_TRIM_TRAILING, nullptr, 0) + " " +
+                              std::to_string(QxIsAllAlpha("Gr\xC3\xBC\xC3\x9F"
+                                                          "e"));
                    }});
     for (const char* locale : kLocales) {
         ops.push_back({std::string("formatting ") + locale, [locale] {
@@ -424,9 +432,9 @@ TEST(Stress, EveryOperationAnswersAsWhenRunAlone)
     }
     EXPECT_EQ(mismatches.load(), 0);
     EXPECT_GT(done.load(), 0);
-    const std::string figures = std::to_string(done.load()) + " operations on " + std::to_string(threadsStarted.load()) +
-                                " threads (" + std::to_string(kThreads) + " at a time), " +
-                                std::to_string(mismatches.load()) + " mismatches";
+    const std::string figures = std::to_string(done.load()) + " operations on " +
+                                std::to_string(threadsStarted.load()) + " threads (" + std::to_string(kThreads) +
+                                " at a time), " + std::to_string(mismatches.load()) + " mismatches";
     printf("stress: %s\n", figures.c_str());
     RecordProperty("figures", figures);
     sharedPatterns().clear();

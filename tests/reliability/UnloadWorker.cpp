@@ -11,7 +11,11 @@
 extern "C" __attribute__((visibility("default"))) int qxUnloadWork(int seed)
 {
     int failures = 0;
-    failures += QxUTF8StrICmp("stra\xC3\x9F" "e", "STRASSE") == 0 ? 0 : 1;
+    failures += QxUTF8StrICmp("stra\xC3\x9F"
+                              "e",
+                              "STRASSE") == 0
+                    ? 0
+                    : 1;
     failures += QxUTF8StrCmp("a", "b") < 0 ? 0 : 1;
     CQxToUTF8 fromLatin1("\xE9t\xE9", "ISO-8859-1");
     failures += fromLatin1.size() == 5 ? 0 : 1;

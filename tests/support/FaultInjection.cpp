@@ -2,15 +2,15 @@
 
 #include <unicode/uclean.h>
 
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <cxxabi.h>
-#include <dlfcn.h>
-#include <execinfo.h>
 #include <new>
-#include <unistd.h>
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define QX_REPLACE_MALLOC 1
@@ -53,9 +53,9 @@ bool nextFails()
         return false;
     }
     ++faults.allocations;
-    const bool fails = faults.failAt > 0 && (faults.mode == qxtest::FaultMode::Once
-                                                 ? faults.allocations == faults.failAt
-                                                 : faults.allocations >= faults.failAt);
+    const bool fails = faults.failAt > 0 &&
+                       (faults.mode == qxtest::FaultMode::Once ? faults.allocations == faults.failAt
+                                                               : faults.allocations >= faults.failAt);
     if (fails) {
         if (faults.injected++ == 0) {
             faults.inside = true;
@@ -163,7 +163,8 @@ void* newAligned(size_t size, std::align_val_t alignment)
         throw std::bad_alloc();
     }
     void* block = nullptr;
-    const size_t align = static_cast<size_t>(alignment) < sizeof(void*) ? sizeof(void*) : static_cast<size_t>(alignment);
+    const size_t align = static_cast<size_t>(alignment) < sizeof(void*) ? sizeof(void*)
+                                                                        : static_cast<size_t>(alignment);
 #ifdef QX_REPLACE_MALLOC
     block = __libc_memalign(align, size == 0 ? 1 : size);
 #else

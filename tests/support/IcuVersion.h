@@ -15,9 +15,9 @@ inline int qxRunningIcuMajor()
     return version[0];
 }
 
-#define QX_SKIP_UNLESS_ICU(major)                                                                    \
-    do {                                                                                             \
-        if (qxRunningIcuMajor() != (major)) {                                                        \
+#define QX_SKIP_UNLESS_ICU(major)                                                                  \
+    do {                                                                                           \
+        if (qxRunningIcuMajor() != (major)) {                                                      \
             GTEST_SKIP() << "texts of ICU " << (major) << ", running ICU " << qxRunningIcuMajor(); \
-        }                                                                                            \
+        }                                                                                          \
     } while (0)

@@ -20,11 +20,11 @@ struct Outcome {
 };
 
 struct RunOptions {
-    std::string input;                         // standard input
-    std::map<std::string, std::string> env;    // added to the base environment
-    std::string directory;                     // working directory ("" : the current one)
-    std::string outputPath;                    // standard output to this file instead of a pipe
-    std::string inputPath;                     // standard input from this file instead of `input`
+    std::string input;                       // standard input
+    std::map<std::string, std::string> env;  // added to the base environment
+    std::string directory;                   // working directory ("" : the current one)
+    std::string outputPath;                  // standard output to this file instead of a pipe
+    std::string inputPath;                   // standard input from this file instead of `input`
     // Only PATH and the sanitizer options under `env`, whose "" values are
     // then variables set to the empty string.
     bool exactEnv = false;

@@ -2,10 +2,10 @@
 // and straight to descriptor 1) between construction and take().
 #pragma once
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 class StdoutCapture {
 public:

@@ -127,7 +127,10 @@ TEST(CharClassification, WholeStrings)
         {"alpha space", QxIsAllAlpha, "ab c", false},
         {"alnum", QxIsAllAlphaNum, "abc123\xC3\xA9", true},
         {"alnum underscore", QxIsAllAlphaNum, "a_b", false},
-        {"lower", QxIsAllLowerCase, "stra\xC3\x9F" "e", true},
+        {"lower", QxIsAllLowerCase,
+         "stra\xC3\x9F"
+         "e",
+         true},
         {"lower with capital", QxIsAllLowerCase, "abC", false},
         {"upper", QxIsAllUpperCase, "\xC3\x89T\xC3\x89", true},
         {"upper with digit", QxIsAllUpperCase, "AB1", false},
@@ -148,8 +151,8 @@ TEST(CharClassification, WholeStrings)
 TEST(CharClassification, WholeStringFormsAgreeWithSingleTestsForEveryCodePoint)
 {
     const std::pair<bool (*)(const char*), bool (*)(int32_t)> forms[] = {
-        {QxIsAllLowerCase, QxIsLowerCase}, {QxIsAllUpperCase, QxIsUpperCase},   {QxIsAllDigit, QxIsDigit},
-        {QxIsAllAlpha, QxIsAlpha},         {QxIsAllAlphaNum, QxIsAlphaNum},     {QxIsAllWhiteSpace, QxIsWhiteSpace},
+        {QxIsAllLowerCase, QxIsLowerCase}, {QxIsAllUpperCase, QxIsUpperCase}, {QxIsAllDigit, QxIsDigit},
+        {QxIsAllAlpha, QxIsAlpha},         {QxIsAllAlphaNum, QxIsAlphaNum},   {QxIsAllWhiteSpace, QxIsWhiteSpace},
         {QxIsAllPrintable, QxIsPrintable},
     };
     for (UChar32 c = 1; c <= 0x10FFFF; ++c) {
@@ -181,7 +184,9 @@ TEST(CharClassification, Identifiers)
 {
     const std::pair<const char*, bool> cases[] = {
         {"abc_1", true},
-        {"\xC3\xA9" "2", true},
+        {"\xC3\xA9"
+         "2",
+         true},
         {"\xE6\x97\xA5\xE6\x9C\xAC_\xD9\xA3", true},
         {"a__", true},
         {"_abc", false},
@@ -200,10 +205,9 @@ TEST(CharClassification, Identifiers)
 TEST(CharClassification, Xml10Characters)
 {
     const std::pair<int32_t, int> cases[] = {
-        {0x9, 0},     {0xA, 0},     {0xD, 0},     {0x8, 1},      {0x0, 1},      {0x1F, 1},
-        {0x20, 0},    {0xD7FF, 0},  {0xD800, 1},  {0xDFFF, 1},   {0xE000, 0},   {0xFFFD, 0},
-        {0xFFFE, 1},  {0xFFFF, 1},  {0x10000, 0}, {0x10FFFF, 0}, {0x110000, 1}, {-1, 1},
-        {INT32_MIN, 1},
+        {0x9, 0},     {0xA, 0},      {0xD, 0},      {0x8, 1},    {0x0, 1},       {0x1F, 1},   {0x20, 0},
+        {0xD7FF, 0},  {0xD800, 1},   {0xDFFF, 1},   {0xE000, 0}, {0xFFFD, 0},    {0xFFFE, 1}, {0xFFFF, 1},
+        {0x10000, 0}, {0x10FFFF, 0}, {0x110000, 1}, {-1, 1},     {INT32_MIN, 1},
     };
     for (const auto& [codePoint, expected] : cases) {
         EXPECT_EQ(QxVerifyUTF8XML10Char(codePoint), expected) << std::hex << codePoint;

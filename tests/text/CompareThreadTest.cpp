@@ -28,16 +28,24 @@ struct Pair {
 };
 
 const Pair kPairs[] = {
-    {"a", "A"}, {"a", "B"}, {"e", "\xC3\xA9"}, {"Stra\xC3\x9F" "e", "STRASSE"}, {"abc", "abd"},
-    {"\xE6\x97\xA5", "\xE4\xB8\xAD"}, {nullptr, "x"}, {"co-op", "coop"},
+    {"a", "A"},
+    {"a", "B"},
+    {"e", "\xC3\xA9"},
+    {"Stra\xC3\x9F"
+     "e",
+     "STRASSE"},
+    {"abc", "abd"},
+    {"\xE6\x97\xA5", "\xE4\xB8\xAD"},
+    {nullptr, "x"},
+    {"co-op", "coop"},
 };
 
 struct Answers {
     int compare, icompare, ncompare, nicompare, normalized;
     bool operator==(const Answers& o) const
     {
-        return compare == o.compare && icompare == o.icompare && ncompare == o.ncompare &&
-               nicompare == o.nicompare && normalized == o.normalized;
+        return compare == o.compare && icompare == o.icompare && ncompare == o.ncompare && nicompare == o.nicompare &&
+               normalized == o.normalized;
     }
 };
 

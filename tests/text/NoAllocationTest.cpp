@@ -19,7 +19,8 @@ long allocations()
 
 std::string mixedText(size_t bytes)
 {
-    const std::string pattern = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC 42 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 \x80 ";
+    const std::string pattern = "Gr\xC3\xBC\xC3\x9F"
+                                "e \xE2\x82\xAC 42 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 \x80 ";
     std::string text;
     while (text.size() < bytes) {
         text += pattern;

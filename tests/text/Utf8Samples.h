@@ -26,7 +26,8 @@ inline std::vector<std::string> allShortStrings()
 
 // `count` strings of `minLength` to `maxLength` bytes from a fixed seed; half
 // of the bytes come from the decision points of the UTF-8 tables.
-inline std::vector<std::string> randomStrings(size_t count, size_t minLength, size_t maxLength, uint32_t seed = 20240601)
+inline std::vector<std::string> randomStrings(size_t count, size_t minLength, size_t maxLength,
+                                              uint32_t seed = 20240601)
 {
     static const unsigned char kDecisive[] = {0x01, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0,
                                               0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE, 0xEF, 0xF0,
@@ -53,20 +54,50 @@ inline std::vector<std::string> randomStrings(size_t count, size_t minLength, si
 inline std::vector<std::string> adversarialStrings()
 {
     const std::vector<std::string> sequences = {
-        "\xC3\xA9", "\xDF\xBF", "\xE0\xA0\x80", "\xEF\xBF\xBD", "\xEF\xBF\xBE", "\xF0\x90\x80\x80",
-        "\xF4\x8F\xBF\xBF", "\xF0\x9F\x98\x80",
+        "\xC3\xA9",
+        "\xDF\xBF",
+        "\xE0\xA0\x80",
+        "\xEF\xBF\xBD",
+        "\xEF\xBF\xBE",
+        "\xF0\x90\x80\x80",
+        "\xF4\x8F\xBF\xBF",
+        "\xF0\x9F\x98\x80",
         // truncated
-        "\xC3", "\xE2", "\xE2\x82", "\xF0", "\xF0\x9F", "\xF0\x9F\x98", "\xF4\x8F\xBF",
+        "\xC3",
+        "\xE2",
+        "\xE2\x82",
+        "\xF0",
+        "\xF0\x9F",
+        "\xF0\x9F\x98",
+        "\xF4\x8F\xBF",
         // overlong
-        "\xC0\x80", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\x80", "\xE0\x9F\xBF", "\xF0\x80\x80\x80",
+        "\xC0\x80",
+        "\xC0\xAF",
+        "\xC1\xBF",
+        "\xE0\x80\x80",
+        "\xE0\x9F\xBF",
+        "\xF0\x80\x80\x80",
         "\xF0\x8F\xBF\xBF",
         // surrogates
-        "\xED\xA0\x80", "\xED\xAF\xBF", "\xED\xB0\x80", "\xED\xBF\xBF", "\xED\xA0\x80\xED\xB0\x80",
+        "\xED\xA0\x80",
+        "\xED\xAF\xBF",
+        "\xED\xB0\x80",
+        "\xED\xBF\xBF",
+        "\xED\xA0\x80\xED\xB0\x80",
         // above U+10FFFF and the old five- and six-byte forms
-        "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xF7\xBF\xBF\xBF", "\xF8\x88\x80\x80\x80",
-        "\xFC\x84\x80\x80\x80\x80", "\xFE", "\xFF",
+        "\xF4\x90\x80\x80",
+        "\xF5\x80\x80\x80",
+        "\xF7\xBF\xBF\xBF",
+        "\xF8\x88\x80\x80\x80",
+        "\xFC\x84\x80\x80\x80\x80",
+        "\xFE",
+        "\xFF",
         // lone and surplus trail bytes
-        "\x80", "\xBF", "\x80\x80\x80\x80", "\xC3\xA9\xA9", "\xE2\x82\xAC\x80",
+        "\x80",
+        "\xBF",
+        "\x80\x80\x80\x80",
+        "\xC3\xA9\xA9",
+        "\xE2\x82\xAC\x80",
     };
     std::vector<std::string> strings;
     for (const std::string& s : sequences) {

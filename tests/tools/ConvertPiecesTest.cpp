@@ -60,8 +60,8 @@ std::string describe(const std::string& bytes)
 
 std::ostream& operator<<(std::ostream& stream, const Result& result)
 {
-    return stream << "out '" << describe(result.out) << "', stop " << result.kind << " at " << result.position
-                  << " U+" << std::hex << result.codePoint << std::dec;
+    return stream << "out '" << describe(result.out) << "', stop " << result.kind << " at " << result.position << " U+"
+                  << std::hex << result.codePoint << std::dec;
 }
 
 class Pieces {
@@ -103,13 +103,13 @@ public:
                 // A truncated character has no position: it is at the end.
                 result.position = piece.step.kind == Step::Truncated
                                       ? 0
-                                      : begin + stepPosition(piece.step, start.get(), input.data() + begin,
-                                                             end - begin, flush);
+                                      : begin + stepPosition(piece.step, start.get(), input.data() + begin, end - begin,
+                                                             flush);
                 result.codePoint = piece.step.kind == Step::Unmappable ? piece.step.codePoint : 0;
                 return result;
             }
-            EXPECT_TRUE(piece.clean) << m_pair.from << " to " << m_pair.to << ": input held back at " << end
-                                     << " of '" << describe(input) << "'";
+            EXPECT_TRUE(piece.clean) << m_pair.from << " to " << m_pair.to << ": input held back at " << end << " of '"
+                                     << describe(input) << "'";
             begin = end;
         }
         return result;
@@ -214,10 +214,24 @@ TEST(ConvertPieces, Utf8InvalidContinuationsAfterAWholeCharacter)
 
 TEST(ConvertPieces, Utf8EveryCutGivesTheOneStream)
 {
-    const std::vector<std::string> parts = {
-        "y", "x", "\n", " ", "\xC3\xA9", "\xE2\x82\xAC", "\xE6\x97\xA5", "\xF0\x9F\x98\x80",
-        "\x80", "\xBF", "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xC0\x80", "\xED\xA0\x80", "\xFF",
-        "\xF4\x90\x80\x80", "\xE0\x80\xAF"};
+    const std::vector<std::string> parts = {"y",
+                                            "x",
+                                            "\n",
+                                            " ",
+                                            "\xC3\xA9",
+                                            "\xE2\x82\xAC",
+                                            "\xE6\x97\xA5",
+                                            "\xF0\x9F\x98\x80",
+                                            "\x80",
+                                            "\xBF",
+                                            "\xC3",
+                                            "\xE2\x82",
+                                            "\xF0\x9F\x98",
+                                            "\xC0\x80",
+                                            "\xED\xA0\x80",
+                                            "\xFF",
+                                            "\xF4\x90\x80\x80",
+                                            "\xE0\x80\xAF"};
     const std::vector<std::string> inputs = inputsOf(parts, 20, 40);
     for (const char* target : {"ISO-8859-1", "UTF-16LE", "Shift_JIS", "UTF-8"}) {
         for (const bool drop : {false, true}) {
@@ -231,8 +245,8 @@ TEST(ConvertPieces, Utf8EveryCutGivesTheOneStream)
 TEST(ConvertPieces, Utf16EveryCutGivesTheOneStream)
 {
     // Pairs, lone leads and trails, and an odd byte at the end.
-    const std::vector<std::vector<uint16_t>> units = {
-        {0x0041}, {0x000A}, {0x00E9}, {0x20AC}, {0xD83D, 0xDE00}, {0xD83D}, {0xDE00}, {0xDBFF, 0xDFFF}, {0xD800}};
+    const std::vector<std::vector<uint16_t>> units = {{0x0041}, {0x000A}, {0x00E9},         {0x20AC}, {0xD83D, 0xDE00},
+                                                      {0xD83D}, {0xDE00}, {0xDBFF, 0xDFFF}, {0xD800}};
     for (const bool little : {true, false}) {
         std::vector<std::string> parts;
         for (const std::vector<uint16_t>& part : units) {
@@ -275,8 +289,8 @@ TEST(ConvertPieces, SingleByteEncodingsEveryCutGivesTheOneStream)
     const std::vector<std::string> parts = {"a", "\n", "\x80", "\x81", "\x8D", "\xE9", "\xFF"};
     const std::vector<std::string> inputs = inputsOf(parts, 8, 24);
     for (const Pair& pair : {Pair{"US-ASCII", "UTF-8", false}, Pair{"US-ASCII", "UTF-8", true},
-                               Pair{"windows-1252", "UTF-16LE", false}, Pair{"windows-1252", "UTF-16LE", true},
-                               Pair{"ISO-8859-1", "US-ASCII", false}, Pair{"ISO-8859-1", "windows-1252", true}}) {
+                             Pair{"windows-1252", "UTF-16LE", false}, Pair{"windows-1252", "UTF-16LE", true},
+                             Pair{"ISO-8859-1", "US-ASCII", false}, Pair{"ISO-8859-1", "windows-1252", true}}) {
         for (const std::string& input : inputs) {
             checkEveryCut(pair, input);
         }

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <random>
-#include <sys/stat.h>
 
 using namespace std::string_literals;
 using qx::test::checkCases;
@@ -25,15 +25,28 @@ TEST(Convert, EachInputIsOneStream)
 {
     checkCases({
         // One byte-order mark, in iconv's little-endian order, however many lines.
-        {{"convert", "-t", "UTF-16"}, "a\nb\n", 0, "\xFF\xFE" "a\0\n\0b\0\n\0"s, ""},
+        {{"convert", "-t", "UTF-16"},
+         "a\nb\n",
+         0,
+         "\xFF\xFE"
+         "a\0\n\0b\0\n\0"s,
+         ""},
         {{"convert", "-t", "UTF-32"}, "a\nb\n", 0, "\xFF\xFE\0\0a\0\0\0\n\0\0\0b\0\0\0\n\0\0\0"s, ""},
         {{"convert", "-t", "UTF-16"}, "", 0, "", ""},
         // A stateful encoding announces itself once and keeps its shift state across lines.
         {{"convert", "-t", "ISO-2022-KR"}, "a\nb\n", 0, "\x1b$)Ca\nb\n", ""},
-        {{"convert", "-t", "ISO-2022-KR"}, "\xED\x95\x9C\n\xEA\xB5\xAD\n", 0,
-         "\x1b$)C\x0eGQ\x0f\n\x0e" "19\x0f\n", ""},
-        {{"convert", "-f", "ISO-2022-KR", "-t", "UTF-8"}, "\x1b$)C\x0eGQ\x0f\n\x0e" "19\x0f\n", 0,
-         "\xED\x95\x9C\n\xEA\xB5\xAD\n", ""},
+        {{"convert", "-t", "ISO-2022-KR"},
+         "\xED\x95\x9C\n\xEA\xB5\xAD\n",
+         0,
+         "\x1b$)C\x0eGQ\x0f\n\x0e"
+         "19\x0f\n",
+         ""},
+        {{"convert", "-f", "ISO-2022-KR", "-t", "UTF-8"},
+         "\x1b$)C\x0eGQ\x0f\n\x0e"
+         "19\x0f\n",
+         0,
+         "\xED\x95\x9C\n\xEA\xB5\xAD\n",
+         ""},
     });
 }
 
@@ -43,12 +56,20 @@ TEST(Convert, ReadsUtf16AndUtf32)
         {{"convert", "-f", "UTF-16LE", "-t", "UTF-8"}, "c\0a\0f\0\xE9\0\n\0"s, 0, "caf\xC3\xA9\n", ""},
         {{"convert", "-f", "UTF-16BE", "-t", "UTF-8"}, "\0c\xD8\x3D\xDE\x00"s, 0, "c\xF0\x9F\x98\x80", ""},
         // The unmarked forms take their order from a byte-order mark, else little-endian.
-        {{"convert", "-f", "UTF-16", "-t", "UTF-8"}, "\xFF\xFE" "a\0"s, 0, "a", ""},
+        {{"convert", "-f", "UTF-16", "-t", "UTF-8"},
+         "\xFF\xFE"
+         "a\0"s,
+         0,
+         "a",
+         ""},
         {{"convert", "-f", "UTF-16", "-t", "UTF-8"}, "\xFE\xFF\0a"s, 0, "a", ""},
         {{"convert", "-f", "UTF-16", "-t", "UTF-8"}, "a\0b\0"s, 0, "ab", ""},
         {{"convert", "-f", "UTF-32", "-t", "UTF-8"}, "\xFF\xFE\0\0a\0\0\0"s, 0, "a", ""},
         {{"convert", "-f", "UTF-32LE", "-t", "UTF-8"}, "\x00\xF6\x01\0"s, 0, "\xF0\x9F\x98\x80", ""},
-        {{"convert", "-f", "UTF-16LE", "-t", "UTF-8"}, "a\0b"s, 1, "a",
+        {{"convert", "-f", "UTF-16LE", "-t", "UTF-8"},
+         "a\0b"s,
+         1,
+         "a",
          "qxi18n convert: (standard input): incomplete character or shift sequence at end of input\n"},
     });
 }
@@ -56,23 +77,60 @@ TEST(Convert, ReadsUtf16AndUtf32)
 TEST(Convert, StopsAtInputItCannotConvertAsIconvDoes)
 {
     checkCases({
-        {{"convert", "-f", "UTF-8", "-t", "UTF-16LE"}, "ab\xFF" "cd\n", 1, "a\0b\0"s,
+        {{"convert", "-f", "UTF-8", "-t", "UTF-16LE"},
+         "ab\xFF"
+         "cd\n",
+         1,
+         "a\0b\0"s,
          "qxi18n convert: (standard input): illegal input sequence at position 2\n"},
-        {{"convert", "-f", "UTF-8", "-t", "ISO-8859-1"}, "ab\xE2\x82\xAC" "d\n", 1, "ab",
+        {{"convert", "-f", "UTF-8", "-t", "ISO-8859-1"},
+         "ab\xE2\x82\xAC"
+         "d\n",
+         1,
+         "ab",
          "qxi18n convert: (standard input): cannot convert U+20AC at position 2 to ISO-8859-1\n"},
-        {{"convert", "-t", "ASCII"}, "\xF0\x9F\x98\x80", 1, "",
+        {{"convert", "-t", "ASCII"},
+         "\xF0\x9F\x98\x80",
+         1,
+         "",
          "qxi18n convert: (standard input): cannot convert U+1F600 at position 0 to ASCII\n"},
-        {{"convert", "-t", "latin1"}, "ab\xE2\x82", 1, "ab",
+        {{"convert", "-t", "latin1"},
+         "ab\xE2\x82",
+         1,
+         "ab",
          "qxi18n convert: (standard input): incomplete character or shift sequence at end of input\n"},
         // -c and //IGNORE drop what cannot be converted and succeed.
-        {{"convert", "-c", "-t", "ISO-8859-1"}, "ab\xE2\x82\xAC" "d\xFF\n", 0, "abd\n", ""},
-        {{"convert", "-t", "ISO-8859-1//IGNORE"}, "ab\xE2\x82\xAC" "d\xFF\n", 0, "abd\n", ""},
-        {{"convert", "-c", "-t", "UTF-16LE"}, "a\xFF" "b", 0, "a\0b\0"s, ""},
+        {{"convert", "-c", "-t", "ISO-8859-1"},
+         "ab\xE2\x82\xAC"
+         "d\xFF\n",
+         0,
+         "abd\n",
+         ""},
+        {{"convert", "-t", "ISO-8859-1//IGNORE"},
+         "ab\xE2\x82\xAC"
+         "d\xFF\n",
+         0,
+         "abd\n",
+         ""},
+        {{"convert", "-c", "-t", "UTF-16LE"},
+         "a\xFF"
+         "b",
+         0,
+         "a\0b\0"s,
+         ""},
         // //TRANSLIT writes what the target lacks as its nearest equivalent, else "?".
         {{"convert", "-t", "ISO-8859-1//TRANSLIT"}, "caf\xC3\xA9 \xE2\x82\xAC \xC5\x91\n", 0, "caf\xE9 EUR o\n", ""},
-        {{"convert", "-t", "ASCII//TRANSLIT"}, "\xE4\xB8\xAD \xC3\x86 \xE2\x80\xA6 \xF0\x9F\x98\x80\n", 0,
-         "zhong AE ... ?\n", ""},
-        {{"convert", "-t", "ASCII//TRANSLIT//IGNORE"}, "a\xF0\x9F\x98\x80" "b\n", 0, "ab\n", ""},
+        {{"convert", "-t", "ASCII//TRANSLIT"},
+         "\xE4\xB8\xAD \xC3\x86 \xE2\x80\xA6 \xF0\x9F\x98\x80\n",
+         0,
+         "zhong AE ... ?\n",
+         ""},
+        {{"convert", "-t", "ASCII//TRANSLIT//IGNORE"},
+         "a\xF0\x9F\x98\x80"
+         "b\n",
+         0,
+         "ab\n",
+         ""},
     });
 }
 
@@ -84,9 +142,16 @@ TEST(Convert, InvalidBytesAfterAWholeCharacterLoseNothing)
     const std::string input = "yy\xC3\xA9\x80\x80\x80xxxxxxxxxxxxxxxxxx";
     checkCases({
         {{"convert", "-c", "-f", "UTF-8", "-t", "ISO-8859-1"}, input, 0, "yy\xE9xxxxxxxxxxxxxxxxxx", ""},
-        {{"convert", "-f", "UTF-8", "-t", "ISO-8859-1"}, input, 1, "yy\xE9",
+        {{"convert", "-f", "UTF-8", "-t", "ISO-8859-1"},
+         input,
+         1,
+         "yy\xE9",
          "qxi18n convert: (standard input): illegal input sequence at position 4\n"},
-        {{"convert", "-f", "UTF-8", "-t", "UTF-16LE"}, "\xE6\x97\xA5\xBF" "a", 1, "\xE5\x65"s,
+        {{"convert", "-f", "UTF-8", "-t", "UTF-16LE"},
+         "\xE6\x97\xA5\xBF"
+         "a",
+         1,
+         "\xE5\x65"s,
          "qxi18n convert: (standard input): illegal input sequence at position 3\n"},
     });
 }
@@ -146,8 +211,8 @@ TEST(Convert, InvalidBytesAfterAWholeCharacterAsIconv)
     // Inputs of several batches without a line end, where every cut falls
     // among valid, invalid and unmappable characters, and a run of
     // characters longer than a batch with no place to cut at all.
-    const char* const parts[] = {"y", "x", "\xC3\xA9", "\xE2\x82\xAC", "\xE6\x97\xA5", "\xF0\x9F\x98\x80",
-                                 "\x80", "\xC3", "\xE2\x82", "\xC0\x80", "\xED\xA0\x80", "\xFF"};
+    const char* const parts[] = {"y",    "x",    "\xC3\xA9", "\xE2\x82\xAC", "\xE6\x97\xA5", "\xF0\x9F\x98\x80",
+                                 "\x80", "\xC3", "\xE2\x82", "\xC0\x80",     "\xED\xA0\x80", "\xFF"};
     std::mt19937 random(7);
     std::string mixed;
     while (mixed.size() < (11u << 20)) {
@@ -194,18 +259,39 @@ TEST(Convert, UcsFormsAreIconvs)
         {{"convert", "-t", "UCS-4BE"}, "a", 0, "\0\0\0a"s, ""},
         {{"convert", "-t", "UCS-4LE"}, "a" + smile, 0, "a\0\0\0\0\xF6\x01\0"s, ""},
         // Beyond U+FFFF, UCS-2 has no form: a stop, dropped with -c, "?" with //TRANSLIT.
-        {{"convert", "-t", "UCS-2LE"}, "a" + smile + "b", 1, "a\0"s,
+        {{"convert", "-t", "UCS-2LE"},
+         "a" + smile + "b",
+         1,
+         "a\0"s,
          "qxi18n convert: (standard input): cannot convert U+1F600 at position 1 to UCS-2LE\n"},
         {{"convert", "-c", "-t", "UCS-2LE"}, "a" + smile + "b", 0, "a\0b\0"s, ""},
         {{"convert", "-t", "UCS-2BE//TRANSLIT"}, "a" + smile + "b", 0, "\0a\0?\0b"s, ""},
         {{"convert", "-t", "UCS-2BE//TRANSLIT//IGNORE"}, "a" + smile + "b", 0, "\0a\0b"s, ""},
         // As input, a byte-order mark is a character, and a surrogate is invalid.
-        {{"convert", "-f", "UCS-2LE", "-t", "UTF-8"}, "\xFF\xFE" "a\0"s, 0, "\xEF\xBB\xBF" "a", ""},
-        {{"convert", "-f", "UCS-2LE", "-t", "UTF-8"}, "a\0\x3D\xD8\0\xDE" "b\0"s, 1, "a",
+        {{"convert", "-f", "UCS-2LE", "-t", "UTF-8"},
+         "\xFF\xFE"
+         "a\0"s,
+         0,
+         "\xEF\xBB\xBF"
+         "a",
+         ""},
+        {{"convert", "-f", "UCS-2LE", "-t", "UTF-8"},
+         "a\0\x3D\xD8\0\xDE"
+         "b\0"s,
+         1,
+         "a",
          "qxi18n convert: (standard input): illegal input sequence at position 2\n"},
-        {{"convert", "-c", "-f", "UCS-2LE", "-t", "UTF-8"}, "a\0\x3D\xD8\0\xDE" "b\0"s, 0, "ab", ""},
+        {{"convert", "-c", "-f", "UCS-2LE", "-t", "UTF-8"},
+         "a\0\x3D\xD8\0\xDE"
+         "b\0"s,
+         0,
+         "ab",
+         ""},
         {{"convert", "-f", "UCS-4", "-t", "UTF-8"}, "\0\0\xFE\xFF\0\x01\xF6\0"s, 0, "\xEF\xBB\xBF" + smile, ""},
-        {{"convert", "-f", "UCS-4", "-t", "UTF-8"}, "\0\0\0a\0\0\xD8\0"s, 1, "a",
+        {{"convert", "-f", "UCS-4", "-t", "UTF-8"},
+         "\0\0\0a\0\0\xD8\0"s,
+         1,
+         "a",
          "qxi18n convert: (standard input): illegal input sequence at position 4\n"},
     });
 }
@@ -224,7 +310,10 @@ TEST(Convert, ACharacterCutShortStopsEvenWhenDropping)
         {{"convert", "-c", "-t", "ISO-8859-1", cut, next}, "", 1, "ab", message},
         {{"convert", "-t", "ISO-8859-1//IGNORE", cut, next}, "", 1, "ab", message},
         {{"convert", "-c", "-t", "ISO-8859-1//TRANSLIT", cut}, "", 1, "ab", message},
-        {{"convert", "-c", "-f", "UCS-2", "-t", "UTF-8"}, cutUcs2, 1, "a",
+        {{"convert", "-c", "-f", "UCS-2", "-t", "UTF-8"},
+         cutUcs2,
+         1,
+         "a",
          "qxi18n convert: (standard input): incomplete character or shift sequence at end of input\n"},
         // Invalid input inside stays dropped.
         {{"convert", "-c", "-t", "ISO-8859-1"}, "a\xE2\x82z\xFF", 0, "az", ""},
@@ -259,7 +348,9 @@ TEST(Convert, UcsFormsAndCutShortCharactersAsIconv)
     sameAsIconv({"-f", "UCS-4", "-t", "UTF-8"}, ucs4Path, "from UCS-4");
     // Cut short at the end, with and without dropping.
     for (const char* tail : {"\xC3", "\xE2\x82", "\xF0\x9F\x98"}) {
-        const std::string path = dir.write("short.txt", "ab\xFF" "c" + std::string(tail));
+        const std::string path = dir.write("short.txt", "ab\xFF"
+                                                        "c" +
+                                                            std::string(tail));
         sameAsIconv({"-c", "-f", "UTF-8", "-t", "ISO-8859-1"}, path, std::string("-c cut ") + tail);
         sameAsIconv({"-f", "UTF-8", "-t", "UTF-16LE"}, path, std::string("cut ") + tail);
     }
@@ -273,7 +364,10 @@ TEST(Convert, PositionsCountFromTheStartOfEachInput)
     const std::string good = dir.write("good.txt", "\xC3\xA9t\xC3\xA9\n");
     const std::string bad = dir.write("bad.txt", std::string(300000, 'x') + "\xE2\x82\xAC" + "tail");
     checkCases({
-        {{"convert", "-t", "latin1", good, bad, good}, "", 1, "\xE9t\xE9\n" + std::string(300000, 'x'),
+        {{"convert", "-t", "latin1", good, bad, good},
+         "",
+         1,
+         "\xE9t\xE9\n" + std::string(300000, 'x'),
          "qxi18n convert: " + bad + ": cannot convert U+20AC at position 300000 to latin1\n"},
         // Options may follow the files, and "-" is standard input.
         {{"convert", good, "-", "-f", "UTF-8", "-tlatin1"}, "\xC3\xBC\n", 0, "\xE9t\xE9\n\xFC\n", ""},
@@ -286,12 +380,21 @@ TEST(Convert, UsageAndFileErrorsGiveStatusTwo)
     checkCases({
         {{"convert", "-f", "no-such-encoding"}, "", 2, "", "qxi18n convert: unknown encoding 'no-such-encoding'\n"},
         {{"convert", "-t", "no-such-encoding"}, "", 2, "", "qxi18n convert: unknown encoding 'no-such-encoding'\n"},
-        {{"convert", dir.path() + "/missing"}, "", 2, "",
+        {{"convert", dir.path() + "/missing"},
+         "",
+         2,
+         "",
          "qxi18n convert: " + dir.path() + "/missing: No such file or directory\n"},
         {{"convert", dir.path()}, "", 2, "", "qxi18n convert: " + dir.path() + ": Is a directory\n"},
-        {{"convert", "-f"}, "", 2, "",
+        {{"convert", "-f"},
+         "",
+         2,
+         "",
          "qxi18n convert: option requires an argument -- 'f'\nTry 'qxi18n convert --help' for more information.\n"},
-        {{"convert", "--bogus"}, "", 2, "",
+        {{"convert", "--bogus"},
+         "",
+         2,
+         "",
          "qxi18n convert: unrecognized option '--bogus'\nTry 'qxi18n convert --help' for more information.\n"},
     });
 }
@@ -353,7 +456,8 @@ TEST(Convert, OutputFileReplacesItsTargetOnlyOnSuccess)
 {
     TempDirectory dir;
     dir.write("good", "caf\xC3\xA9\n");
-    dir.write("bad", "ab\xFF" "cd\n");
+    dir.write("bad", "ab\xFF"
+                     "cd\n");
     dir.write("out", "before\n");
     ASSERT_EQ(chmod((dir.path() + "/out").c_str(), 0640), 0);
     const auto mode = [&dir](const std::string& name) {
@@ -363,9 +467,15 @@ TEST(Convert, OutputFileReplacesItsTargetOnlyOnSuccess)
     const auto leftOver = [&dir] { return runShell("ls -A | grep -c qxi18n", dir.path()).out; };
     checkCases(
         {
-            {{"convert", "-t", "ISO-8859-1", "-o", "out", "bad"}, "", 1, "",
+            {{"convert", "-t", "ISO-8859-1", "-o", "out", "bad"},
+             "",
+             1,
+             "",
              "qxi18n convert: bad: illegal input sequence at position 2\n"},
-            {{"convert", "-t", "ISO-8859-1", "-o", "out", "good", "missing"}, "", 2, "",
+            {{"convert", "-t", "ISO-8859-1", "-o", "out", "good", "missing"},
+             "",
+             2,
+             "",
              "qxi18n convert: missing: No such file or directory\n"},
         },
         dir.path());
@@ -385,7 +495,10 @@ TEST(Convert, OutputFileReplacesItsTargetOnlyOnSuccess)
     checkCases(
         {
             {{"convert", "-o", "new", "good"}, "", 0, "", ""},
-            {{"convert", "-o", "no/such/dir/out", "good"}, "", 2, "",
+            {{"convert", "-o", "no/such/dir/out", "good"},
+             "",
+             2,
+             "",
              "qxi18n convert: no/such/dir/out: No such file or directory\n"},
             {{"convert", "-o", "/dev/null", "good"}, "", 0, "", ""},
         },
@@ -399,11 +512,10 @@ TEST(Convert, OutputFileIsRemovedWhenASignalEndsTheConversion)
 {
     TempDirectory dir;
     dir.write("out", "before\n");
-    const Outcome run = runShell(
-        "mkfifo pipe && (qxi18n convert -o out pipe & echo $! > pid; wait) & "
-        "for i in $(seq 100); do ls -A | grep -q qxi18n- && break; sleep 0.05; done; "
-        "ls -A | grep -c qxi18n-; kill $(cat pid); wait; ls -A | grep -c qxi18n-",
-        dir.path());
+    const Outcome run = runShell("mkfifo pipe && (qxi18n convert -o out pipe & echo $! > pid; wait) & "
+                                 "for i in $(seq 100); do ls -A | grep -q qxi18n- && break; sleep 0.05; done; "
+                                 "ls -A | grep -c qxi18n-; kill $(cat pid); wait; ls -A | grep -c qxi18n-",
+                                 dir.path());
     EXPECT_EQ(run.out, "1\n0\n") << run.err;
     EXPECT_EQ(dir.read("out"), "before\n");
 }

@@ -254,10 +254,10 @@ TEST_F(CrossCheck, GrepAgreesWithGrepP)
         }
     }
     // Matched texts, including later matches that depend on the text before them.
-    const char* const onlyModes[] = {"INFO", "\\d+", "\\w+", "[[:upper:]]+", "\xC3\xB6", "\\p{Han}+", "a+", "b*",
-                                     "(x)\\|", "\\s+", "[^ ]+", "\\d{2}:\\d{2}", "^a", "^\\w", "\\ba", "a\\b", "\\b",
-                                     "(?<=a)a", "(?<=\\s)\\w+", "(?<!a)b", "(\\w)\\1", "\\Ba", "(?m)^\\S+", "\\Qa",
-                                     "b*$", "x+", "\\K\\w"};
+    const char* const onlyModes[] = {
+        "INFO",         "\\d+",    "\\w+",          "[[:upper:]]+", "\xC3\xB6",  "\\p{Han}+", "a+",   "b*",  "(x)\\|",
+        "\\s+",         "[^ ]+",   "\\d{2}:\\d{2}", "^a",           "^\\w",      "\\ba",      "a\\b", "\\b", "(?<=a)a",
+        "(?<=\\s)\\w+", "(?<!a)b", "(\\w)\\1",      "\\Ba",         "(?m)^\\S+", "\\Qa",      "b*$",  "x+",  "\\K\\w"};
     for (const std::string& file : {fixture, corpusPath, invalidPath}) {
         for (const char* pattern : onlyModes) {
             same({"grep", "-o", "-n", pattern, file}, "/bin/grep", {"-onP", "(*UCP)" + std::string(pattern), file},

@@ -586,8 +586,10 @@ TEST(Grep, LargePrintedLinesComeOutInTheirPlace)
 TEST(Grep, LinesTooLongToHoldAreAnsweredAsOthers)
 {
     const std::string filler(20 << 20, 'x');
-    const std::string text = "TODO first\n" + filler + "TODO" + filler + "\n" + filler + "\xFF" "end\n" + "short\n" +
-                             "w" + filler + "_t tail\n";
+    const std::string text = "TODO first\n" + filler + "TODO" + filler + "\n" + filler +
+                             "\xFF"
+                             "end\n" +
+                             "short\n" + "w" + filler + "_t tail\n";
     checkCases({
         {{"grep", "-c", "TODO"}, text, 0, "2\n", ""},
         {{"grep", "-vc", "TODO"}, text, 0, "3\n", ""},

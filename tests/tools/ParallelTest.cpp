@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <atomic>
 #include <chrono>
-#include <sched.h>
 #include <string>
 #include <thread>
 
@@ -66,7 +66,8 @@ TEST(Parallel, AStopBeginsNoFurtherPieceAndWaitsForThoseBegun)
     EXPECT_LT(begun.load(), 1000u);
     // The threads serve the next batch as if nothing had happened.
     size_t count = 0;
-    EXPECT_TRUE(threads.run(5, [](size_t, size_t) {}, [&](size_t) { return ++count > 0; }));
+    EXPECT_TRUE(threads.run(
+        5, [](size_t, size_t) {}, [&](size_t) { return ++count > 0; }));
     EXPECT_EQ(count, 5u);
 }
 
@@ -80,7 +81,8 @@ TEST(Parallel, ThreadStateIsMadeAndReleasedOnItsOwnThread)
             2, [&](size_t thread) { madeOn[thread] = std::this_thread::get_id(); },
             [&](size_t thread) { releasedOn[thread] = std::this_thread::get_id(); });
         threads.run(
-            50, [&](size_t, size_t thread) { workedOn[thread] = std::this_thread::get_id(); }, [](size_t) { return true; });
+            50, [&](size_t, size_t thread) { workedOn[thread] = std::this_thread::get_id(); },
+            [](size_t) { return true; });
     }
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_NE(madeOn[i], std::this_thread::get_id());

@@ -68,7 +68,10 @@ TEST(Program, HelpListsEveryCommandAndEachCommandHasItsOwn)
         {{"-x", "grep"}, "", 2, "", "qxi18n: invalid option -- 'x'\n" + more},
         {{"--version=1"}, "", 2, "", "qxi18n: option '--version' doesn't allow an argument\n" + more},
         {{"--", "frobnicate"}, "", 2, "", "qxi18n: unknown command 'frobnicate'\n" + unknown},
-        {{"grep", "-j", "x"}, "", 2, "",
+        {{"grep", "-j", "x"},
+         "",
+         2,
+         "",
          "qxi18n grep: invalid option -- 'j'\nTry 'qxi18n grep --help' for more information.\n"},
     });
     EXPECT_EQ(runTool({"--vers"}).out, runTool({"--version"}).out);

@@ -52,8 +52,8 @@ TEST(Ls, ListsSortedAndQuotesNamesForTheShell)
 {
     TempDirectory dir;
     qx::test::runProgram("/bin/mkdir", {dir.path() + "/sub"});
-    for (const char* name : {"plain.txt", "two words", "new\nline", "it's", "tab\there", ".hidden", "caf\xC3\xA9",
-                             "a$b", "bad\xFF"}) {
+    for (const char* name :
+         {"plain.txt", "two words", "new\nline", "it's", "tab\there", ".hidden", "caf\xC3\xA9", "a$b", "bad\xFF"}) {
         dir.write(name, "");
     }
     checkCases({
@@ -167,7 +167,10 @@ TEST(Resolve, PrintsTheAddressRecords)
         // A port beyond 65535 is refused (getaddrinfo() would take it modulo 65536),
         // and a service that is not known is named.
         {{"resolve", "127.0.0.1", "99999"}, "", 2, "", "qxi18n resolve: 99999: port number out of range\n"},
-        {{"resolve", "127.0.0.1", "99999999999999999999999"}, "", 2, "",
+        {{"resolve", "127.0.0.1", "99999999999999999999999"},
+         "",
+         2,
+         "",
          "qxi18n resolve: 99999999999999999999999: port number out of range\n"},
         {{"resolve", "127.0.0.1", "no-such-service"}, "", 2, "", "qxi18n resolve: no-such-service: ", true},
     });
@@ -191,17 +194,31 @@ TEST(Dlsym, TellsALibraryThatDoesNotLoadFromAMissingSymbol)
     const qx::test::Outcome along = runTool({"dlsym", "-p", directory, "qxos_fixture", "qxFixtureAnswer"});
     EXPECT_EQ(along.status, 0) << along.err;
     checkCases({
-        {{"dlsym", "no_such_library", "f"}, "", 2, "",
-         "qxi18n dlsym: cannot load 'no_such_library' (search path '$KLOR_PS_ROOT/quendrel/lib:$KLOR_PS_ROOT/quendrel/bin'): ", true},
+        {{"dlsym", "no_such_library", "f"},
+         "",
+         2,
+         "",
+         "qxi18n dlsym: cannot load 'no_such_library' (search path '$KLOR_PS_ROOT/quendrel/lib:$KLOR_PS_ROOT/quendrel/bin'): ",
+         true},
         {{"dlsym", "no_such_library", "f"}, "", 2, "", "cannot open shared object file", true},
-        {{"dlsym", "libm.so.6"}, "", 2, "", "qxi18n dlsym: missing SYMBOL\nTry 'qxi18n dlsym --help' for more information.\n"},
+        {{"dlsym", "libm.so.6"},
+         "",
+         2,
+         "",
+         "qxi18n dlsym: missing SYMBOL\nTry 'qxi18n dlsym --help' for more information.\n"},
     });
 }
 
 TEST(Env, PrintsVariables)
 {
     checkCases({
-        {{"env", "QX_ONE", "QX_TWO"}, "", 0, "1\nsecond value\n", "", false, {{"QX_ONE", "1"}, {"QX_TWO", "second value"}}},
+        {{"env", "QX_ONE", "QX_TWO"},
+         "",
+         0,
+         "1\nsecond value\n",
+         "",
+         false,
+         {{"QX_ONE", "1"}, {"QX_TWO", "second value"}}},
         {{"env", "QX_ONE", "QX_UNSET"}, "", 1, "1\n", "qxi18n env: QX_UNSET: not set\n", false, {{"QX_ONE", "1"}}},
     });
 }
@@ -214,7 +231,11 @@ TEST(Info, ShowsTheLocaleDefaults)
     EXPECT_NE(run.out.find("\ndefault encoding: UTF-8\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\nadministrative locale: de_DE\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\nICU version: 7"), std::string::npos) << run.out;
-    checkCases({{{"info", "extra"}, "", 2, "", "qxi18n info: no operand expected\nTry 'qxi18n info --help' for more information.\n"}});
+    checkCases({{{"info", "extra"},
+                 "",
+                 2,
+                 "",
+                 "qxi18n info: no operand expected\nTry 'qxi18n info --help' for more information.\n"}});
 }
 
 }  // namespace

@@ -18,18 +18,39 @@ namespace {
 TEST(Case, MapsFullyWithTheLanguageOfALocale)
 {
     checkCases({
-        {{"upper", "stra\xC3\x9F" "e", "i"}, "", 0, "STRASSE\nI\n", ""},
+        {{"upper",
+          "stra\xC3\x9F"
+          "e",
+          "i"},
+         "",
+         0,
+         "STRASSE\nI\n",
+         ""},
         {{"upper", "--locale=tr", "istanbul"}, "", 0, "\xC4\xB0STANBUL\n", ""},
         {{"upper", "--locale", "tr_TR"}, "i\n", 0, "\xC4\xB0\n", ""},
-        {{"lower", "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3 \xCE\xA3"}, "", 0, "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82 \xCF\x83\n", ""},
+        {{"lower", "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3 \xCE\xA3"},
+         "",
+         0,
+         "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82 \xCF\x83\n",
+         ""},
         {{"lower"}, "ABC\nDEF", 0, "abc\ndef", ""},
         {{"lower", "--locale=tr"}, "I\n", 0, "\xC4\xB1\n", ""},
         // Zero bytes and ill-formed UTF-8 pass through.
-        {{"upper"}, "a\0b\xFF" "c\n"s, 0, "A\0B\xFF" "C\n"s, ""},
+        {{"upper"},
+         "a\0b\xFF"
+         "c\n"s,
+         0,
+         "A\0B\xFF"
+         "C\n"s,
+         ""},
         {{"upper", "--locale="}, "", 2, "", "qxi18n upper: invalid locale ''\n"},
         {{"lower", "--locale=xx", "A"}, "", 2, "", "qxi18n lower: unknown locale 'xx'\n"},
         // A locale ICU serves through a more general one is used, and named.
-        {{"upper", "--locale=tr_XX", "i"}, "", 0, "\xC4\xB0\n", "qxi18n upper: ICU has no locale 'tr_XX'; using 'tr'\n"},
+        {{"upper", "--locale=tr_XX", "i"},
+         "",
+         0,
+         "\xC4\xB0\n",
+         "qxi18n upper: ICU has no locale 'tr_XX'; using 'tr'\n"},
         {{"upper", "--locale=de_AT", "\xC3\xA4"}, "", 0, "\xC3\x84\n", ""},
         {{"upper", "--locale=C", "a"}, "", 0, "A\n", ""},
         {{"upper", "--locale=C.UTF-8", "a"}, "", 0, "A\n", ""},
@@ -182,11 +203,21 @@ TEST(Escape, RoundTripsEveryCharacterOfAStream)
 TEST(Trim, RemovesWhiteSpaceOrAGivenSet)
 {
     checkCases({
-        {{"trim"}, "  a b \t\n\xE3\x80\x80" "c\xE3\x80\x80\n", 0, "a b\nc\n", ""},
+        {{"trim"},
+         "  a b \t\n\xE3\x80\x80"
+         "c\xE3\x80\x80\n",
+         0,
+         "a b\nc\n",
+         ""},
         {{"trim", "-l"}, "  a b  \n", 0, "a b  \n", ""},
         {{"trim", "-t"}, "  a b  \n", 0, "  a b\n", ""},
         {{"trim", "-a"}, "\xE3\x80\x80 two  words \n", 0, "twowords\n", ""},
-        {{"trim", "--set=x\xC3\xA9"}, "x\xC3\xA9" "axb\xC3\xA9\n", 0, "axb\n", ""},
+        {{"trim", "--set=x\xC3\xA9"},
+         "x\xC3\xA9"
+         "axb\xC3\xA9\n",
+         0,
+         "axb\n",
+         ""},
         {{"trim", "  a  ", "b "}, "", 0, "a\nb\n", ""},
         {{"trim"}, "   \n", 0, "\n", ""},
     });
@@ -198,11 +229,19 @@ TEST(Trim, RemovesWhiteSpaceOrAGivenSet)
 TEST(Classify, NamesTheClassesOfTextsAndCharacters)
 {
     checkCases({
-        {{"classify", "\xC3\xA9t\xC3\xA9", "42", "ABC", " \t", "a-b"}, "", 0,
-         "lower alpha alnum print identifier\ndigit alnum print\nupper alpha alnum print identifier\nspace\nprint\n", ""},
+        {{"classify", "\xC3\xA9t\xC3\xA9", "42", "ABC", " \t", "a-b"},
+         "",
+         0,
+         "lower alpha alnum print identifier\ndigit alnum print\nupper alpha alnum print identifier\nspace\nprint\n",
+         ""},
         {{"classify"}, "x_1\n\xFF\n", 0, "print identifier\nnone\n", ""},
-        {{"classify", "-c", "\xE2\x82\xAC" "a\t"}, "", 0,
-         "U+20AC \xE2\x82\xAC symbol print\nU+0061 a lower alpha alnum print\nU+0009 \\u0009 space\n", ""},
+        {{"classify", "-c",
+          "\xE2\x82\xAC"
+          "a\t"},
+         "",
+         0,
+         "U+20AC \xE2\x82\xAC symbol print\nU+0061 a lower alpha alnum print\nU+0009 \\u0009 space\n",
+         ""},
         {{"classify", "-c"}, "\xFF!\n", 0, "ill-formed FF none\nU+0021 ! punct print\n", ""},
         // An empty text has no character to be in a class, and no letter to
         // start an identifier.
@@ -222,9 +261,18 @@ TEST(Count, CountsCharactersAsWcDoes)
         {{"count", one}, "", 0, "4 " + one + "\n", ""},
         {{"count", one, two}, "", 0, " 4 " + one + "\n14 " + two + "\n18 total\n", ""},
         // A byte that is not part of a well-formed character is not counted; a zero byte is.
-        {{"count"}, "a\xFF" "b\xE2\x82" "c\0\n"s, 0, "5\n", ""},
+        {{"count"},
+         "a\xFF"
+         "b\xE2\x82"
+         "c\0\n"s,
+         0,
+         "5\n",
+         ""},
         {{"count", "-l"}, "caf\xC3\xA9\n\n\xE6\x97\xA5\xE6\x9C\xAC", 0, "4\n0\n2\n", ""},
-        {{"count", dir.path() + "/missing", one}, "", 2, "4 " + one + "\n4 total\n",
+        {{"count", dir.path() + "/missing", one},
+         "",
+         2,
+         "4 " + one + "\n4 total\n",
          "qxi18n count: " + dir.path() + "/missing: No such file or directory\n"},
         // Each line's count takes the form of a file's: named when there are
         // FILEs, with a total of the counts for several.
@@ -240,7 +288,14 @@ TEST(Compare, ComparesByCollation)
         {{"compare", "a", "b"}, "", 1, "-1\n", ""},
         {{"compare", "b", "a"}, "", 1, "1\n", ""},
         {{"compare", "\xC3\xA9", "f"}, "", 1, "-1\n", ""},
-        {{"compare", "-i", "Stra\xC3\x9F" "e", "strasse"}, "", 0, "0\n", ""},
+        {{"compare", "-i",
+          "Stra\xC3\x9F"
+          "e",
+          "strasse"},
+         "",
+         0,
+         "0\n",
+         ""},
         {{"compare", "-n", "3", "abcX", "abcY"}, "", 0, "0\n", ""},
         {{"compare", "-in", "3", "ABCx", "abcy"}, "", 0, "0\n", ""},
         {{"compare", "--normalized", "\xEF\xAC\x81", "fi"}, "", 0, "0\n", ""},
@@ -249,10 +304,20 @@ TEST(Compare, ComparesByCollation)
         // Swedish sorts \xC3\xB6 after z, German beside o.
         {{"compare", "--locale=sv", "\xC3\xB6", "z"}, "", 1, "1\n", ""},
         {{"compare", "--locale=de", "\xC3\xB6", "z"}, "", 1, "-1\n", ""},
-        {{"compare", "a"}, "", 2, "", "qxi18n compare: two TEXTs expected\nTry 'qxi18n compare --help' for more information.\n"},
-        {{"compare", "-s", "a", "b"}, "", 2, "",
+        {{"compare", "a"},
+         "",
+         2,
+         "",
+         "qxi18n compare: two TEXTs expected\nTry 'qxi18n compare --help' for more information.\n"},
+        {{"compare", "-s", "a", "b"},
+         "",
+         2,
+         "",
          "qxi18n compare: --substring needs --normalized\nTry 'qxi18n compare --help' for more information.\n"},
-        {{"compare", "-n", "-1", "a", "b"}, "", 2, "",
+        {{"compare", "-n", "-1", "a", "b"},
+         "",
+         2,
+         "",
          "qxi18n compare: invalid count '-1'\nTry 'qxi18n compare --help' for more information.\n"},
     });
 }
@@ -261,9 +326,11 @@ TEST(Compare, ComparesByCollation)
 // by every command that reads text; its output is UTF-8.
 TEST(TextInput, ReadsUtf16AndUtf32WithAByteOrderMark)
 {
-    const std::string le16 = "\xFF\xFE" "c\0a\0f\0\xE9\0\n\0\x3D\xD8\x00\xDE\n\0"s;
+    const std::string le16 = "\xFF\xFE"
+                             "c\0a\0f\0\xE9\0\n\0\x3D\xD8\x00\xDE\n\0"s;
     const std::string be16 = "\xFE\xFF\0b\0\n\0a\0\n"s;
-    const std::string le32 = "\xFF\xFE\0\0" "a\0\0\0\xE9\0\0\0\n\0\0\0"s;
+    const std::string le32 = "\xFF\xFE\0\0"
+                             "a\0\0\0\xE9\0\0\0\n\0\0\0"s;
     const std::string be32 = "\0\0\xFE\xFF\0\0\0z\0\0\0\n"s;
     checkCases({
         {{"count"}, le16, 0, "7\n", ""},
@@ -274,27 +341,66 @@ TEST(TextInput, ReadsUtf16AndUtf32WithAByteOrderMark)
         {{"escape"}, be32, 0, "z\n", ""},
         {{"count"}, "\xFE\xFF\xD8"s, 0, "1\n", ""},  // a broken unit reads as U+FFFD
         // A UTF-8 text is read as it is, a UTF-8 byte-order mark included.
-        {{"count"}, "\xEF\xBB\xBF" "ab", 0, "3\n", ""},
+        {{"count"},
+         "\xEF\xBB\xBF"
+         "ab",
+         0,
+         "3\n",
+         ""},
     });
 }
 
 TEST(Sort, OrdersLinesByCollation)
 {
-    const std::string words = "zebra\n\xC3\x89" "clair\napple\nEclair\n\xC3\xB6l\nzebra\nApple\n";
+    const std::string words = "zebra\n\xC3\x89"
+                              "clair\napple\nEclair\n\xC3\xB6l\nzebra\nApple\n";
     checkCases({
-        {{"sort"}, words, 0, "apple\nApple\nEclair\n\xC3\x89" "clair\n\xC3\xB6l\nzebra\nzebra\n", ""},
-        {{"sort", "-r"}, words, 0, "zebra\nzebra\n\xC3\xB6l\n\xC3\x89" "clair\nEclair\nApple\napple\n", ""},
-        {{"sort", "-u"}, words, 0, "apple\nApple\nEclair\n\xC3\x89" "clair\n\xC3\xB6l\nzebra\n", ""},
+        {{"sort"},
+         words,
+         0,
+         "apple\nApple\nEclair\n\xC3\x89"
+         "clair\n\xC3\xB6l\nzebra\nzebra\n",
+         ""},
+        {{"sort", "-r"},
+         words,
+         0,
+         "zebra\nzebra\n\xC3\xB6l\n\xC3\x89"
+         "clair\nEclair\nApple\napple\n",
+         ""},
+        {{"sort", "-u"},
+         words,
+         0,
+         "apple\nApple\nEclair\n\xC3\x89"
+         "clair\n\xC3\xB6l\nzebra\n",
+         ""},
         // -u keeps the first of equal lines in input order, as sort -u does.
-        {{"sort", "-fu"}, words, 0, "apple\nEclair\n\xC3\x89" "clair\n\xC3\xB6l\nzebra\n", ""},
+        {{"sort", "-fu"},
+         words,
+         0,
+         "apple\nEclair\n\xC3\x89"
+         "clair\n\xC3\xB6l\nzebra\n",
+         ""},
         {{"sort", "-fu"}, "B\nb\nA\n", 0, "A\nB\n", ""},
         {{"sort", "-fur"}, "b\nB\na\n", 0, "b\na\n", ""},
         {{"sort", "-u"}, "a\xCC\x81\n\xC3\xA1\nb\n", 0, "a\xCC\x81\nb\n", ""},
         // -f ignores case, not accents; equal lines then go in byte order.
         {{"sort", "-f"}, "b\n\xC3\xA9\nE\ne\nB\n", 0, "B\nb\nE\ne\n\xC3\xA9\n", ""},
         // -i compares without the characters that are not printable.
-        {{"sort", "-i"}, "b\n\x01" "c\na\xE2\x80\x8B" "d\n", 0, "a\xE2\x80\x8B" "d\nb\n\x01" "c\n", ""},
-        {{"sort", "-iu"}, "ab\na\x01" "b\n", 0, "ab\n", ""},
+        {{"sort", "-i"},
+         "b\n\x01"
+         "c\na\xE2\x80\x8B"
+         "d\n",
+         0,
+         "a\xE2\x80\x8B"
+         "d\nb\n\x01"
+         "c\n",
+         ""},
+        {{"sort", "-iu"},
+         "ab\na\x01"
+         "b\n",
+         0,
+         "ab\n",
+         ""},
         {{"sort", "--locale=xx"}, "b\na\n", 2, "", "qxi18n sort: unknown locale 'xx'\n"},
         {{"sort", "--locale=sv"}, "\xC3\xB6l\nzebra\n", 0, "zebra\n\xC3\xB6l\n", ""},
         {{"sort"}, "b\na", 0, "a\nb\n", ""},
@@ -345,10 +451,16 @@ TEST(Sort, AnUnreadableInputWritesNothing)
     const std::string one = dir.write("one", "b\na\n");
     const std::string kept = dir.write("kept", "as it was\n");
     checkCases({
-        {{"sort", one, dir.path() + "/missing"}, "", 2, "",
+        {{"sort", one, dir.path() + "/missing"},
+         "",
+         2,
+         "",
          "qxi18n sort: cannot read: " + dir.path() + "/missing: No such file or directory\n"},
         {{"sort", one, dir.path()}, "", 2, "", "qxi18n sort: read failed: " + dir.path() + ": Is a directory\n"},
-        {{"sort", "-o", kept, one, dir.path() + "/missing"}, "", 2, "",
+        {{"sort", "-o", kept, one, dir.path() + "/missing"},
+         "",
+         2,
+         "",
          "qxi18n sort: cannot read: " + dir.path() + "/missing: No such file or directory\n"},
     });
     EXPECT_EQ(dir.read("kept"), "as it was\n");

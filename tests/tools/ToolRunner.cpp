@@ -181,8 +181,8 @@ Outcome runGrepScript(const std::string& script, const std::string& directory, c
             emulator += "'" + word + "' ";
         }
     }
-    const std::string wrapper =
-        bin.write("grep", "#!/bin/sh\nexec " + emulator + "'" + program + "' " + arguments + " \"$@\"\n");
+    const std::string wrapper = bin.write(
+        "grep", "#!/bin/sh\nexec " + emulator + "'" + program + "' " + arguments + " \"$@\"\n");
     chmod(wrapper.c_str(), 0755);
     RunOptions options;
     options.env = {{"PATH", bin.path() + ":" + getenv("PATH")}};

@@ -18,8 +18,8 @@ constexpr int kVersionOption = kLongOnly + 254;
 enum class Argument { None, Required, Optional };
 
 struct OptionHelp {
-    int id;                    // the short letter, or kLongOnly + n
-    const char* longName;      // null: a short option only
+    int id;                // the short letter, or kLongOnly + n
+    const char* longName;  // null: a short option only
     Argument argument;
     const char* argumentName;  // null without an argument
     const char* text;
@@ -32,10 +32,10 @@ struct CommandHelp {
     const char* name;
     // What follows "qxi18n NAME " in a usage line; several forms separated by '\n'.
     const char* usage;
-    const char* summary;       // one line, for the command list
+    const char* summary;  // one line, for the command list
     // Paragraphs separated by '\n'.
     const char* description;
-    const OptionHelp* options; // ends with an entry whose id is 0
+    const OptionHelp* options;  // ends with an entry whose id is 0
     // Lines separated by '\n': "$ " starts a command, the others are its output.
     const char* example;
     // The standard tool the command stands beside ("iconv"), or null.
@@ -53,8 +53,8 @@ struct Entry {
 
 struct ProgramHelp {
     const char* summary;
-    const char* description;  // paragraphs separated by '\n'
-    const char* conventions;  // the options every command shares: paragraphs separated by '\n'
+    const char* description;   // paragraphs separated by '\n'
+    const char* conventions;   // the options every command shares: paragraphs separated by '\n'
     const Entry* exitStatus;   // ends with a null term
     const Entry* environment;  // ends with a null term
     // Lines as CommandHelp::example, each command with a line of its own

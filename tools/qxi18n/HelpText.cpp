@@ -38,7 +38,8 @@ const OptionHelp kLowerOptions[] = {
     {0, nullptr, kNone, nullptr, nullptr}};
 
 const OptionHelp kCountOptions[] = {
-    {'l', "lines", kNone, nullptr, "print the count of each line instead, without its line end (not wc -l's count of lines)"},
+    {'l', "lines", kNone, nullptr,
+     "print the count of each line instead, without its line end (not wc -l's count of lines)"},
     {0, nullptr, kNone, nullptr, nullptr}};
 
 const OptionHelp kTrimOptions[] = {
@@ -123,8 +124,7 @@ const OptionHelp kGrepOptions[] = {
     {'a', "text", kNone, nullptr, "search binary files as text and print their lines"},
     {'I', nullptr, kNone, nullptr, "take a binary file as one without a selected line (--binary-files=without-match)"},
     {kLongOnly + 7, "binary-files", kValue, "TYPE",
-     "binary (the default: say \"binary file matches\"), text (-a) or without-match (-I)",
-     "binary text without-match"},
+     "binary (the default: say \"binary file matches\"), text (-a) or without-match (-I)", "binary text without-match"},
     {'U', "binary", kNone, nullptr, "accepted for GNU grep's sake: files are always read as they are"},
     {kLongOnly + 11, "line-buffered", kNone, nullptr, "write each output line at once"},
     {kLongOnly + 2, "color", kMaybe, "WHEN",
@@ -151,10 +151,9 @@ const OptionHelp kLsOptions[] = {
     {'N', "literal", kNone, nullptr, "print names as they are, without quoting"},
     {0, nullptr, kNone, nullptr, nullptr}};
 
-const OptionHelp kResolveOptions[] = {
-    {'4', "ipv4", kNone, nullptr, "IPv4 addresses only"},
-    {'6', "ipv6", kNone, nullptr, "IPv6 addresses only"},
-    {0, nullptr, kNone, nullptr, nullptr}};
+const OptionHelp kResolveOptions[] = {{'4', "ipv4", kNone, nullptr, "IPv4 addresses only"},
+                                      {'6', "ipv6", kNone, nullptr, "IPv6 addresses only"},
+                                      {0, nullptr, kNone, nullptr, nullptr}};
 
 const OptionHelp kDlsymOptions[] = {
     {'p', "path", kValue, "PATH", "search the directories of PATH (separated by \":\") before the default ones"},
@@ -163,14 +162,19 @@ const OptionHelp kDlsymOptions[] = {
 }  // namespace
 
 const CommandHelp kInfoHelp = {
-    "info", "", "print the version banner and the locale defaults",
+    "info",
+    "",
+    "print the version banner and the locale defaults",
     "Prints the library's version banner, the default encoding taken from the locale environment, the "
     "administrative locale (QX_ADMIN_LOCALE), ICU's default locale and ICU's version, one \"name: value\" "
     "a line.",
-    kNoOptions, "$ QX_ADMIN_LOCALE=de_DE qxi18n info | grep administrative\nadministrative locale: de_DE"};
+    kNoOptions,
+    "$ QX_ADMIN_LOCALE=de_DE qxi18n info | grep administrative\nadministrative locale: de_DE"};
 
 const CommandHelp kConvertHelp = {
-    "convert", "[OPTION...] [FILE...]", "convert text between encodings, like iconv",
+    "convert",
+    "[OPTION...] [FILE...]",
+    "convert text between encodings, like iconv",
     "Converts each FILE (standard input when there is none, or for -) from one encoding to another and "
     "writes the result to standard output. Each input is converted as one text, whatever its line "
     "lengths: a byte-order mark is written once, at its start, and the state of an encoding with shift "
@@ -225,14 +229,20 @@ const CommandHelp kConvertHelp = {
     "FILE stays as it was when the conversion stops; iconv leaves what came before the stop."};
 
 const CommandHelp kUpperHelp = {
-    "upper", "[--locale=LOCALE] [TEXT...]", "print text in upper case",
+    "upper",
+    "[--locale=LOCALE] [TEXT...]",
+    "print text in upper case",
     "Prints each TEXT, or each line of standard input, in upper case by Unicode's full case mapping (\xC3\x9F "
     "becomes SS), with the rules of the language of LOCALE or of the locale environment. Text that is not "
     "UTF-8 is copied unchanged.",
-    kUpperOptions, "$ qxi18n upper 'stra\xC3\x9F" "e'\nSTRASSE\n$ qxi18n upper --locale=tr istanbul\n\xC4\xB0STANBUL"};
+    kUpperOptions,
+    "$ qxi18n upper 'stra\xC3\x9F"
+    "e'\nSTRASSE\n$ qxi18n upper --locale=tr istanbul\n\xC4\xB0STANBUL"};
 
 const CommandHelp kLowerHelp = {
-    "lower", "[--locale=LOCALE] [TEXT...]", "print text in lower case",
+    "lower",
+    "[--locale=LOCALE] [TEXT...]",
+    "print text in lower case",
     "Prints each TEXT, or each line of standard input, in lower case by Unicode's full case mapping (a "
     "final capital sigma becomes \xCF\x82), with the rules of the language of LOCALE or of the locale "
     "environment. Text that is not UTF-8 is copied unchanged.",
@@ -241,22 +251,30 @@ const CommandHelp kLowerHelp = {
     "$ qxi18n lower --locale=tr ISPARTA\n\xC4\xB1sparta"};
 
 const CommandHelp kEscapeHelp = {
-    "escape", "[TEXT...]", "write text with Unicode escapes",
+    "escape",
+    "[TEXT...]",
+    "write text with Unicode escapes",
     "Prints each TEXT, or each line of standard input, with every character other than printable ASCII, "
     "and the backslash, written as \\uXXXX (or \\UXXXXXXXX beyond U+FFFF). Ill-formed UTF-8 is written "
     "as \\uFFFD.",
-    kNoOptions, "$ qxi18n escape 'caf\xC3\xA9 \xF0\x9F\x98\x80'\ncaf\\u00E9 \\U0001F600"};
+    kNoOptions,
+    "$ qxi18n escape 'caf\xC3\xA9 \xF0\x9F\x98\x80'\ncaf\\u00E9 \\U0001F600"};
 
 const CommandHelp kUnescapeHelp = {
-    "unescape", "[TEXT...]", "decode Unicode escapes",
+    "unescape",
+    "[TEXT...]",
+    "decode Unicode escapes",
     "Prints each TEXT, or each line of standard input, with each \\uXXXX and \\UXXXXXXXX escape replaced by "
     "its character in UTF-8; other bytes are copied. A surrogate pair written as two \\u escapes (as JSON "
     "and Java write characters beyond U+FFFF) becomes the one character it stands for; an unpaired "
     "surrogate becomes U+FFFD, and \\u0000 a zero byte.",
-    kNoOptions, "$ qxi18n unescape 'caf\\u00e9 \\ud83d\\ude00'\ncaf\xC3\xA9 \xF0\x9F\x98\x80"};
+    kNoOptions,
+    "$ qxi18n unescape 'caf\\u00e9 \\ud83d\\ude00'\ncaf\xC3\xA9 \xF0\x9F\x98\x80"};
 
 const CommandHelp kCountHelp = {
-    "count", "[-l] [FILE...]", "count characters, like wc -m",
+    "count",
+    "[-l] [FILE...]",
+    "count characters, like wc -m",
     "Prints the number of characters (code points) of each FILE, or of standard input, as wc -m does: the "
     "count and the file name, and a total for several files; for an input that cannot be read to its end "
     "(a directory), what was read, after the message. Characters are those glibc's UTF-8 decoder reads: "
@@ -264,8 +282,9 @@ const CommandHelp kCountHelp = {
     "U+10FFFF is one.\n"
     "With -l, prints the count of each line instead, in the same form: after each count the name of its "
     "FILE, and for several files a last line with the total of the counts.",
-    kCountOptions, "$ printf 'caf\xC3\xA9\\n\xE6\x97\xA5\xE6\x9C\xAC\\n' | qxi18n count\n8\n$ printf "
-                   "'caf\xC3\xA9\\n\xE6\x97\xA5\xE6\x9C\xAC\\n' | qxi18n count -l\n4\n2",
+    kCountOptions,
+    "$ printf 'caf\xC3\xA9\\n\xE6\x97\xA5\xE6\x9C\xAC\\n' | qxi18n count\n8\n$ printf "
+    "'caf\xC3\xA9\\n\xE6\x97\xA5\xE6\x9C\xAC\\n' | qxi18n count -l\n4\n2",
     "wc -m",
     "Input is UTF-8 whatever the locale; wc -m counts the characters of the locale's encoding.\n"
     "Input that starts with a UTF-16 or UTF-32 byte-order mark is decoded, and its characters counted; wc "
@@ -274,30 +293,42 @@ const CommandHelp kCountHelp = {
     "An input that cannot be opened or read gives exit status 2; wc exits with 1."};
 
 const CommandHelp kTrimHelp = {
-    "trim", "[OPTION...] [TEXT...]", "remove white space around text",
+    "trim",
+    "[OPTION...] [TEXT...]",
+    "remove white space around text",
     "Prints each TEXT, or each line of standard input, without the Unicode white space (or the characters "
     "of --set) at its start and end.",
-    kTrimOptions, "$ printf '\\343\\200\\200 two  words \\n' | qxi18n trim -a\ntwowords"};
+    kTrimOptions,
+    "$ printf '\\343\\200\\200 two  words \\n' | qxi18n trim -a\ntwowords"};
 
 const CommandHelp kClassifyHelp = {
-    "classify", "[-c] [TEXT...]", "tell which character classes text belongs to",
+    "classify",
+    "[-c] [TEXT...]",
+    "tell which character classes text belongs to",
     "For each TEXT, or each line of standard input, prints the classes that every one of its characters "
     "belongs to: lower, upper, digit, alpha, alnum, space and print (Unicode properties), and identifier "
     "when it is a letter followed by letters, digits and _; \"none\" when there is none. An empty text has "
     "no character, so it is in no class. With -c, prints one line for each character instead: its code "
     "point, the character and its classes, which also include punct and symbol.",
-    kClassifyOptions, "$ qxi18n classify \xC3\xA9t\xC3\xA9 42\nlower alpha alnum print identifier\ndigit alnum print\n"
-                      "$ qxi18n classify -c '\xE2\x82\xAC'\nU+20AC \xE2\x82\xAC symbol print"};
+    kClassifyOptions,
+    "$ qxi18n classify \xC3\xA9t\xC3\xA9 42\nlower alpha alnum print identifier\ndigit alnum print\n"
+    "$ qxi18n classify -c '\xE2\x82\xAC'\nU+20AC \xE2\x82\xAC symbol print"};
 
 const CommandHelp kCompareHelp = {
-    "compare", "[OPTION...] TEXT1 TEXT2", "compare two texts by collation",
+    "compare",
+    "[OPTION...] TEXT1 TEXT2",
+    "compare two texts by collation",
     "Compares TEXT1 with TEXT2 by the collation rules of a locale and prints -1, 0 or 1 when TEXT1 sorts "
     "before, equal to or after TEXT2. Exit status 0 when they are equal, 1 when they are not.",
-    kCompareOptions, "$ qxi18n compare -i Stra\xC3\x9F" "e strasse\n0\n$ qxi18n compare --normalized "
-                     "'\xEF\xAC\x81' fi\n0"};
+    kCompareOptions,
+    "$ qxi18n compare -i Stra\xC3\x9F"
+    "e strasse\n0\n$ qxi18n compare --normalized "
+    "'\xEF\xAC\x81' fi\n0"};
 
 const CommandHelp kSortHelp = {
-    "sort", "[OPTION...] [FILE...]", "sort lines by collation",
+    "sort",
+    "[OPTION...] [FILE...]",
+    "sort lines by collation",
     "Writes the lines of all FILEs (or of standard input) sorted by ICU's collator for LOCALE or for the "
     "locale environment: the order of a dictionary of that language, by the Unicode Collation Algorithm "
     "and CLDR's rules, not the order of the bytes nor that of the C library's strcoll(), which sort(1) "
@@ -306,7 +337,9 @@ const CommandHelp kSortHelp = {
     "The input is held in memory. An input that cannot be read ends the command before anything is "
     "written, with exit status 2, as sort does.",
     kSortOptions,
-    "$ printf 'zebra\\n\xC3\x89" "clair\\napple\\nEclair\\n' | qxi18n sort\napple\nEclair\n\xC3\x89" "clair\nzebra\n"
+    "$ printf 'zebra\\n\xC3\x89"
+    "clair\\napple\\nEclair\\n' | qxi18n sort\napple\nEclair\n\xC3\x89"
+    "clair\nzebra\n"
     "$ printf 'b\\nB\\na\\n' | qxi18n sort -fu\na\nb",
     "sort",
     "The order is ICU's collation, not strcoll()'s: lines with punctuation, spaces or letters of several "
@@ -323,7 +356,8 @@ const CommandHelp kSortHelp = {
     "The input is held in memory; sort spills to temporary files."};
 
 const CommandHelp kGrepHelp = {
-    "grep", "[OPTION...] PATTERN [FILE...]\n[OPTION...] -e PATTERN... [FILE...]\n[OPTION...] -f FILE... [FILE...]",
+    "grep",
+    "[OPTION...] PATTERN [FILE...]\n[OPTION...] -e PATTERN... [FILE...]\n[OPTION...] -f FILE... [FILE...]",
     "print the lines that match a regular expression, like grep -P",
     "Searches each FILE (standard input when there is none, or for -; with -r the current directory) for "
     "lines that match PATTERN, a Perl-compatible regular expression on UTF-8 text in which \\w, \\d, \\b and "
@@ -364,21 +398,29 @@ const CommandHelp kGrepHelp = {
     "own output."};
 
 const CommandHelp kWildcardHelp = {
-    "wildcard", "[-m MODE] WILDCARD...", "print the regular expression of a wildcard",
+    "wildcard",
+    "[-m MODE] WILDCARD...",
+    "print the regular expression of a wildcard",
     "Prints the anchored regular expression that each WILDCARD translates to: * becomes .*, the wildcard "
     "character ., and the characters $ ( ) + . [ ] ^ | are escaped.",
-    kWildcardOptions, "$ qxi18n wildcard '*.log' 'file?.txt'\n^.*\\.log$\n^file.\\.txt$"};
+    kWildcardOptions,
+    "$ qxi18n wildcard '*.log' 'file?.txt'\n^.*\\.log$\n^file.\\.txt$"};
 
 const CommandHelp kFormatHelp = {
-    "format", "[OPTION...] number|date|time|datetime|interval VALUE...", "format values for a locale",
+    "format",
+    "[OPTION...] number|date|time|datetime|interval VALUE...",
+    "format values for a locale",
     "Formats each VALUE for a locale and prints one result a line. Numbers are integers or decimals in C "
     "syntax. Dates, times and date-times are YYYY-MM-DD[THH:MM:SS] in local time or seconds since the "
     "epoch; an interval takes two such values, FROM and TO. A negative number is a value, not an option.",
-    kFormatOptions, "$ qxi18n format number 1234567.5 -42 --locale de_DE\n1.234.567,5\n-42\n"
-                    "$ TZ=UTC qxi18n format date 2024-03-01 --locale fr_FR\n1 mars 2024"};
+    kFormatOptions,
+    "$ qxi18n format number 1234567.5 -42 --locale de_DE\n1.234.567,5\n-42\n"
+    "$ TZ=UTC qxi18n format date 2024-03-01 --locale fr_FR\n1 mars 2024"};
 
 const CommandHelp kPrintfHelp = {
-    "printf", "FORMAT [ARGUMENT...]", "format text by a printf-style format",
+    "printf",
+    "FORMAT [ARGUMENT...]",
+    "format text by a printf-style format",
     "Formats the ARGUMENTs by FORMAT with the library's format engine and prints the result without a "
     "line end. Backslash escapes in FORMAT are read as printf(1) reads them (\\n \\t \\\\ \\a \\b \\f \\r \\v "
     "\\e \\\" \\NNN octal, \\xHH, \\uHHHH, \\UHHHHHHHH, and \\c, which ends the output). When ARGUMENTs remain "
@@ -388,8 +430,9 @@ const CommandHelp kPrintfHelp = {
     "(signed), %u and %z (unsigned) print it as a decimal number, %x and %X in hexadecimal, %o in octal and "
     "%b in binary; %p reads it as hexadecimal and prints it in decimal; any other letter prints the "
     "argument as text.",
-    kNoOptions, "$ qxi18n printf '[%-6s|%3s]\\n' caf\xC3\xA9 \xC3\xA9 ab cd\n[caf\xC3\xA9  |  \xC3\xA9]\n[ab    | cd]\n"
-                "$ qxi18n printf '%x %#o %b\\n' 255 8 5\nff 010 101",
+    kNoOptions,
+    "$ qxi18n printf '[%-6s|%3s]\\n' caf\xC3\xA9 \xC3\xA9 ab cd\n[caf\xC3\xA9  |  \xC3\xA9]\n[ab    | cd]\n"
+    "$ qxi18n printf '%x %#o %b\\n' 255 8 5\nff 010 101",
     "printf(1)",
     "Widths and precisions count characters, not bytes.\n"
     "%b prints a number in binary (printf(1): its argument with escapes read), %z as unsigned, and %p "
@@ -409,7 +452,9 @@ const CommandHelp kPrintfHelp = {
     "A text that is not UTF-8 under a width prints <Not a UTF-8 string> before it."};
 
 const CommandHelp kLsHelp = {
-    "ls", "[OPTION...] [DIRECTORY...]", "list directories",
+    "ls",
+    "[OPTION...] [DIRECTORY...]",
+    "list directories",
     "Lists the entries of each DIRECTORY (default: the current one), sorted by name, one a line with \"/\" "
     "after the name of a directory (not of a symbolic link to one, as ls -p marks them). An operand that is "
     "no directory is listed by its own name, before the directories, and the entries of each directory "
@@ -417,38 +462,47 @@ const CommandHelp kLsHelp = {
     "control characters or other characters special to the shell are quoted for it, as ls quotes them for "
     "a terminal; -b writes escapes instead. Which characters are printable is ICU's: a format character "
     "such as U+200B is written as an escape, and a separator such as U+2028 as itself.",
-    kLsOptions, "$ mkdir -p demo/sub && touch 'demo/two words' && qxi18n ls demo\nsub/\n'two words'"};
+    kLsOptions,
+    "$ mkdir -p demo/sub && touch 'demo/two words' && qxi18n ls demo\nsub/\n'two words'"};
 
 const CommandHelp kResolveHelp = {
-    "resolve", "[-4|-6] HOST [SERVICE]", "resolve a host name into addresses",
+    "resolve",
+    "[-4|-6] HOST [SERVICE]",
+    "resolve a host name into addresses",
     "Resolves HOST (and SERVICE, a name or a port number) and prints one address a line: family, socket "
     "type, protocol, address, port and the canonical name. Exit status 1 when HOST has no address.",
-    kResolveOptions, "$ qxi18n resolve -4 127.0.0.1 80 | head -1\ninet stream 6 127.0.0.1 80 127.0.0.1"};
+    kResolveOptions,
+    "$ qxi18n resolve -4 127.0.0.1 80 | head -1\ninet stream 6 127.0.0.1 80 127.0.0.1"};
 
 const CommandHelp kDlsymHelp = {
-    "dlsym", "[-p PATH] LIBRARY SYMBOL...", "load a library and look up symbols",
+    "dlsym",
+    "[-p PATH] LIBRARY SYMBOL...",
+    "load a library and look up symbols",
     "Loads LIBRARY through the library's loader, by its short name (m, libm.so), a file name with a "
     "version (libm.so.6) or a path, and prints the address of each SYMBOL, or \"missing\". A short name is "
     "tried as libNAME.so and NAME.so where the dynamic loader looks, then along the search path, then in "
     "lower case. Exit status 1 when a symbol is missing, 2 when the library does not load; the message "
     "then gives the loader's reason.",
-    kDlsymOptions, "$ qxi18n dlsym libm.so.6 cos no_such_symbol | sed 's/0x[0-9a-f]*/ADDRESS/'\ncos ADDRESS\n"
-                   "no_such_symbol missing"};
+    kDlsymOptions,
+    "$ qxi18n dlsym libm.so.6 cos no_such_symbol | sed 's/0x[0-9a-f]*/ADDRESS/'\ncos ADDRESS\n"
+    "no_such_symbol missing"};
 
 const CommandHelp kEnvHelp = {
-    "env", "NAME...", "print environment variables",
+    "env",
+    "NAME...",
+    "print environment variables",
     "Prints the value of each variable NAME, one a line, as the library reads it. Exit status 1 when one is "
     "not set.",
-    kNoOptions, "$ GREETING=hello qxi18n env GREETING\nhello"};
+    kNoOptions,
+    "$ GREETING=hello qxi18n env GREETING\nhello"};
 
 namespace {
 
 // The order of the command list.
-const CommandHelp* const kCommands[] = {
-    &kInfoHelp, &kConvertHelp, &kUpperHelp, &kLowerHelp, &kEscapeHelp, &kUnescapeHelp, &kCountHelp,
-    &kTrimHelp, &kClassifyHelp, &kCompareHelp, &kSortHelp, &kGrepHelp, &kWildcardHelp, &kFormatHelp,
-    &kPrintfHelp, &kLsHelp, &kResolveHelp, &kDlsymHelp, &kEnvHelp};
-
+const CommandHelp* const kCommands[] = {&kInfoHelp,     &kConvertHelp, &kUpperHelp,    &kLowerHelp,    &kEscapeHelp,
+                                        &kUnescapeHelp, &kCountHelp,   &kTrimHelp,     &kClassifyHelp, &kCompareHelp,
+                                        &kSortHelp,     &kGrepHelp,    &kWildcardHelp, &kFormatHelp,   &kPrintfHelp,
+                                        &kLsHelp,       &kResolveHelp, &kDlsymHelp,    &kEnvHelp};
 
 const Entry kExitStatus[] = {
     {"0", "success: a line selected, texts equal, everything converted"},
@@ -487,7 +541,8 @@ const ProgramHelp kProgram = {
     "be bundled (-in 3), a long one may be shortened to a prefix that names it alone, and -- ends them.\n"
     "A --locale that ICU has no data for is refused with exit status 2; where ICU serves a more general "
     "locale than the one named (de for de_XX), a message says which, and the command goes on.",
-    kExitStatus, kEnvironment,
+    kExitStatus,
+    kEnvironment,
     "# Latin-1 text to UTF-8:\n"
     "$ printf 'caf\\351\\n' | qxi18n convert -f ISO-8859-1 -t UTF-8\n"
     "caf\xC3\xA9\n"
@@ -502,8 +557,8 @@ const ProgramHelp kProgram = {
     "6"};
 
 const OptionHelp kCommon[] = {{kHelpOption, "help", kNone, nullptr, "print this help and exit"},
-                               {kVersionOption, "version", kNone, nullptr, "print the version and exit"},
-                               {0, nullptr, kNone, nullptr, nullptr}};
+                              {kVersionOption, "version", kNone, nullptr, "print the version and exit"},
+                              {0, nullptr, kNone, nullptr, nullptr}};
 
 }  // namespace
 

@@ -227,9 +227,7 @@ size_t cutAtCharacter(const char* data, size_t length)
     return at == 0 || (static_cast<unsigned char>(data[at]) & 0xC0) == 0x80 ? length : at;
 }
 
-PieceReader::PieceReader(InputFile& input, Cut cut) : m_input(input), m_cut(cut), m_buffer(4 * kLimit + 1)
-{
-}
+PieceReader::PieceReader(InputFile& input, Cut cut) : m_input(input), m_cut(cut), m_buffer(4 * kLimit + 1) {}
 
 bool PieceReader::next()
 {

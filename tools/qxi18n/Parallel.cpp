@@ -1,8 +1,8 @@
 #include "Parallel.h"
 
+#include <sched.h>
 #include <cerrno>
 #include <system_error>
-#include <sched.h>
 
 namespace qx::tool {
 

@@ -1,6 +1,5 @@
 // dynalib.h alone: a loader with its default search path.
 #include <qxi18n/dynalib.h>
-#include <qxi18n/dynalib.h>
 
 int main()
 {

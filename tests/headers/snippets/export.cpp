@@ -1,6 +1,5 @@
 // export.h alone: the visibility and linkage macros.
 #include <qxi18n/export.h>
-#include <qxi18n/export.h>
 
 QX_EXTERN_C_BEGIN
 QX_EXPORT int snippetAnswer(void);

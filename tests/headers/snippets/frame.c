@@ -1,6 +1,5 @@
 /* frame.h from C: the plain functions. */
 #include <qxi18n/frame.h>
-#include <qxi18n/frame.h>
 
 int main(void)
 {

@@ -1,6 +1,5 @@
 // frame.h alone: a locale by value, the thread primitives, a start-up value.
 #include <qxi18n/frame.h>
-#include <qxi18n/frame.h>
 
 int main()
 {

@@ -1,6 +1,5 @@
 // localeformat.h alone: a formatted result and the formatter a caller may use.
 #include <qxi18n/localeformat.h>
-#include <qxi18n/localeformat.h>
 
 int main()
 {

@@ -1,7 +1,6 @@
 // os.h alone: the environment reader, the executable path and the directory
 // visitor.
 #include <qxi18n/os.h>
-#include <qxi18n/os.h>
 
 class Counter : public CQxDirectoryVisitor {
 public:

@@ -1,6 +1,5 @@
 // output.h alone: the bounded entry point and the formatter object.
 #include <qxi18n/output.h>
-#include <qxi18n/output.h>
 
 int main()
 {

@@ -1,6 +1,5 @@
 // pattern.h alone: the class, the wildcard translation and one-shot matching.
 #include <qxi18n/pattern.h>
-#include <qxi18n/pattern.h>
 
 int main()
 {

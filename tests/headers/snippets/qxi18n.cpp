@@ -1,6 +1,5 @@
 // qxi18n.h: every header at once.
 #include <qxi18n/qxi18n.h>
-#include <qxi18n/qxi18n.h>
 
 int main()
 {

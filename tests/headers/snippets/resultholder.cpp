@@ -1,7 +1,6 @@
 // resultholder.h alone: a holder class of the caller's own, copied, and the
 // allocation pair.
 #include <qxi18n/resultholder.h>
-#include <qxi18n/resultholder.h>
 
 class Holder : public CQxResultHolder<char> {
 public:

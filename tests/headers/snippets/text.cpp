@@ -1,6 +1,5 @@
 // text.h alone: the inline iterator and the counting function.
 #include <qxi18n/text.h>
-#include <qxi18n/text.h>
 
 int main()
 {

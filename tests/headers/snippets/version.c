@@ -1,6 +1,5 @@
 /* version.h alone, from C: the fields, the string and the comparison in an #if. */
 #include <qxi18n/version.h>
-#include <qxi18n/version.h>
 
 #include <stdio.h>
 #include <string.h>
@@ -12,7 +11,7 @@
 int main(void)
 {
     char fields[64];
-    snprintf(fields, sizeof fields, "%d.%d.%04d.%04d", QXI18N_VERSION_MAJOR, QXI18N_VERSION_MINOR,
-             QXI18N_VERSION_PATCH, QXI18N_VERSION_BUILD);
+    snprintf(fields, sizeof fields, "%d.%d.%04d.%04d", QXI18N_VERSION_MAJOR, QXI18N_VERSION_MINOR, QXI18N_VERSION_PATCH,
+             QXI18N_VERSION_BUILD);
     return strcmp(fields, QXI18N_VERSION_STRING) == 0 ? 0 : 1;
 }

@@ -22,10 +22,10 @@ bool isIdentifierStart(const char* text)
     return QxIsValidIdentifier(text);
 }
 
-const WholeClass kWholeClasses[] = {
-    {"lower", QxIsAllLowerCase}, {"upper", QxIsAllUpperCase}, {"digit", QxIsAllDigit},
-    {"alpha", QxIsAllAlpha},     {"alnum", QxIsAllAlphaNum},  {"space", QxIsAllWhiteSpace},
-    {"print", QxIsAllPrintable}, {"identifier", isIdentifierStart}};
+const WholeClass kWholeClasses[] = {{"lower", QxIsAllLowerCase}, {"upper", QxIsAllUpperCase},
+                                    {"digit", QxIsAllDigit},     {"alpha", QxIsAllAlpha},
+                                    {"alnum", QxIsAllAlphaNum},  {"space", QxIsAllWhiteSpace},
+                                    {"print", QxIsAllPrintable}, {"identifier", isIdentifierStart}};
 constexpr size_t kWholeCount = sizeof kWholeClasses / sizeof kWholeClasses[0];
 
 struct CharClass {
@@ -33,8 +33,8 @@ struct CharClass {
     bool (*test)(int32_t);
 };
 
-const CharClass kCharClasses[] = {{"lower", QxIsLowerCase}, {"upper", QxIsUpperCase}, {"digit", QxIsDigit},
-                                  {"alpha", QxIsAlpha},     {"alnum", QxIsAlphaNum},  {"punct", QxIsPunct},
+const CharClass kCharClasses[] = {{"lower", QxIsLowerCase}, {"upper", QxIsUpperCase},  {"digit", QxIsDigit},
+                                  {"alpha", QxIsAlpha},     {"alnum", QxIsAlphaNum},   {"punct", QxIsPunct},
                                   {"symbol", QxIsSymbol},   {"space", QxIsWhiteSpace}, {"print", QxIsPrintable}};
 
 // The classes of a whole line, gathered over its pieces (cut at character
@@ -146,7 +146,9 @@ int runClassify(const CommandHelp& help, int argc, char** argv)
     int option = 0;
     while ((option = options.next()) >= 0) {
         switch (option) {
-        case 'c': perCharacter = true; break;
+        case 'c':
+            perCharacter = true;
+            break;
         }
     }
     if (option == Options::kStop) {

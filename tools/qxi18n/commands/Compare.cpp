@@ -23,9 +23,15 @@ int runCompare(const CommandHelp& help, int argc, char** argv)
     int option = 0;
     while ((option = options.next()) >= 0) {
         switch (option) {
-        case 'i': caseless = true; break;
-        case 's': substring = true; break;
-        case kLongOnly + 1: normalized = true; break;
+        case 'i':
+            caseless = true;
+            break;
+        case 's':
+            substring = true;
+            break;
+        case kLongOnly + 1:
+            normalized = true;
+            break;
         case kLongOnly + 2:
             if (!useLocale(options.value())) {
                 return kTrouble;

@@ -5,9 +5,9 @@
 #include <qxi18n/dynalib.h>
 #include <qxi18n/os.h>
 
+#include <dlfcn.h>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
 
 namespace qx::tool {
@@ -35,7 +35,9 @@ int runDlsym(const CommandHelp& help, int argc, char** argv)
     int option = 0;
     while ((option = options.next()) >= 0) {
         switch (option) {
-        case 'p': path = options.value(); break;
+        case 'p':
+            path = options.value();
+            break;
         }
     }
     if (option == Options::kStop) {

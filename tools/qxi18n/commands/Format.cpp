@@ -91,8 +91,7 @@ bool readIsoDate(const char* text, tm& fields)
 {
     const char* p = text;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (!readDigits(p, 4, year) || *p++ != '-' || !readDigits(p, 2, month) || *p++ != '-' ||
-        !readDigits(p, 2, day)) {
+    if (!readDigits(p, 4, year) || *p++ != '-' || !readDigits(p, 2, month) || *p++ != '-' || !readDigits(p, 2, day)) {
         return false;
     }
     if (*p == 'T') {
@@ -255,7 +254,9 @@ int runFormat(const CommandHelp& help, int argc, char** argv)
                 return kTrouble;
             }
             break;
-        case kLongOnly + 2: shortStyle = true; break;
+        case kLongOnly + 2:
+            shortStyle = true;
+            break;
         }
     }
     if (option == Options::kStop) {

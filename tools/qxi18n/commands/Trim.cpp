@@ -56,10 +56,7 @@ public:
 
 private:
     // Whether every character of the text is a trim character.
-    bool allTrim(const std::string& text) const
-    {
-        return text.empty() || *trim(text, QX_TRIM_LEADING).c_str() == '\0';
-    }
+    bool allTrim(const std::string& text) const { return text.empty() || *trim(text, QX_TRIM_LEADING).c_str() == '\0'; }
 
     std::string trim(std::string text, unsigned flags) const
     {
@@ -110,9 +107,15 @@ int runTrim(const CommandHelp& help, int argc, char** argv)
     int option = 0;
     while ((option = options.next()) >= 0) {
         switch (option) {
-        case 'l': flags |= QX_TRIM_LEADING; break;
-        case 't': flags |= QX_TRIM_TRAILING; break;
-        case 'a': flags |= QX_TRIM_LEADING | QX_TRIM_TRAILING | QX_TRIM_INNER; break;
+        case 'l':
+            flags |= QX_TRIM_LEADING;
+            break;
+        case 't':
+            flags |= QX_TRIM_TRAILING;
+            break;
+        case 'a':
+            flags |= QX_TRIM_LEADING | QX_TRIM_TRAILING | QX_TRIM_INNER;
+            break;
         case 's': {
             CQxUTF8ToChar32 codePoints(options.value());
             set.assign(codePoints.c_str(), codePoints.c_str() + codePoints.size());

@@ -91,8 +91,8 @@ bool Conversion::open()
 void Conversion::setToCallback(UConverter* converter)
 {
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_setToUCallBack(converter, m_drop ? skipAllButTruncation : UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr,
-                        nullptr, &status);
+    ucnv_setToUCallBack(converter, m_drop ? skipAllButTruncation : UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                        &status);
 }
 
 bool Conversion::writeOut(const std::string& bytes)
@@ -161,11 +161,10 @@ Outcome Conversion::convert(InputFile& input)
     ConverterPtr littleEndian;
     if (m_fromMarked16 || m_fromMarked32) {
         // Without a byte-order mark, little-endian, as iconv reads it.
-        const bool marked = m_fromMarked16
-                                ? first.size() >= 2 && ((first[0] == '\xFF' && first[1] == '\xFE') ||
-                                                        (first[0] == '\xFE' && first[1] == '\xFF'))
-                                : first.size() >= 4 && (memcmp(first.data(), "\xFF\xFE\0\0", 4) == 0 ||
-                                                        memcmp(first.data(), "\0\0\xFE\xFF", 4) == 0);
+        const bool marked = m_fromMarked16 ? first.size() >= 2 && ((first[0] == '\xFF' && first[1] == '\xFE') ||
+                                                                   (first[0] == '\xFE' && first[1] == '\xFF'))
+                                           : first.size() >= 4 && (memcmp(first.data(), "\xFF\xFE\0\0", 4) == 0 ||
+                                                                   memcmp(first.data(), "\0\0\xFE\xFF", 4) == 0);
         if (!marked) {
             littleEndian = openConverter(m_fromMarked16 ? "UTF-16LE" : "UTF-32LE");
             setToCallback(littleEndian.get());
@@ -202,8 +201,8 @@ Outcome Conversion::convertInOrder(InputFile& input, UConverter* from, const cha
         // the target lacks; only a conversion that stops needs it.
         ConverterPtr startState = !m_drop && !m_to.translit ? cloneConverter(from) : ConverterPtr();
         out.clear();
-        const Step step =
-            convertStretch(from, m_toConverter.get(), block.data(), block.size(), flush, m_rules, buffers, out);
+        const Step step = convertStretch(from, m_toConverter.get(), block.data(), block.size(), flush, m_rules, buffers,
+                                         out);
         if (!writeOut(out)) {
             return Outcome::Trouble;
         }

@@ -9,9 +9,9 @@
 
 #include <unicode/ucnv.h>
 
+#include <unistd.h>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace qx::tool {
@@ -65,11 +65,21 @@ int runConvert(const CommandHelp& help, int argc, char** argv)
     int option = 0;
     while ((option = options.next()) >= 0) {
         switch (option) {
-        case 'f': from = options.value(); break;
-        case 't': to = options.value(); break;
-        case 'c': drop = true; break;
-        case 'o': output = options.value(); break;
-        case 'l': list = true; break;
+        case 'f':
+            from = options.value();
+            break;
+        case 't':
+            to = options.value();
+            break;
+        case 'c':
+            drop = true;
+            break;
+        case 'o':
+            output = options.value();
+            break;
+        case 'l':
+            list = true;
+            break;
         }
     }
     if (option == Options::kStop) {

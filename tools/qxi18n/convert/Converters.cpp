@@ -1,7 +1,7 @@
 #include "convert/Converters.h"
 
-#include <cstring>
 #include <strings.h>
+#include <cstring>
 
 namespace qx::tool {
 

@@ -10,9 +10,10 @@ bool endsWellFormedSequence(const unsigned char* bytes, size_t at)
 {
     for (size_t length = 2; length <= 4 && length <= at; ++length) {
         const unsigned char lead = bytes[at - length];
-        const size_t wanted = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                              : lead >= 0xF0 && lead <= 0xF4                                 ? 4
-                                                                                             : 0;
+        const size_t wanted = lead >= 0xC2 && lead <= 0xDF   ? 2
+                              : lead >= 0xE0 && lead <= 0xEF ? 3
+                              : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                             : 0;
         if (wanted == 0 && (lead & 0xC0) != 0x80) {
             return false;  // neither a lead nor a continuation byte: no sequence ends here
         }

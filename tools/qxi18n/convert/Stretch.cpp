@@ -129,7 +129,9 @@ Step convertStretch(UConverter* from, UConverter* to, const char* data, size_t s
             const size_t roundStart = static_cast<size_t>(roundSource - data);
             const int32_t offset = buffers.offsets[limit];
             step.kind = Step::Invalid;
-            step.invalidAt = offset >= 0 ? roundStart + static_cast<size_t>(offset) : roundStart > 0 ? roundStart - 1 : 0;
+            step.invalidAt = offset >= 0      ? roundStart + static_cast<size_t>(offset)
+                             : roundStart > 0 ? roundStart - 1
+                                              : 0;
             return step;
         }
         if (invalid) {
@@ -198,8 +200,8 @@ void convertPiece(UConverter* from, UConverter* to, const char* data, size_t siz
     piece.step = convertStretch(from, to, data, size, flush, rules, buffers, piece.out);
     UErrorCode fromStatus = U_ZERO_ERROR;
     UErrorCode toStatus = U_ZERO_ERROR;
-    piece.clean = flush || (ucnv_toUCountPending(from, &fromStatus) == 0 && ucnv_fromUCountPending(to, &toStatus) == 0 &&
-                            U_SUCCESS(fromStatus) && U_SUCCESS(toStatus));
+    piece.clean = flush || (ucnv_toUCountPending(from, &fromStatus) == 0 &&
+                            ucnv_fromUCountPending(to, &toStatus) == 0 && U_SUCCESS(fromStatus) && U_SUCCESS(toStatus));
 }
 
 }  // namespace qx::tool

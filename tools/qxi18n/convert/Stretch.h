@@ -27,8 +27,8 @@ struct StretchBuffers {
     explicit StretchBuffers(size_t block) : pivot(block + 64), scratch(4 * block + 64) {}
     std::vector<UChar> pivot;
     std::vector<char> scratch;
-    std::vector<int32_t> offsets;      // of the pivot's units, for a UCS-2 source
-    std::vector<UChar> transliterated; // the pivot with //TRANSLIT applied, for a UCS-2 target
+    std::vector<int32_t> offsets;       // of the pivot's units, for a UCS-2 source
+    std::vector<UChar> transliterated;  // the pivot with //TRANSLIT applied, for a UCS-2 target
 };
 
 // What the conversion of a stretch does beyond its two converters.

@@ -35,8 +35,8 @@ bool transliterated(Transliteration& state, const UChar* units, int32_t length, 
 
 }  // namespace
 
-void U_CALLCONV transliterate(const void* context, UConverterFromUnicodeArgs* args, const UChar* units,
-                              int32_t length, UChar32, UConverterCallbackReason reason, UErrorCode* status)
+void U_CALLCONV transliterate(const void* context, UConverterFromUnicodeArgs* args, const UChar* units, int32_t length,
+                              UChar32, UConverterCallbackReason reason, UErrorCode* status)
 {
     if (reason > UCNV_IRREGULAR) {
         return;  // reset, close or clone: nothing to do

@@ -30,8 +30,8 @@ struct Transliteration {
 };
 
 // The from-Unicode callback; its context is a Transliteration.
-void U_CALLCONV transliterate(const void* context, UConverterFromUnicodeArgs* args, const UChar* units,
-                              int32_t length, UChar32 codePoint, UConverterCallbackReason reason, UErrorCode* status);
+void U_CALLCONV transliterate(const void* context, UConverterFromUnicodeArgs* args, const UChar* units, int32_t length,
+                              UChar32 codePoint, UConverterCallbackReason reason, UErrorCode* status);
 
 // For a target without the characters beyond U+FFFF (UCS-2): appends what
 // //TRANSLIT writes for the character units[0, length): its transliteration
