@@ -6,7 +6,8 @@
 // position needs more than 32 bits (XFS, overlayfs, ext4's hashed positions
 // as a 64-bit emulator sees them), and a listing would end early. None of
 // this file's types crosses the interface.
-#define _FILE_OFFSET_BITS 64
+// A feature-test macro of glibc, defined by the program that uses it.
+#define _FILE_OFFSET_BITS 64  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 #include <qxi18n/os.h>
 #include <qxi18n/resultholder.h>
