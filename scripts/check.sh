@@ -32,8 +32,8 @@
 #              UndefinedBehaviorSanitizer, each run on its seed corpus for
 #              QX_FUZZ_SECONDS seconds (default 20) by scripts/fuzz.sh
 #   lint       clang-format and clang-tidy over the project's code
-#              (scripts/lint.sh format tidy); run when named, not by default
-# usage: scripts/check.sh [STAGE]...   (default: all of the above but s390x and lint, in that order)
+#              (scripts/lint.sh format tidy)
+# usage: scripts/check.sh [STAGE]...   (default: lint, then all of the above but s390x, in that order)
 # Warnings are errors (QX_WERROR). Any failing test, sanitizer report or oracle
 # mismatch, and a test stage that defines no tests, fails the run. The cross
 # stages keep their sysroots (QX_SYSROOT_DIR, by default the top of the tree)
@@ -43,7 +43,7 @@ set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
 jobs=${QX_JOBS:-$(nproc)}
-stages=${*:-normal address thread tools-off aarch64 i386 clang unsigned-char package docs fuzz}
+stages=${*:-lint normal address thread tools-off aarch64 i386 clang unsigned-char package docs fuzz}
 supp=$top/scripts/sanitizers
 # intercept_tls_get_addr=0: GCC 12's LeakSanitizer can misread the dynamic TLS
 # of a dlopen'ed module under glibc 2.36 (its tracer then dies with SIGSEGV,
