@@ -1,5 +1,7 @@
 #include "grep/LongLineMatcher.h"
 
+#include "grep/WellFormedUtf8.h"
+
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
@@ -82,45 +84,6 @@ bool isContinuation(unsigned char byte)
     return (byte & 0xC0) == 0x80;
 }
 
-// The length of the well-formed character at `at` in `size` bytes; 0 when
-// the bytes there are ill-formed; `cut` when they begin a character that the
-// end cuts.
-size_t characterLength(const unsigned char* text, size_t at, size_t size, bool& cut)
-{
-    cut = false;
-    const unsigned char lead = text[at];
-    if (lead < 0x80) {
-        return 1;
-    }
-    size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    for (size_t k = 1; k < length; ++k) {
-        if (at + k >= size) {
-            cut = true;
-            return 0;
-        }
-        const unsigned char byte = text[at + k];
-        if (k == 1 ? byte < low || byte > high : !isContinuation(byte)) {
-            return 0;
-        }
-    }
-    return length;
-}
-
 }  // namespace
 
 LongLineMatcher::LongLineMatcher(const std::string& expression) : m_expression(expression), m_regex(expression.c_str())
@@ -188,8 +151,8 @@ bool LongLineMatcher::add(const char* data, size_t size)
         const size_t taken = std::min(size, 4 - m_pending.size());
         const std::string joined = m_pending + std::string(data, taken);
         bool cut = false;
-        const size_t length = characterLength(reinterpret_cast<const unsigned char*>(joined.data()), 0, joined.size(),
-                                              cut);
+        const size_t length = wellFormedLength(reinterpret_cast<const unsigned char*>(joined.data()), 0, joined.size(),
+                                               cut);
         if (cut) {
             m_pending = joined;
             return false;
@@ -225,7 +188,7 @@ bool LongLineMatcher::add(const char* data, size_t size)
             }
         }
         bool cut = false;
-        const size_t length = characterLength(text, at, size, cut);
+        const size_t length = wellFormedLength(text, at, size, cut);
         if (length > 0) {
             at += length;
             continue;
@@ -240,7 +203,7 @@ bool LongLineMatcher::add(const char* data, size_t size)
         // The ill-formed bytes, up to where a well-formed character begins
         // (or the piece ends), end the fragment: no match crosses them.
         size_t next = at + 1;
-        while (next < size && characterLength(text, next, size, cut) == 0 && !cut) {
+        while (next < size && wellFormedLength(text, next, size, cut) == 0 && !cut) {
             ++next;
         }
         if (searchKept(std::string(data + at, next - at))) {

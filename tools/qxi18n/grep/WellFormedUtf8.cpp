@@ -7,6 +7,42 @@
 
 namespace qx::tool {
 
+size_t wellFormedLength(const unsigned char* text, size_t at, size_t size, bool& cut)
+{
+    cut = false;
+    const unsigned char lead = text[at];
+    if (lead < 0x80) {
+        return 1;
+    }
+    size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    for (size_t k = 1; k < length; ++k) {
+        if (at + k >= size) {
+            cut = true;
+            return 0;
+        }
+        const unsigned char byte = text[at + k];
+        if (k == 1 ? byte < low || byte > high : (byte & 0xC0) != 0x80) {
+            return 0;
+        }
+    }
+    return length;
+}
+
 bool isWellFormedUtf8Scalar(const char* data, size_t size)
 {
     const unsigned char* text = reinterpret_cast<const unsigned char*>(data);
@@ -20,35 +56,10 @@ bool isWellFormedUtf8Scalar(const char* data, size_t size)
                 continue;
             }
         }
-        const unsigned char lead = text[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        // The range of the byte after the lead; the others are 80..BF.
-        size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
+        bool cut = false;
+        const size_t length = wellFormedLength(text, i, size, cut);
+        if (length == 0) {
             return false;
-        }
-        if (size - i < length || text[i + 1] < low || text[i + 1] > high) {
-            return false;
-        }
-        for (size_t k = 2; k < length; ++k) {
-            if ((text[i + k] & 0xC0) != 0x80) {
-                return false;
-            }
         }
         i += length;
     }

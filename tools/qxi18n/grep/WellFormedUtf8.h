@@ -10,6 +10,11 @@
 
 namespace qx::tool {
 
+// The length of the well-formed character at `at` of the `size` bytes at
+// `text` (1 to 4); 0 when the bytes there are ill-formed, with `cut` set
+// when they begin a character that the end of the bytes cuts.
+size_t wellFormedLength(const unsigned char* text, size_t at, size_t size, bool& cut);
+
 // The form the processor runs best (NeedleScan::chosenLevel), chosen once.
 bool isWellFormedUtf8(const char* data, size_t size);
 
