@@ -43,6 +43,7 @@ set(QX_SOURCES
   grep/GrepExpression.cpp
   grep/GrepOutput.cpp
   grep/GrepPattern.cpp
+  grep/LeadingSettings.cpp
   grep/LineSelector.cpp
   grep/LongLineMatcher.cpp
   grep/NeedleScan.cpp

@@ -1,5 +1,6 @@
 #include "grep/LongLineMatcher.h"
 
+#include "grep/LeadingSettings.h"
 #include "grep/WellFormedUtf8.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -32,38 +33,8 @@ size_t countOf(const std::string& text, std::initializer_list<const char*> parts
 // front (no verb, no named assertion).
 bool onlyLeadingSettings(const std::string& expression)
 {
-    static const char* const kSettings[] = {"UTF",
-                                            "UCP",
-                                            "NO_AUTO_POSSESS",
-                                            "NO_DOTSTAR_ANCHOR",
-                                            "NO_JIT",
-                                            "NO_START_OPT",
-                                            "NOTEMPTY",
-                                            "NOTEMPTY_ATSTART",
-                                            "CR",
-                                            "LF",
-                                            "CRLF",
-                                            "ANYCRLF",
-                                            "ANY",
-                                            "NUL",
-                                            "BSR_ANYCRLF",
-                                            "BSR_UNICODE"};
-    size_t at = 0;
-    while (expression.compare(at, 2, "(*") == 0) {
-        const size_t close = expression.find(')', at);
-        if (close == std::string::npos) {
-            return false;
-        }
-        const std::string name = expression.substr(at + 2, close - at - 2);
-        bool known = name.compare(0, 6, "LIMIT_") == 0;
-        for (const char* setting : kSettings) {
-            known = known || name == setting;
-        }
-        if (!known) {
-            return false;
-        }
-        at = close + 1;
-    }
+    bool limits = false;
+    const size_t at = leadingSettingsEnd(expression, limits);
     return expression.find("(*", at) == std::string::npos;
 }
 

@@ -1,5 +1,6 @@
 #include "grep/RequiredNeedles.h"
 
+#include "grep/LeadingSettings.h"
 #include "grep/NeedleScan.h"
 
 #include <algorithm>
@@ -587,50 +588,11 @@ private:
         return false;
     }
 
-    // The settings PCRE2 takes only at the front, such as (*UCP) or
-    // (*LIMIT_MATCH=10); (*ACCEPT) and the other verbs are not among them.
     void skipLeadingSettings()
     {
-        static const char* const kSettings[] = {"UTF",
-                                                "UCP",
-                                                "NO_AUTO_POSSESS",
-                                                "NO_DOTSTAR_ANCHOR",
-                                                "NO_JIT",
-                                                "NO_START_OPT",
-                                                "NOTEMPTY",
-                                                "NOTEMPTY_ATSTART",
-                                                "CR",
-                                                "LF",
-                                                "CRLF",
-                                                "ANYCRLF",
-                                                "ANY",
-                                                "NUL",
-                                                "BSR_ANYCRLF",
-                                                "BSR_UNICODE"};
-        static const char* const kLimits[] = {"LIMIT_HEAP=", "LIMIT_MATCH=", "LIMIT_DEPTH=", "LIMIT_RECURSION="};
-        while (m_pattern.compare(m_at, 2, "(*") == 0) {
-            const size_t close = m_pattern.find(')', m_at);
-            if (close == std::string::npos) {
-                return;
-            }
-            const std::string name = m_pattern.substr(m_at + 2, close - m_at - 2);
-            bool known = false;
-            for (const char* setting : kSettings) {
-                known = known || name == setting;
-            }
-            for (const char* limit : kLimits) {
-                const size_t length = strlen(limit);
-                if (name.compare(0, length, limit) == 0 && name.size() > length &&
-                    name.find_first_not_of("0123456789", length) == std::string::npos) {
-                    known = true;
-                    m_mayReachLimits = true;
-                }
-            }
-            if (!known) {
-                return;
-            }
-            m_at = close + 1;
-        }
+        bool limits = false;
+        m_at = leadingSettingsEnd(m_pattern, limits);
+        m_mayReachLimits = m_mayReachLimits || limits;
     }
 
     Facts alternatives(int depth)
