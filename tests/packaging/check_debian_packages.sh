@@ -131,7 +131,9 @@ for binary in "$installed" /usr/bin/qxi18n; do
   id=$(readelf -n "$binary" 2> /dev/null | sed -n 's/^ *Build ID: *//p')
   debug=/usr/lib/debug/.build-id/$(echo "$id" | cut -c1-2)/$(echo "$id" | cut -c3-).debug
   [ -f "$debug" ] || fail "no debug symbols for $binary ($debug)"
-  readelf -S "$debug" | grep -q '\.debug_info' || fail "$debug holds no debug info"
+  # A program's debug file keeps its .interp header without the bytes, which
+  # readelf reports on stderr: only the section list matters here.
+  readelf -S "$debug" 2> /dev/null | grep -q '\.debug_info' || fail "$debug holds no debug info"
 done
 echo "debug symbols: found for $installed and /usr/bin/qxi18n"
 
