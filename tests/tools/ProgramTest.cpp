@@ -224,6 +224,40 @@ TEST(Program, WriteErrorsGiveStatusTwo)
     }
 }
 
+#ifndef QX_TOOL_SANITIZED
+// Memory that runs out ends the command as GNU tools end: one message and
+// status 2, not an abort, and a replacing output file leaves its target as it
+// was. Sort holds its whole input, so 64 MiB under a 146 MiB address-space
+// limit runs out, where a small input under the same limit is sorted.
+TEST(Program, RunningOutOfMemoryGivesStatusTwo)
+{
+    if (!qx::test::targetEmulator().empty()) {
+        GTEST_SKIP() << "the emulator's own address space counts against the limit";
+    }
+    TempDirectory dir;
+    dir.write("small", "b\na\n");
+    dir.write("kept", "kept\n");
+    {
+        std::ofstream big(dir.path() + "/big");
+        const std::string chunk(1 << 20, 'a');
+        for (int i = 0; i < 64; ++i) {
+            big << chunk;
+        }
+    }
+    const std::string limit = "ulimit -v 150000; ";
+    const Outcome small = qx::test::runShell(limit + "qxi18n sort small", dir.path());
+    EXPECT_EQ(small.status, 0) << small.err;
+    EXPECT_EQ(small.out, "a\nb\n");
+    for (const char* command : {"qxi18n sort big > /dev/null", "qxi18n sort -o kept big"}) {
+        const Outcome run = qx::test::runShell(limit + command, dir.path());
+        EXPECT_EQ(run.status, 2) << command;
+        EXPECT_EQ(run.err, "qxi18n sort: memory exhausted\n") << command;
+        EXPECT_EQ(dir.read("kept"), "kept\n") << command;
+        EXPECT_EQ(qx::test::runShell("ls -A | grep -c qxi18n", dir.path()).out, "0\n") << command;
+    }
+}
+#endif
+
 }  // namespace
 
 #ifdef QX_TOOL_MANPAGE

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace qx::tool {
 
@@ -88,8 +89,25 @@ std::string directoryOf(const std::string& path)
 
 }  // namespace
 
+void memoryExhausted()
+{
+    if (replacement.pending != 0) {
+        unlink(replacement.temporary);
+    }
+    // Neither stdio nor an allocation: the other threads may hold stdout,
+    // and there is no memory to spare.
+    const char* const pieces[] = {"qxi18n", *commandName() != '\0' ? " " : "", commandName(), ": memory exhausted\n"};
+    for (const char* piece : pieces) {
+        if (::write(STDERR_FILENO, piece, strlen(piece)) < 0) {
+            break;
+        }
+    }
+    _exit(kTrouble);
+}
+
 void prepareOutput()
 {
+    std::set_new_handler(memoryExhausted);
     static char outputBuffer[1 << 16];
     if (isatty(STDOUT_FILENO) == 0) {
         setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);

@@ -9,8 +9,14 @@
 namespace qx::tool {
 
 // Output to a file or a pipe goes in large blocks; a terminal keeps its lines.
+// Running out of memory anywhere ends the command through memoryExhausted().
 // Called once, before anything is written.
 void prepareOutput();
+
+// Ends the process as GNU tools do when memory runs out, on whichever thread
+// it runs: "qxi18n COMMAND: memory exhausted" and status 2, with a replacing
+// output file removed and its target left as it was.
+[[noreturn]] void memoryExhausted();
 
 // Writes to standard output. Returns false once writing has failed, so that
 // a command can stop early.

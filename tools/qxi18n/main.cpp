@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,13 @@ int main(int argc, char** argv)
             return unknownCommand(name);
         }
         setCommandName(name);
-        status = command->run(command->help, argc - next, argv + next);
+        try {
+            status = command->run(command->help, argc - next, argv + next);
+        } catch (const std::bad_alloc&) {
+            // A container grown past what the system gives, or a failed
+            // realloc reported as bad_alloc.
+            memoryExhausted();
+        }
     }
     return finishOutput(status);
 }

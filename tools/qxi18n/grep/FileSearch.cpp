@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace qx::tool {
 
@@ -53,7 +52,7 @@ public:
     {
         void* resized = realloc(m_data, size);
         if (resized == nullptr) {
-            throw std::bad_alloc();
+            memoryExhausted();
         }
         m_data = static_cast<char*>(resized);
         m_size = size;
