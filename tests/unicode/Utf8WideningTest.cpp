@@ -46,6 +46,26 @@ void checkAllTexts()
     }
 }
 
+// Every level's unchecked widening of each text reads, writes and stops as
+// the reference does, and writes nothing outside its room (the canaries'
+// offset varies with the text's length modulo `spread`).
+void expectEveryLevelWidensAsTheReference(const std::vector<std::string>& texts, size_t spread)
+{
+    for (const std::string& text : texts) {
+        std::vector<UChar> expected(text.size() + 1);
+        const qxref::Taken reference = qxref::widenUtf8(text.data(), text.size(), expected.data(), text.size());
+        for (const qx::Kernels* level : qxtest::availableKernels()) {
+            qxtest::Guarded<UChar> out(text.size(), text.size() % spread);
+            const qx::Converted got = level->widenUtf8Unchecked(text.data(), text.size(), out.data());
+            ASSERT_EQ(got.read, reference.read) << level->name << ": " << qxtest::hex(text);
+            ASSERT_EQ(got.written, reference.written) << level->name << ": " << qxtest::hex(text);
+            ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + reference.written, out.data()))
+                << level->name << ": " << qxtest::hex(text);
+            ASSERT_TRUE(out.intact()) << level->name << " wrote outside a unit a byte";
+        }
+    }
+}
+
 // The loop without room checks, given a unit a byte and not one more, takes
 // what the reference takes with that room: all of the text up to the first
 // ill-formed sequence.
@@ -58,19 +78,7 @@ TEST(Utf8Widening, UncheckedLoopMatchesTheReference)
         texts.push_back(std::string("ab\xC3\xA9") + edge + "z");
         texts.push_back(std::string("\xE6\x97\xA5") + edge);
     }
-    for (const std::string& text : texts) {
-        std::vector<UChar> expected(text.size() + 1);
-        const qxref::Taken reference = qxref::widenUtf8(text.data(), text.size(), expected.data(), text.size());
-        for (const qx::Kernels* level : qxtest::availableKernels()) {
-            qxtest::Guarded<UChar> out(text.size(), text.size() % 7);
-            const qx::Converted got = level->widenUtf8Unchecked(text.data(), text.size(), out.data());
-            ASSERT_EQ(got.read, reference.read) << level->name << ": " << qxtest::hex(text);
-            ASSERT_EQ(got.written, reference.written) << level->name << ": " << qxtest::hex(text);
-            ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + reference.written, out.data()))
-                << level->name << ": " << qxtest::hex(text);
-            ASSERT_TRUE(out.intact()) << level->name << " wrote outside a unit a byte";
-        }
-    }
+    expectEveryLevelWidensAsTheReference(texts, 7);
 }
 
 // The same on text of other scripts with few ASCII bytes, where the vector
@@ -102,19 +110,7 @@ TEST(Utf8Widening, UncheckedLoopOnTextOfOtherScripts)
                             dense.substr(length - 100));
         }
     }
-    for (const std::string& text : texts) {
-        std::vector<UChar> expected(text.size() + 1);
-        const qxref::Taken reference = qxref::widenUtf8(text.data(), text.size(), expected.data(), text.size());
-        for (const qx::Kernels* level : qxtest::availableKernels()) {
-            qxtest::Guarded<UChar> out(text.size(), text.size() % 5);
-            const qx::Converted got = level->widenUtf8Unchecked(text.data(), text.size(), out.data());
-            ASSERT_EQ(got.read, reference.read) << level->name << ": " << qxtest::hex(text);
-            ASSERT_EQ(got.written, reference.written) << level->name << ": " << qxtest::hex(text);
-            ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + reference.written, out.data()))
-                << level->name << ": " << qxtest::hex(text);
-            ASSERT_TRUE(out.intact()) << level->name << " wrote outside a unit a byte";
-        }
-    }
+    expectEveryLevelWidensAsTheReference(texts, 5);
 }
 
 TEST(Utf8Widening, Utf16EveryLevelMatchesTheReference)
